@@ -1,0 +1,164 @@
+#pragma once
+
+#include "client/http_headers.h"
+#include "client/http_url.h"
+#include "protocol/reply_decode.h"
+#include "protocol/request_body.h"
+#include "util/error.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tessix {
+
+enum class HttpRequestMethod { HTTPrm_Get, HTTPrm_Post };
+enum class HttpProtocolVersion { HTTPpv_1_0, HTTPpv_1_1 };
+enum class HttpAccessType { wHttpAt_NO_PROXY, wHttpAt_DEFAULT_PROXY, wHttpAt_NAMED_PROXY };
+
+// Request options of a transport (a bit set).
+enum HttpInternetOption : unsigned {
+    wHttpIo_Keep_connection = 1u << 0, // keep the connection open for the next request
+    wHttpIo_No_cookies = 1u << 1,      // neither keep nor send cookies
+    wHttpIo_No_auto_redirect = 1u << 2 // report a redirect reply instead of following it
+};
+
+// The named proxy of wHttpAt_NAMED_PROXY.
+struct TWinHTTPClientProxyParams {
+    std::string ProxyServer;
+    int ProxyPort = 0;
+    std::string ProxyBypass; // host names separated by "," or ";"
+    std::string ProxyUserName;
+    std::string ProxyPassword;
+
+    bool operator==(const TWinHTTPClientProxyParams&) const = default;
+};
+
+// A failure of the transport itself (no reply could be read), with the text the user sees.
+class EWinHttpClientException : public Error {
+public:
+    explicit EWinHttpClientException(const std::string& message, int statusCode = 0)
+        : Error(message), m_statusCode(statusCode) {}
+    int statusCode() const { return m_statusCode; }
+
+private:
+    int m_statusCode;
+};
+
+inline constexpr std::string_view kTessixUserAgent =
+    "Mozilla/4.0 (compatible; MSIE 8.0; Windows NT 5.1; Trident/4.0; Mozilla/4.0 (compatible; MSIE 6.0; "
+    "Windows NT 5.1; SV1) ; InfoPath.2; .NET CLR 3.0.04506.648; .NET CLR 2.0.50727; .NET CLR 3.0.4506.2152; "
+    ".NET CLR 3.5.30729; WWTClient2; .NET4.0C; .NET4.0E)";
+
+// The HTTP client of one client object: collects form fields, posts them as one body, reads the whole
+// reply whatever its status, undoes compression and keeps the reply as text lines. One connection is kept
+// open between exchanges with the same endpoint and settings. Used by one thread at a time, except
+// SoftCanceled, which any thread may set.
+class TWinHttpX {
+public:
+    using ProgressEvent = std::function<void(TWinHttpX& sender, std::int64_t done, std::int64_t total)>;
+    using RedirectEvent = std::function<void(TWinHttpX& sender, const std::string& newUrl)>;
+
+    TWinHttpX();
+    ~TWinHttpX();
+    TWinHttpX(const TWinHttpX&) = delete;
+    TWinHttpX& operator=(const TWinHttpX&) = delete;
+
+    // --- fields of the next body (kept across exchanges; a field set again gets the new value) ---
+    // Adds a text field or replaces the value of the field with that name.
+    void AddMultipartVar(std::string_view field, std::string_view value) { m_fields.set(field, value); }
+    void AddVariable(std::string_view field, std::string_view value) { m_fields.set(field, value); }
+    const FormFields& PostVariables() const { return m_fields; }
+
+    // --- exchanges; each throws EWinHttpClientException (or Error) when no reply could be read ---
+    // POSTs the fields to the URL with the body encoding of MultipartPost.
+    void Post(std::string_view aUrl);
+    // GETs the URL (fields are not sent).
+    void Get(std::string_view aUrl);
+    // POST or GET by FRequestMethod, POST whenever MultipartPost is set.
+    void ExecuteUrl(std::string_view aUrl);
+    void Execute() { ExecuteUrl(m_url); }
+    // The reply lines joined with CR LF.
+    std::string ResponseText() const;
+
+    // --- settings ---
+    // Sets the target; a URL without "://" is taken as http. A new host or port drops the connection.
+    void SetUrl(std::string_view url);
+    const std::string& url() const { return m_url; }
+    const HttpUrl& urlParts() const { return m_urlParts; }
+    // Sets the connect, send and receive time-outs all to 0 (none), whatever the value.
+    void SetTimeout(int value);
+    // Refuses negative sizes (the size stays as it was).
+    void SetUploadBufferSize(int bytes);
+    int uploadBufferSize() const { return m_uploadBufferSize; }
+    // The following drop the open connection when they change anything.
+    void SetAccessType(HttpAccessType accessType);
+    void SetProxyParams(const TWinHTTPClientProxyParams& params);
+    void SetUserName(std::string_view userName);
+    void SetPassword(std::string_view password);
+    void SetRequestHeader(std::string_view name, std::string_view value);
+    // A file of trusted certificates to check https servers against, in place of the system's.
+    void SetCaCertificateFile(std::string_view path);
+    std::string requestHeader(std::string_view name) const { return m_requestHeader.value(name); }
+
+    // Opens the connection state now (it also opens on the first exchange); Disconnect closes it.
+    void Connect();
+    void Disconnect();
+    bool connected() const { return m_handle != nullptr; }
+
+    // --- public state, as the client object reads and sets it ---
+    HttpRequestMethod FRequestMethod = HttpRequestMethod::HTTPrm_Get;
+    HttpProtocolVersion FProtocolVersion = HttpProtocolVersion::HTTPpv_1_1;
+    int FConnectTimeout = 0; // milliseconds; 0 = the library's default
+    int FSendTimeout = 0;    // milliseconds without progress; 0 = wait as long as it takes
+    int FReceiveTimeout = 0;
+    unsigned FInternetOptions = wHttpIo_Keep_connection;
+    bool MultipartPost = false;
+    UnzipMethod unzip_method = UnzipMethod::Zlib;
+    std::atomic<bool> SoftCanceled{false};
+    std::atomic<bool> WorkingStatus{false};
+
+    ProgressEvent OnUploadProgress;   // after each piece of a body sent in pieces: (sent so far, total)
+    ProgressEvent OnDownloadProgress; // after each block read: (read so far, Content-Length or 0)
+    RedirectEvent OnRedirect;         // a redirect reply is being followed
+
+    // --- the last reply ---
+    std::string ResponseStream;        // the body, decompressed
+    std::vector<std::string> ResultSl; // the decoded body, one entry per line
+    TWinHTTPResponseHeader aResponseContentHeader;
+    int errorCode = 0;        // the HTTP status when it is 300 or more
+    std::string errorMessage; // its reason phrase
+
+private:
+    struct Transfer;
+
+    void runExchange(HttpRequestMethod method);
+    void configure(Transfer& transfer, HttpRequestMethod method);
+    void decodeReply();
+    [[noreturn]] void failExchange(const std::string& systemText);
+    void dropConnectionIf(bool changed);
+
+    static size_t onHeader(char* data, size_t size, size_t count, void* self);
+    static size_t onBody(char* data, size_t size, size_t count, void* self);
+    static size_t onUpload(char* buffer, size_t size, size_t count, void* self);
+    static int onSeekUpload(void* self, std::int64_t offset, int origin);
+    static int onProgress(void* self, std::int64_t, std::int64_t, std::int64_t, std::int64_t);
+
+    void* m_handle = nullptr; // CURL*, kept between exchanges
+    std::string m_url;
+    HttpUrl m_urlParts;
+    int m_uploadBufferSize = 32768;
+    HttpAccessType m_accessType = HttpAccessType::wHttpAt_NO_PROXY;
+    TWinHTTPClientProxyParams m_proxyParams;
+    std::string m_userName;
+    std::string m_password;
+    std::string m_caCertificateFile;
+    TWinHTTPRequestHeader m_requestHeader;
+    FormFields m_fields;
+    Transfer* m_transfer = nullptr; // the exchange in progress, for the library's callbacks
+};
+
+} // namespace tessix

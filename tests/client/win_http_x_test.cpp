@@ -1,0 +1,292 @@
+#include "client/loopback_server.h"
+#include "client/win_http_x.h"
+#include "protocol/reply_framing.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <gtest/gtest.h>
+#include <mutex>
+
+namespace tessix {
+namespace {
+
+using testing::LoopbackServer;
+
+std::string errorOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const Error& error) {
+        return error.what();
+    }
+    return "(no error)";
+}
+
+struct UrlCase {
+    std::string url;
+    std::string scheme;
+    std::string host;
+    int port;
+    std::string site;
+};
+
+TEST(WinHttpXUrl, SplitsUrlsAndAddsTheDefaultScheme) {
+    const UrlCase cases[] = {
+        {"agent.example/Tessix.aspx", "http", "agent.example", 80, "/Tessix.aspx"},
+        {"https://agent.example/a/Tessix.aspx?x=1", "https", "agent.example", 443, "/a/Tessix.aspx?x=1"},
+        {"http://agent.example:8080", "http", "agent.example", 8080, "/"},
+        {"HTTP://Agent.Example:81/p", "http", "agent.example", 81, "/p"},
+    };
+    for (const UrlCase& c : cases) {
+        TWinHttpX http;
+        http.SetUrl(c.url);
+        EXPECT_EQ(http.urlParts().scheme, c.scheme) << c.url;
+        EXPECT_EQ(http.urlParts().host, c.host) << c.url;
+        EXPECT_EQ(http.urlParts().port, c.port) << c.url;
+        EXPECT_EQ(http.urlParts().site, c.site) << c.url;
+    }
+}
+
+TEST(WinHttpXUrl, RefusesOtherSchemesEmptyUrlsAndUnreadableUrls) {
+    TWinHttpX http;
+    EXPECT_EQ(errorOf([&] { http.SetUrl("ftp://files.example/x"); }),
+              "Invalid url 'ftp://files.example/x' - only supports 'http' and 'https' schemes");
+    EXPECT_EQ(errorOf([&] { http.Post(""); }), "Empty URL");
+    std::string unreadable = errorOf([&] { http.SetUrl("http://bad host/"); });
+    EXPECT_TRUE(unreadable.ends_with(" - URL:http://bad host/")) << unreadable;
+    EXPECT_GT(unreadable.size(), std::string(" - URL:http://bad host/").size());
+}
+
+class WinHttpXExchange : public ::testing::Test {
+protected:
+    LoopbackServer server;
+    TWinHttpX http;
+};
+
+TEST_F(WinHttpXExchange, SendsUrlEncodedAndMultipartBodies) {
+    std::string body, contentType, userAgent, multipartValue;
+    server.server().Post("/echo", [&](const httplib::Request& req, httplib::Response& res) {
+        body = req.body;
+        multipartValue = req.has_file("value") ? req.get_file_value("value").content : "";
+        contentType = req.get_header_value("Content-Type");
+        userAgent = req.get_header_value("User-Agent");
+        res.set_content("ok", "text/plain; charset=utf-8");
+    });
+    server.start();
+
+    http.AddVariable("value", "a b%");
+    http.AddVariable("mode", "1");
+    http.Post(server.url("/echo"));
+    EXPECT_EQ(body, "value=a%20b%25&mode=1");
+    EXPECT_EQ(contentType, "application/x-www-form-urlencoded");
+    EXPECT_EQ(userAgent, kTessixUserAgent);
+
+    http.MultipartPost = true;
+    http.Post(server.url("/echo"));
+    EXPECT_EQ(contentType, kMultipartContentType);
+    EXPECT_EQ(multipartValue, "a b%");
+    EXPECT_EQ(http.ResultSl, std::vector<std::string>{"ok"});
+}
+
+TEST_F(WinHttpXExchange, MultipartNeedsPostAndFields) {
+    http.MultipartPost = true;
+    EXPECT_EQ(errorOf([&] { http.Post("http://127.0.0.1:9/x"); }), "multipart error: no variables to post");
+    http.AddMultipartVar("mode", "x");
+    EXPECT_EQ(errorOf([&] { http.Get("http://127.0.0.1:9/x"); }),
+              "RequestMethod must be POST in MultipartPost");
+}
+
+TEST_F(WinHttpXExchange, ReadsAnErrorStatusReplyCompletely) {
+    std::string page = "<html><title>Oops</title>" + std::string(200000, 'x') + "</html>";
+    server.server().Post("/fail", [&](const httplib::Request&, httplib::Response& res) {
+        res.status = 500;
+        res.set_content(page, "text/html; charset=utf-8");
+    });
+    server.start();
+
+    http.AddVariable("mode", "x");
+    http.Post(server.url("/fail"));
+    EXPECT_EQ(http.errorCode, 500);
+    EXPECT_EQ(http.errorMessage, "Internal Server Error");
+    EXPECT_EQ(http.ResponseText(), page);
+}
+
+TEST_F(WinHttpXExchange, KeepsTheConnectionForTheSameEndpointOnly) {
+    LoopbackServer other;
+    std::vector<int> clientPorts;
+    auto remember = [&](const httplib::Request& req, httplib::Response& res) {
+        clientPorts.push_back(req.remote_port);
+        res.set_content("ok", "text/plain");
+    };
+    server.server().Post("/a", remember);
+    other.server().Post("/b", remember);
+    server.start();
+    other.start();
+
+    http.AddVariable("mode", "x");
+    http.Post(server.url("/a"));
+    http.Post(server.url("/a"));
+    http.Post(other.url("/b"));
+    http.Post(server.url("/a"));
+    ASSERT_EQ(clientPorts.size(), 4u);
+    EXPECT_EQ(clientPorts[0], clientPorts[1]);
+    EXPECT_NE(clientPorts[3], clientPorts[0]);
+}
+
+TEST_F(WinHttpXExchange, AChangedUserAgentOrCredentialOpensANewConnection) {
+    std::vector<int> clientPorts;
+    server.server().Post("/a", [&](const httplib::Request& req, httplib::Response& res) {
+        clientPorts.push_back(req.remote_port);
+        res.set_content("ok", "text/plain");
+    });
+    server.start();
+    http.AddVariable("mode", "x");
+    http.Post(server.url("/a"));
+    http.SetRequestHeader("User-Agent", "other agent");
+    http.Post(server.url("/a"));
+    http.SetUserName("someone");
+    http.Post(server.url("/a"));
+    ASSERT_EQ(clientPorts.size(), 3u);
+    EXPECT_NE(clientPorts[0], clientPorts[1]);
+    EXPECT_NE(clientPorts[1], clientPorts[2]);
+}
+
+TEST_F(WinHttpXExchange, ReportsDownloadAndUploadProgress) {
+    std::string reply(300000, 'r');
+    std::string received;
+    server.server().Post("/big", [&](const httplib::Request& req, httplib::Response& res) {
+        received = req.body;
+        res.set_content(reply, "text/plain; charset=utf-8");
+    });
+    server.start();
+
+    std::vector<std::pair<std::int64_t, std::int64_t>> downloads, uploads;
+    http.OnDownloadProgress = [&](TWinHttpX&, std::int64_t done, std::int64_t total) {
+        downloads.emplace_back(done, total);
+    };
+    http.OnUploadProgress = [&](TWinHttpX&, std::int64_t done, std::int64_t total) {
+        uploads.emplace_back(done, total);
+    };
+    http.SetUploadBufferSize(1000);
+    http.AddVariable("data", std::string(5000, 'd'));
+    http.Post(server.url("/big"));
+
+    std::string sent = urlEncodedBody(http.PostVariables());
+    EXPECT_EQ(received, sent);
+    ASSERT_GE(uploads.size(), 5u);
+    EXPECT_EQ(uploads.front(), std::make_pair(std::int64_t(1000), std::int64_t(sent.size())));
+    EXPECT_EQ(uploads.back(), std::make_pair(std::int64_t(sent.size()), std::int64_t(sent.size())));
+
+    ASSERT_FALSE(downloads.empty());
+    for (size_t i = 1; i < downloads.size(); ++i)
+        EXPECT_GT(downloads[i].first, downloads[i - 1].first);
+    EXPECT_EQ(downloads.back(), std::make_pair(std::int64_t(reply.size()), std::int64_t(reply.size())));
+}
+
+TEST_F(WinHttpXExchange, AZeroUploadBufferCannotSendABody) {
+    http.SetUploadBufferSize(0);
+    http.AddVariable("mode", "x");
+    EXPECT_EQ(errorOf([&] { http.Post("http://127.0.0.1:9/x"); }), "Invalid HTTP Request: Length is 0");
+}
+
+TEST(WinHttpXCancel, EndsAnExchangeWhileTheServerStalls) {
+    std::mutex mutex;
+    std::condition_variable released;
+    bool release = false;
+    LoopbackServer server; // declared after what its handler uses, so it stops first
+    TWinHttpX http;
+    server.server().Post("/stall", [&](const httplib::Request&, httplib::Response& res) {
+        std::unique_lock lock(mutex);
+        released.wait_for(lock, std::chrono::seconds(30), [&] { return release; });
+        res.set_content("late reply", "text/plain");
+    });
+    server.start();
+
+    std::thread canceller([&] {
+        while (!http.WorkingStatus)
+            std::this_thread::yield();
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        http.SoftCanceled = true;
+    });
+    http.AddVariable("mode", "x");
+    http.Post(server.url("/stall"));
+    bool serverStillStalled;
+    {
+        std::lock_guard lock(mutex);
+        serverStillStalled = !release;
+        release = true;
+    }
+    released.notify_all();
+    canceller.join();
+    EXPECT_TRUE(serverStillStalled);
+    EXPECT_TRUE(http.ResultSl.empty());
+    EXPECT_FALSE(http.WorkingStatus);
+}
+
+TEST_F(WinHttpXExchange, DecodesCompressedAndAnsiReplies) {
+    server.server().Post("/gzip", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(gzipMember("[tessix version]\r\ntessix_ASPX_1.0.0.64\r\n"), "gzip");
+    });
+    server.server().Post("/ansi", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("caf\xE9\r\nline2", "text/plain");
+    });
+    server.server().Post("/utf16", [](const httplib::Request&, httplib::Response& res) {
+        res.set_header("Content-Encoding", "charset=utf-16");
+        res.set_content(std::string("a\0\r\0\n\0b\0", 8), "text/plain");
+    });
+    server.start();
+    http.AddVariable("mode", "x");
+
+    http.Post(server.url("/gzip"));
+    EXPECT_EQ(http.ResultSl, (std::vector<std::string>{"[tessix version]", "tessix_ASPX_1.0.0.64"}));
+    http.Post(server.url("/ansi"));
+    EXPECT_EQ(http.ResultSl, (std::vector<std::string>{"caf\xC3\xA9", "line2"}));
+    http.Post(server.url("/utf16"));
+    EXPECT_EQ(http.ResultSl, (std::vector<std::string>{"a", "b"}));
+}
+
+TEST_F(WinHttpXExchange, ATransportFailureNamesTheUrl) {
+    server.start();
+    std::string url = server.url("/x");
+    server.server().stop();
+    http.AddVariable("mode", "x");
+    std::string message = errorOf([&] { http.Post(url); });
+    EXPECT_TRUE(message.ends_with(" - URL:" + url)) << message;
+    EXPECT_GT(message.size(), (" - URL:" + url).size());
+    EXPECT_FALSE(http.connected());
+}
+
+TEST_F(WinHttpXExchange, FollowsRedirectsAndReportsThem) {
+    server.server().Post(
+        "/old", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/new", 302); });
+    server.server().Get("/new", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("moved", "text/plain");
+    });
+    server.start();
+    std::vector<std::string> redirects;
+    http.OnRedirect = [&](TWinHttpX&, const std::string& url) { redirects.push_back(url); };
+    http.AddVariable("mode", "x");
+    http.Post(server.url("/old"));
+    EXPECT_EQ(redirects, std::vector<std::string>{"/new"});
+    EXPECT_EQ(http.ResultSl, std::vector<std::string>{"moved"});
+}
+
+TEST(WinHttpXHttps, ChecksTheServerCertificate) {
+    const std::string dir = std::string(TESSIX_FIXTURES_DIR) + "/client/";
+    LoopbackServer server(dir + "loopback_cert.pem", dir + "loopback_key.pem");
+    server.server().Post("/s", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("secure", "text/plain");
+    });
+    server.start();
+
+    TWinHttpX http;
+    http.AddVariable("mode", "x");
+    std::string refused = errorOf([&] { http.Post(server.url("/s")); });
+    EXPECT_TRUE(refused.ends_with(" - URL:" + server.url("/s"))) << refused;
+
+    http.SetCaCertificateFile(dir + "loopback_cert.pem");
+    http.Post(server.url("/s"));
+    EXPECT_EQ(http.ResultSl, std::vector<std::string>{"secure"});
+}
+
+} // namespace
+} // namespace tessix
