@@ -1,0 +1,137 @@
+#pragma once
+
+#include "util/line_chunker.h"
+
+#include <cstddef>
+#include <istream>
+#include <memory>
+#include <string>
+#include <vector>
+
+// Piecewise line reading of text files of any size. Each call of a reader hands out the complete lines of
+// its next read as UTF-8 strings (line ends dropped); an empty list means the end. A reader made on a file
+// name opens the file itself and throws Error when it cannot; the second constructor takes a stream that the
+// reader then owns.
+
+namespace tessix {
+
+inline constexpr size_t kDefaultLineBufferSize = 4096;
+
+// Single-byte text, cut after CR and LF; reads bufferSize - 1 bytes at a time.
+class TAnsiStreamLN {
+public:
+    explicit TAnsiStreamLN(const std::string& fileName, size_t bufferSize = kDefaultLineBufferSize);
+    explicit TAnsiStreamLN(std::unique_ptr<std::istream> stream, size_t bufferSize = kDefaultLineBufferSize);
+
+    // The next lines, decoded with the ANSI code page.
+    std::vector<std::string> GetStreamLinesWide();
+    // The next lines, decoded as UTF-8 (invalid sequences become U+FFFD).
+    std::vector<std::string> GetStreamLinesUtf8();
+
+private:
+    LineChunker m_chunker;
+    std::string m_decoded;
+};
+
+// UTF-16 little-endian text; reads bufferSize - 2 bytes at a time. A byte-order mark FF FE at the start is
+// dropped; a start of FE FF (big-endian) gives no lines at all.
+class TWideStreamLN {
+public:
+    explicit TWideStreamLN(const std::string& fileName, size_t bufferSize = kDefaultLineBufferSize);
+    explicit TWideStreamLN(std::unique_ptr<std::istream> stream, size_t bufferSize = kDefaultLineBufferSize);
+
+    // The next lines.
+    std::vector<std::string> GetStreamLines();
+
+private:
+    LineChunker m_chunker;
+    std::string m_decoded;
+    bool m_started = false;
+    bool m_bigEndian = false;
+};
+
+// UTF-8 text; a byte-order mark EF BB BF at the start is skipped. Reads bufferSize - 1 bytes at a time.
+class TUtf8StreamLn {
+public:
+    explicit TUtf8StreamLn(const std::string& fileName, size_t bufferSize = kDefaultLineBufferSize);
+    explicit TUtf8StreamLn(std::unique_ptr<std::istream> stream, size_t bufferSize = kDefaultLineBufferSize);
+
+    // The next lines (invalid sequences become U+FFFD).
+    std::vector<std::string> GetStreamLinesWide();
+    // The same as GetStreamLinesWide.
+    std::vector<std::string> GetStreamLinesUtf8() { return GetStreamLinesWide(); }
+
+private:
+    LineChunker m_chunker;
+    std::string m_decoded;
+    bool m_started = false;
+};
+
+// Any bytes shown as text: zero bytes become ".", and a read is cut after any character below 32, so
+// memory stays bounded on files without line ends. Lines are split at CR and LF only, so where a read was
+// cut at another control character the line breaks there too. Reads bufferSize - 1 bytes at a time.
+class TBinaryStreamLN {
+public:
+    explicit TBinaryStreamLN(const std::string& fileName, size_t bufferSize = kDefaultLineBufferSize);
+    explicit TBinaryStreamLN(std::unique_ptr<std::istream> stream,
+                             size_t bufferSize = kDefaultLineBufferSize);
+
+    // The next lines, decoded with the ANSI code page.
+    std::vector<std::string> GetStreamLinesWide();
+    // The next lines as bytes, not decoded.
+    std::vector<std::string> GetStreamLinesAnsi();
+
+private:
+    std::string_view nextText();
+
+    LineChunker m_chunker;
+    std::string m_text;
+    std::string m_decoded;
+};
+
+// File types found by DetectFileType.
+inline constexpr int kFileTypeUnreadable = -1;
+inline constexpr int kFileTypeAnsi = 1;
+inline constexpr int kFileTypeUtf16Le = 2;
+inline constexpr int kFileTypeBinary = 3; // also UTF-16 big-endian
+inline constexpr int kFileTypeUtf8Bom = 4;
+
+// The text kind of a file from its first 1000 bytes: -1 unreadable, 1 ANSI, 2 UTF-16 LE (FF FE),
+// 3 binary or UTF-16 BE (FE FF), 4 UTF-8 with byte-order mark (EF BB BF).
+int DetectFileType(const std::string& fileName);
+
+// True for bytes starting with "MZ", holding four control characters other than TAB, LF and CR (zero
+// bytes not counted), or with more than 40% of them control characters or bytes above 240.
+bool LooksBinary(const unsigned char* bytes, size_t n);
+
+// Detects a file's kind and reads it with the matching reader.
+class TStreamLinesX {
+public:
+    static constexpr int kExitReady = 0;
+    static constexpr int kExitBinaryRefused = 101;
+    static constexpr int kExitUnreadable = 102;
+
+    // Detects the type; makes no reader for an unreadable file (exit code 102) or for a binary one when
+    // allowBinary is false (exit code 101). Never throws.
+    TStreamLinesX(const std::string& fileName, bool allowBinary, size_t bufferSize = kDefaultLineBufferSize);
+    ~TStreamLinesX();
+
+    // The next lines; empty at the end and always for a refused binary file. Throws Error("x") for an
+    // unreadable file.
+    std::vector<std::string> GetStreamLines();
+
+    int fileType() const { return m_fileType; }
+    int exitCode() const { return m_exitCode; }
+    bool allowBinary() const { return m_allowBinary; }
+
+private:
+    int m_fileType;
+    bool m_allowBinary;
+    int m_exitCode = kExitReady;
+    std::unique_ptr<TAnsiStreamLN> sln1;
+    std::unique_ptr<TWideStreamLN> sln2;
+    std::unique_ptr<TBinaryStreamLN> sln3;
+    std::unique_ptr<TUtf8StreamLn> sln4;
+};
+
+} // namespace tessix

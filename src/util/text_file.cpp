@@ -1,0 +1,185 @@
+#include "util/text_file.h"
+
+#include "util/error.h"
+#include "util/file_retry.h"
+#include "util/strings.h"
+#include "util/text_codec.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tessix {
+
+namespace {
+
+constexpr std::string_view kUtf16LeByteOrderMark = "\xFF\xFE";
+
+// Closes a file descriptor when it goes out of scope.
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : m_fd(fd) {}
+    ~FileDescriptor() {
+        if (m_fd >= 0)
+            close(m_fd);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+
+    int get() const { return m_fd; }
+    bool isOpen() const { return m_fd >= 0; }
+    // Closes now and reports the close's errno (0 when fine): a failed close can mean lost data.
+    int closeNow() {
+        const int rc = close(m_fd);
+        m_fd = -1;
+        return rc == 0 ? 0 : errno;
+    }
+
+private:
+    int m_fd;
+};
+
+int openFile(const std::filesystem::path& path, int flags, mode_t mode = 0) {
+    int fd;
+    do {
+        fd = open(path.c_str(), flags | O_CLOEXEC, mode);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+// errno of the failed write, or 0.
+int writeAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = write(fd, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written < 0)
+            return errno;
+        bytes.remove_prefix(size_t(written));
+    }
+    return 0;
+}
+
+int readAll(const std::filesystem::path& path, std::string& bytes) {
+    FileDescriptor file(openFile(path, O_RDONLY));
+    if (!file.isOpen())
+        return errno;
+    bytes.clear();
+    struct stat info {};
+    if (fstat(file.get(), &info) == 0 && S_ISREG(info.st_mode))
+        bytes.reserve(size_t(info.st_size));
+    char buffer[65536];
+    while (true) {
+        const ssize_t got = read(file.get(), buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return errno;
+        if (got == 0)
+            return 0;
+        bytes.append(buffer, size_t(got));
+    }
+}
+
+// A name in the target's folder that no other writer uses: hidden, with process id and a counter.
+std::filesystem::path temporarySibling(const std::filesystem::path& path) {
+    static std::atomic<unsigned> counter{0};
+    std::string name = "." + path.filename().string() + "." + std::to_string(getpid()) + "." +
+                       std::to_string(counter++) + ".tmp";
+    return path.parent_path() / name;
+}
+
+int writeThroughTemporary(const std::filesystem::path& path, std::string_view head, std::string_view body) {
+    const std::filesystem::path temporary = temporarySibling(path);
+    FileDescriptor file(openFile(temporary, O_WRONLY | O_CREAT | O_EXCL, 0666));
+    if (!file.isOpen())
+        return errno;
+    int error = writeAll(file.get(), head);
+    if (error == 0)
+        error = writeAll(file.get(), body);
+    struct stat existing {};
+    if (error == 0 && stat(path.c_str(), &existing) == 0 && fchmod(file.get(), existing.st_mode & 07777) != 0)
+        error = errno;
+    if (error == 0 && fsync(file.get()) != 0)
+        error = errno;
+    if (const int closeError = file.closeNow(); error == 0)
+        error = closeError;
+    if (error == 0 && rename(temporary.c_str(), path.c_str()) != 0)
+        error = errno;
+    if (error != 0)
+        unlink(temporary.c_str());
+    return error;
+}
+
+std::string failure(std::string_view what, const std::filesystem::path& path, int error) {
+    return std::string(what) + " \"" + path.string() + "\". " + std::strerror(error);
+}
+
+} // namespace
+
+std::string decodeTextBytes(std::string_view bytes) {
+    if (bytes.starts_with(kUtf8ByteOrderMark))
+        return toValidUtf8(bytes.substr(kUtf8ByteOrderMark.size()));
+    if (bytes.starts_with(kUtf16LeByteOrderMark))
+        return utf16leToUtf8(bytes.substr(kUtf16LeByteOrderMark.size()));
+    if (isValidUtf8(bytes))
+        return std::string(bytes);
+    return ansiToUtf8(bytes);
+}
+
+std::string readFileBytes(const std::filesystem::path& path) {
+    std::string bytes;
+    if (const int error = retryFileOperation([&] { return readAll(path, bytes); }))
+        throw Error(failure("Cannot open file", path, error));
+    return bytes;
+}
+
+std::string readTextFile(const std::filesystem::path& path) {
+    return decodeTextBytes(readFileBytes(path));
+}
+
+std::vector<std::string> readTextFileLines(const std::filesystem::path& path) {
+    return splitLines(readTextFile(path));
+}
+
+void writeTextFileUtf8(const std::filesystem::path& path, std::string_view text) {
+    if (const int error =
+            retryFileOperation([&] { return writeThroughTemporary(path, kUtf8ByteOrderMark, text); }))
+        throw Error(failure("Cannot create file", path, error));
+}
+
+void writeTextFileLines(const std::filesystem::path& path, const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) {
+        text.append(line);
+        text.append(kCrLf);
+    }
+    writeTextFileUtf8(path, text);
+}
+
+void appendLineToLog(const std::filesystem::path& path, std::string_view line) {
+    const std::string entry = std::string(line) + std::string(kCrLf);
+    const auto append = [&]() -> int {
+        FileDescriptor file(openFile(path, O_WRONLY | O_CREAT | O_APPEND, 0666));
+        if (!file.isOpen())
+            return errno;
+        // The lock makes "is the file new, then write the byte-order mark" one step between processes.
+        if (flock(file.get(), LOCK_EX) != 0)
+            return errno;
+        struct stat info {};
+        if (fstat(file.get(), &info) != 0)
+            return errno;
+        const std::string bytes = info.st_size == 0 ? std::string(kUtf8ByteOrderMark) + entry : entry;
+        if (const int error = writeAll(file.get(), bytes))
+            return error;
+        return file.closeNow();
+    };
+    if (const int error = retryFileOperation(append))
+        throw Error(failure("Cannot write file", path, error));
+}
+
+} // namespace tessix

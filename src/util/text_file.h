@@ -1,0 +1,40 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Whole text files as the desktop keeps them: written as UTF-8 with byte-order mark and CR LF line ends,
+// replaced in one step, and tried again when another process holds them for a moment (11 attempts, 200 ms
+// apart). Every failure ends as an Error naming the file.
+
+namespace tessix {
+
+inline constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+
+// File bytes as UTF-8 text by their byte-order mark: EF BB BF UTF-8, FF FE UTF-16 LE; without one, UTF-8
+// when the bytes are valid UTF-8, else ANSI.
+std::string decodeTextBytes(std::string_view bytes);
+
+// The whole file's bytes. Throws Error "Cannot open file "<path>". <reason>".
+std::string readFileBytes(const std::filesystem::path& path);
+
+// The whole file as UTF-8 text (decodeTextBytes).
+std::string readTextFile(const std::filesystem::path& path);
+
+// splitLines of readTextFile.
+std::vector<std::string> readTextFileLines(const std::filesystem::path& path);
+
+// Replaces the file by the byte-order mark and the text, through a temporary file in the same folder, so
+// readers see the old or the new file but never a part. Throws Error "Cannot create file "<path>". <reason>".
+void writeTextFileUtf8(const std::filesystem::path& path, std::string_view text);
+
+// writeTextFileUtf8 of the lines, each ended by CR LF.
+void writeTextFileLines(const std::filesystem::path& path, const std::vector<std::string>& lines);
+
+// Appends the line and CR LF; a new file starts with the UTF-8 byte-order mark. Appends from several
+// processes do not interleave.
+void appendLineToLog(const std::filesystem::path& path, std::string_view line);
+
+} // namespace tessix

@@ -1,0 +1,61 @@
+#include "temp_folder.h"
+#include "util/file_names.h"
+#include "util/name_filter.h"
+
+#include <gtest/gtest.h>
+
+namespace tessix {
+namespace {
+
+TEST(FileNames, TimeStampGoesBeforeTheExtension) {
+    const DateValue when = *encodeDateTime({2024, 1, 31, 14, 25, 1, 42});
+    EXPECT_EQ(TimeStampedFileName("export.tsv", when), "export_20240131_142501_042.tsv");
+    EXPECT_EQ(TimeStampedFileName("MsSqlDdl_.sql", when), "MsSqlDdl_20240131_142501_042.sql")
+        << "no doubled _";
+    EXPECT_EQ(TimeStampedFileName("noext", when), "noext_20240131_142501_042");
+    EXPECT_EQ(TimeStampedFileName("/tmp/a.b/c.d.csv", when), "/tmp/a.b/c.d_20240131_142501_042.csv");
+    EXPECT_EQ(TimeStampedFileName("/tmp/a.b/c", when), "/tmp/a.b/c_20240131_142501_042");
+    EXPECT_EQ(TimeStampedFileName("export.tsv").size(), std::string("export_20240131_142501_042.tsv").size());
+}
+
+TEST(FileNames, FreeFileNameNumbersWithFiveDigits) {
+    test::TempFolder folder;
+    const std::string path = (folder.path() / "export.xml").string();
+    EXPECT_EQ(FreeFileName(path), path);
+    folder.write("export.xml", "");
+    EXPECT_EQ(FreeFileName(path), (folder.path() / "export_00001.xml").string());
+    folder.write("export_00001.xml", "");
+    folder.write("export_00003.xml", "");
+    EXPECT_EQ(FreeFileName(path), (folder.path() / "export_00002.xml").string());
+    std::filesystem::create_directory(folder.path() / "dir");
+    EXPECT_EQ(FreeFileName((folder.path() / "dir").string()), (folder.path() / "dir_00001").string());
+}
+
+struct FilterCase {
+    const char* filter;
+    const char* candidate;
+    bool matches;
+};
+
+TEST(NameFilter, WordsMustAllBeContainedAndMinusWordsExclude) {
+    const std::vector<FilterCase> cases = {
+        {"", "dbo.Customers", true},
+        {"cust", "dbo.Customers", true},
+        {"CUST", "dbo.customers", true},
+        {"cust ord", "dbo.CustomerOrders", true},
+        {"cust ord", "dbo.Customers", false},
+        {"  cust   ", "dbo.Customers", true},
+        {"cust -old", "dbo.Customers_old", false},
+        {"cust -OLD", "dbo.Customers", true},
+        {"-tmp", "dbo.Orders", true},
+        {"-tmp", "dbo.TmpOrders", false},
+        {"cust -", "dbo.Customers", true},
+        {"\xC3\x89T\xC3\x89", "\xC3\xA9t\xC3\xA9_sales", true},
+    };
+    for (const FilterCase& c : cases)
+        EXPECT_EQ(matchesNameFilter(c.filter, c.candidate), c.matches)
+            << "filter \"" << c.filter << "\" on \"" << c.candidate << "\"";
+}
+
+} // namespace
+} // namespace tessix
