@@ -1,0 +1,36 @@
+#include "project/file_times.h"
+
+#include <cmath>
+#include <ctime>
+#include <sys/stat.h>
+
+namespace tessix {
+
+namespace {
+constexpr double kSecondsPerDay = 86400.0;
+constexpr double kUnixEpochDay = 25569.0; // 1970-01-01 as a date value
+} // namespace
+
+DateValue fileModificationTime(const std::filesystem::path& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0)
+        return 0;
+    std::tm local{};
+    const time_t seconds = info.st_mtim.tv_sec;
+    if (!::localtime_r(&seconds, &local))
+        return 0;
+    const double localSeconds = double(seconds) + double(local.tm_gmtoff) + info.st_mtim.tv_nsec / 1e9;
+    return kUnixEpochDay + localSeconds / kSecondsPerDay;
+}
+
+bool timesDiffer(DateValue first, DateValue second) {
+    const double seconds = std::fabs(first - second) * kSecondsPerDay;
+    return seconds >= 2.0 && !(seconds > 3598.0 && seconds < 3602.0);
+}
+
+bool IsFileChangedSince(const std::filesystem::path& path, DateValue recorded) {
+    const DateValue current = fileModificationTime(path);
+    return current != 0 && timesDiffer(current, recorded);
+}
+
+} // namespace tessix

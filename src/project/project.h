@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tessix {
+
+// One project: a named connection to one database through one agent. Fields keep their stored form; the
+// password is plain or "ENC-" + scrambled text.
+struct TProject {
+    std::string Id;
+    std::string ProjectName;
+    bool LocalWebServer = true;
+    std::string TessixUrl;
+    std::string ConnectionType = "0";
+    std::string Type1ConnectionString;
+    std::string TessixUserName = "tessix_user1";
+    std::string TessixPassword;
+    std::string DefaultDatabase;
+
+    // Copies every field but Id.
+    void CopyFrom(const TProject& other);
+
+    // The agent URL names a PHP page.
+    bool IsPHP() const;
+
+    // Stores a new or changed password in its scrambled "ENC-" form.
+    void setPassword(std::string_view plain);
+};
+
+} // namespace tessix

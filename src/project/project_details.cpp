@@ -1,0 +1,154 @@
+#include "project/project_details.h"
+
+#include "project/connection_string.h"
+#include "project/guid.h"
+#include "project/project_list.h"
+#include "project/settings_folder.h"
+#include "util/error.h"
+#include "util/strings.h"
+
+#include <filesystem>
+#include <optional>
+
+namespace tessix {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ensureFolder(const std::string& folder) {
+    std::error_code error;
+    fs::create_directories(folder, error);
+    if (!fs::is_directory(folder, error))
+        throw Error("Cannot create folder " + folder);
+    return folder;
+}
+
+std::string projectsRoot() {
+    return GetSettingsFolder() + std::string(kProjectsFolderName) + "/";
+}
+
+std::string projectFolderPath(const std::string& projectId) {
+    if (!isGuidText(projectId))
+        throw Error("Invalid project id: " + projectId);
+    return projectsRoot() + projectId + "/";
+}
+
+// The older layout named a project's files host + "_" + database id + something, beside the project list.
+std::optional<std::string> movedLegacyName(const std::string& fileName, const std::string& key) {
+    std::string result;
+    if (startsWith(fileName, "mssql_" + key) && endsWith(fileName, ".sql"))
+        result = replaceAll(replaceAll(replaceAll(fileName, key, ""), "__", "_"), "mssql_", "MsSqlDdl");
+    else if (startsWith(fileName, key + "_"))
+        result = fileName.substr(key.size() + 1);
+    else if (startsWith(fileName, key + "."))
+        result = fileName.substr(key.size() + 1);
+    if (result.empty())
+        return std::nullopt;
+    return result;
+}
+
+// An empty host or database would make the patterns match unrelated files.
+std::optional<std::string> legacyKey(const TProjectDetails& details) {
+    if (details.TunnelHostName.empty() || details.DatabaseId.empty())
+        return std::nullopt;
+    return details.TunnelHostName + "_" + details.DatabaseId;
+}
+
+void moveLegacyFiles(const TProjectDetails& details) {
+    const auto key = legacyKey(details);
+    if (!key)
+        return;
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator(GetSettingsFolder(), error)) {
+        if (!entry.is_regular_file(error))
+            continue;
+        const auto target = movedLegacyName(entry.path().filename().string(), *key);
+        if (!target)
+            continue;
+        const fs::path destination = fs::path(ProjectFolder(details)) / *target;
+        // Never replace a file the project folder already has.
+        if (!fs::exists(destination, error))
+            fs::rename(entry.path(), destination, error);
+    }
+}
+
+bool isEmptyOrMissingFolder(const std::string& folder) {
+    std::error_code error;
+    if (!fs::exists(folder, error))
+        return true;
+    return fs::is_directory(folder, error) && fs::is_empty(folder, error);
+}
+
+} // namespace
+
+std::string tunnelHostNameOf(std::string_view url) {
+    std::string_view host = url;
+    if (const size_t scheme = host.find("://"); scheme != std::string_view::npos)
+        host.remove_prefix(scheme + 3);
+    host = host.substr(0, host.find('/'));
+    host = host.substr(0, host.find(':'));
+    return replaceAll(host, ".", "_");
+}
+
+std::string databaseIdOf(std::string_view database) {
+    return replaceAll(replaceAll(replaceAll(database, "\\", "_"), ":", "_"), "/", "_");
+}
+
+TProjectDetails GetProjectDetails(const TProject& project) {
+    TProjectDetails details;
+    details.Project_Id = project.Id;
+    details.TunnelHostName = tunnelHostNameOf(project.TessixUrl);
+    details.DatabaseServer = ServerFromConnectionString(project.Type1ConnectionString);
+    details.DatabaseId = databaseIdOf(project.DefaultDatabase);
+    details.ImportProjectsMask = details.TunnelHostName + "_" + details.DatabaseId + "_";
+    moveLegacyFiles(details);
+    details.DdlFn = ProjectFile(details, "MsSqlDdl.sql");
+    details.DatabaseObjectsFile = ProjectFile(details, "Objects.ini");
+    details.HistoryFile = ProjectFile(details, "History.log");
+    details.SpHistoryFile = ProjectFile(details, "Sp.log");
+    details.SqlDraftFile = ProjectFile(details, "Draft.sql");
+    details.ColumnSizesFile = ProjectFile(details, "Columns.ini");
+    details.LastBackupStateFile = ProjectFile(details, "LastBackupState.ini");
+    return details;
+}
+
+std::string ProjectFolder(const TProjectDetails& details) {
+    return ensureFolder(projectFolderPath(details.Project_Id));
+}
+
+std::string ProjectFile(const TProjectDetails& details, std::string_view name) {
+    return ProjectFolder(details) + std::string(name);
+}
+
+std::string BackupFolder(const TProjectDetails& details) {
+    return ensureFolder(ProjectFolder(details) + "DbBackups/");
+}
+
+std::string BackupFile(const TProjectDetails& details, std::string_view name) {
+    return BackupFolder(details) + std::string(name);
+}
+
+void MigrateProjectFolders(const TProjectList& projects) {
+    for (int i = 0; i < projects.size(); ++i) {
+        const TProject& project = projects.at(i);
+        if (!isGuidText(project.Id))
+            continue;
+        TProjectDetails details;
+        details.Project_Id = project.Id;
+        details.TunnelHostName = tunnelHostNameOf(project.TessixUrl);
+        details.DatabaseId = databaseIdOf(project.DefaultDatabase);
+        const auto key = legacyKey(details);
+        if (!key)
+            continue;
+        const std::string oldFolder = projectsRoot() + *key;
+        const std::string newFolder = projectFolderPath(project.Id);
+        std::error_code error;
+        if (!fs::is_directory(oldFolder, error) || !isEmptyOrMissingFolder(newFolder))
+            continue;
+        fs::remove(newFolder, error);
+        fs::rename(oldFolder, fs::path(newFolder).parent_path(), error); // parent_path drops the "/"
+    }
+}
+
+} // namespace tessix

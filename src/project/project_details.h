@@ -1,0 +1,60 @@
+#pragma once
+
+#include "project/project.h"
+#include "util/date_time.h"
+
+#include <string>
+#include <string_view>
+
+namespace tessix {
+
+class TProjectList;
+
+// The paths and state derived from a project (the open project's are kept while it is open).
+struct TProjectDetails {
+    std::string DatabaseServer;
+    std::string TunnelHostName;
+    std::string DatabaseId;
+    std::string DdlFn;
+    std::string DatabaseObjectsFile;
+    std::string HistoryFile;
+    std::string SpHistoryFile;
+    std::string SqlDraftFile;
+    std::string ColumnSizesFile;
+    std::string LastBackupStateFile;
+    std::string ImportProjectsMask;
+    DateValue ProjectSqlDraftDt = 0;
+    DateValue ProjectColumnsSizesDt = 0;
+    DateValue ProjectBackupStateDt = 0;
+    bool Active = false;
+    DateValue DdlFnSplittedDt = 0;
+    std::string Project_Id;
+};
+
+// The details of a project; first moves the project's files of the older layout from the settings folder
+// into its project folder. Throws Error("Invalid project id: " + id) for an id that is not a GUID.
+TProjectDetails GetProjectDetails(const TProject& project);
+
+// "Tessix Projects/" + Project_Id + "/" in the settings folder, created when missing.
+std::string ProjectFolder(const TProjectDetails& details);
+
+// A file of the project folder.
+std::string ProjectFile(const TProjectDetails& details, std::string_view name);
+
+// The project folder's "DbBackups/", created when missing.
+std::string BackupFolder(const TProjectDetails& details);
+
+// A file of the backup folder.
+std::string BackupFile(const TProjectDetails& details, std::string_view name);
+
+// The agent host of a URL as used in file names: after "://", up to the first "/" and ":", dots made "_".
+std::string tunnelHostNameOf(std::string_view url);
+
+// The database as used in file names: "\", ":" and "/" made "_".
+std::string databaseIdOf(std::string_view database);
+
+// For every project whose folder has no entries: the folder of the older layout ("Tessix Projects/" + host
+// + "_" + database id) takes its place.
+void MigrateProjectFolders(const TProjectList& projects);
+
+} // namespace tessix

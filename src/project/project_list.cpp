@@ -1,0 +1,182 @@
+#include "project/project_list.h"
+
+#include "project/guid.h"
+#include "project/owner_only_file.h"
+#include "project/project_password.h"
+#include "project/settings_folder.h"
+#include "util/ini_sections.h"
+#include "util/strings.h"
+#include "util/text_file.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <utility>
+
+namespace tessix {
+
+namespace {
+
+constexpr std::string_view kNewProjectName = "<new project>";
+
+// A value with a line break would split into a line the reader takes for something else.
+std::string singleLine(std::string_view value) {
+    return replaceAll(replaceAll(replaceAll(value, "\r\n", " "), "\r", " "), "\n", " ");
+}
+
+std::string withUrlScheme(const std::string& url) {
+    if (url.empty() || startsWith(toLowerAscii(url), "http://") || startsWith(toLowerAscii(url), "https://"))
+        return url;
+    return "http://" + url;
+}
+
+// Reads one project's keys from its section; true when it had to be given a fresh id.
+bool readProject(const std::vector<std::string>& fileLines, TProject& project) {
+    const std::vector<std::string> section = readIniSection(fileLines, "[" + project.ProjectName + "]");
+    project.Id = readIniKey(section, "id");
+    project.LocalWebServer = readIniKey(section, "local_web_server") == "true";
+    project.TessixUrl = withUrlScheme(readIniKey(section, "app_url"));
+    project.ConnectionType = readIniKey(section, "connection_id");
+    if (project.ConnectionType.empty())
+        project.ConnectionType = "2";
+    project.Type1ConnectionString = readIniKey(section, "connection_string");
+    project.TessixUserName = readIniKey(section, "tessix_username");
+    project.TessixPassword = readIniKey(section, "tessix_password");
+    project.DefaultDatabase = readIniKey(section, "default_database");
+    if (!project.Id.empty())
+        return false;
+    project.Id = newGuidText();
+    return true;
+}
+
+// The " (n)" counter at the end of a name: the base without it and n; n is 0 when there is none.
+std::pair<std::string, int> splitNameCounter(std::string_view name) {
+    const std::string trimmed = trim(name);
+    const size_t open = trimmed.rfind('(');
+    const size_t close = trimmed.rfind(')');
+    if (open == std::string::npos || close == std::string::npos || close < open)
+        return {trimmed, 0};
+    const auto counter = parseInt(std::string_view(trimmed).substr(open + 1, close - open - 1));
+    if (!counter || *counter < 0 || *counter > 1'000'000)
+        return {trimmed, 0};
+    return {trim(trimmed.substr(0, open) + trimmed.substr(close + 1)), int(*counter)};
+}
+
+} // namespace
+
+std::string projectListFile() {
+    return GetSettingsFile(std::string(kProjectListFileName));
+}
+
+std::string storableProjectName(std::string_view name) {
+    std::string result = trim(singleLine(name));
+    while (startsWith(result, "["))
+        result = trim(std::string_view(result).substr(1));
+    return result;
+}
+
+void TProjectList::LoadProjectList() {
+    m_projects.clear();
+    CurrentProjectIndex = -1;
+    moveOldProjectListFile();
+    const std::string file = projectListFile();
+    std::error_code error;
+    if (!std::filesystem::exists(file, error))
+        return;
+    const std::vector<std::string> lines = readTextFileLines(file);
+    bool idGenerated = false;
+    for (const std::string& name : readIniSection(lines, "projects")) {
+        auto project = std::make_unique<TProject>();
+        project->ProjectName = trim(name);
+        idGenerated |= readProject(lines, *project);
+        m_projects.push_back(std::move(project));
+    }
+    if (idGenerated)
+        SaveProjectList();
+}
+
+void TProjectList::SaveProjectList() const {
+    std::vector<std::string> lines{"[projects]"};
+    for (const auto& project : m_projects)
+        lines.push_back(storableProjectName(project->ProjectName));
+    lines.emplace_back();
+    for (const auto& project : m_projects) {
+        lines.push_back("[" + storableProjectName(project->ProjectName) + "]");
+        lines.push_back("id=" + singleLine(project->Id));
+        lines.push_back(std::string("local_web_server=") + (project->LocalWebServer ? "true" : "false"));
+        lines.push_back("app_url=" + singleLine(project->TessixUrl));
+        lines.push_back("connection_id=" + singleLine(project->ConnectionType));
+        lines.push_back("connection_string=" + singleLine(project->Type1ConnectionString));
+        lines.push_back("tessix_username=" + singleLine(project->TessixUserName));
+        lines.push_back("tessix_password=" + singleLine(project->TessixPassword));
+        lines.push_back("default_database=" + singleLine(project->DefaultDatabase));
+        lines.emplace_back();
+    }
+    lines.pop_back();
+    writeOwnerOnlyTextFileLines(projectListFile(), lines);
+}
+
+int TProjectList::FindProject(std::string_view name) const {
+    const std::string wanted = toLowerAscii(trim(name));
+    for (size_t i = 0; i < m_projects.size(); ++i)
+        if (toLowerAscii(trim(m_projects[i]->ProjectName)) == wanted)
+            return int(i);
+    return -1;
+}
+
+std::string TProjectList::MakeUniqueProjectName(std::string_view name) const {
+    if (FindProject(name) == -1)
+        return std::string(name);
+    auto [base, counter] = splitNameCounter(name);
+    std::string candidate = counter == 0 ? base : base + " (" + std::to_string(counter + 1) + ")";
+    while (FindProject(candidate) != -1) {
+        ++counter;
+        candidate = base + " (" + std::to_string(counter + 1) + ")";
+    }
+    return candidate;
+}
+
+TProject& TProjectList::CreateProject() {
+    auto project = std::make_unique<TProject>();
+    project->Id = newGuidText();
+    project->ProjectName = MakeUniqueProjectName(kNewProjectName);
+    project->setPassword(defaultAgentPassword());
+    m_projects.push_back(std::move(project));
+    return *m_projects.back();
+}
+
+TProject* TProjectList::CurrentProject() const {
+    if (CurrentProjectIndex < 0 || CurrentProjectIndex >= size())
+        return nullptr;
+    return m_projects[size_t(CurrentProjectIndex)].get();
+}
+
+std::vector<std::string> TProjectList::tunnelLines() const {
+    std::vector<std::string> lines;
+    std::vector<std::string> seenUrls;
+    for (const auto& project : m_projects) {
+        const std::string url = toLowerAscii(project->TessixUrl);
+        if (std::find(seenUrls.begin(), seenUrls.end(), url) != seenUrls.end())
+            continue;
+        seenUrls.push_back(url);
+        lines.push_back(project->TessixUrl + "##" + project->TessixUserName + "##" + project->TessixPassword);
+    }
+    return lines;
+}
+
+void TProjectList::remove(int index) {
+    m_projects.erase(m_projects.begin() + index);
+    if (CurrentProjectIndex == index)
+        CurrentProjectIndex = -1;
+    else if (CurrentProjectIndex > index)
+        --CurrentProjectIndex;
+}
+
+void TProjectList::exchange(int first, int second) {
+    std::swap(m_projects.at(size_t(first)), m_projects.at(size_t(second)));
+    if (CurrentProjectIndex == first)
+        CurrentProjectIndex = second;
+    else if (CurrentProjectIndex == second)
+        CurrentProjectIndex = first;
+}
+
+} // namespace tessix
