@@ -2,6 +2,7 @@
 
 #include "util/strings.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <initializer_list>
 
