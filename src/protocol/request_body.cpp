@@ -34,7 +34,7 @@ std::string FormFields::value(std::string_view name) const {
     return {};
 }
 
-// The wire is specified as three passes ("%" first, then the other ASCII bytes, then the UTF-8 bytes of
+// The wire form is defined as three passes ("%" first, then the other ASCII bytes, then the UTF-8 bytes of
 // non-ASCII characters). Since the "%25" of the first pass is left alone by the second, the passes together
 // escape every byte except the unreserved ones exactly once, which is what this single pass does.
 std::string percentEncode(std::string_view text) {
