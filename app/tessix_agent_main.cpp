@@ -1,0 +1,167 @@
+// tessix-agent: serves the agent pages over HTTP from an agent folder, or hosts a local agent folder.
+
+#include "agent/agent_server.h"
+#include "agent/local_host.h"
+#include "agent/providers/odbc/mssql_page.h"
+#include "agent/providers/sqlite/sqlite_page.h"
+#include "util/error.h"
+#include "util/strings.h"
+
+#include <csignal>
+#include <cstdio>
+#include <iostream>
+#include <pthread.h>
+#include <thread>
+
+namespace {
+
+using namespace tessix;
+
+constexpr int kLocalHostDefaultPort = 82;
+
+void printUsage() {
+    std::cerr << "usage: tessix-agent --root FOLDER [--port N] [--bind ADDR] [--cert FILE --key FILE] "
+                 "[--threads N] "
+                 "[--quiet]\n"
+                 "       tessix-agent --local-host FOLDER [--port N]\n"
+                 "       tessix-agent --stop FOLDER\n";
+}
+
+struct CommandLine {
+    AgentServerOptions options;
+    std::string localHostFolder;
+    std::string stopFolder;
+    bool portGiven = false;
+};
+
+int numberArgument(const std::string& name, const std::string& text) {
+    auto value = parseInt(text);
+    if (!value || *value < 0 || *value > 65535)
+        throw Error("invalid value for " + name + ": " + text);
+    return static_cast<int>(*value);
+}
+
+CommandLine parseCommandLine(int argc, char** argv) {
+    CommandLine line;
+    for (int i = 1; i < argc; ++i) {
+        std::string name = argv[i];
+        if (name == "--quiet") {
+            line.options.logRequests = false;
+            continue;
+        }
+        if (i + 1 >= argc)
+            throw Error("missing value after " + name);
+        std::string value = argv[++i];
+        if (name == "--root")
+            line.options.root = value;
+        else if (name == "--port") {
+            line.options.port = numberArgument(name, value);
+            line.portGiven = true;
+        } else if (name == "--bind")
+            line.options.bindAddress = value;
+        else if (name == "--cert")
+            line.options.certFile = value;
+        else if (name == "--key")
+            line.options.keyFile = value;
+        else if (name == "--threads")
+            line.options.threads = std::max(1, numberArgument(name, value));
+        else if (name == "--local-host")
+            line.localHostFolder = value;
+        else if (name == "--stop")
+            line.stopFolder = value;
+        else
+            throw Error("unknown option " + name);
+    }
+    return line;
+}
+
+// Blocks the stop signals in every thread and stops the server from a thread that waits for them.
+std::thread stopOnSignal(AgentServer& server) {
+    return std::thread([&server] {
+        sigset_t signals;
+        sigemptyset(&signals);
+        sigaddset(&signals, SIGTERM);
+        sigaddset(&signals, SIGINT);
+        int received = 0;
+        sigwait(&signals, &received);
+        server.stop();
+    });
+}
+
+void blockStopSignals() {
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGTERM);
+    sigaddset(&signals, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+}
+
+int serveUntilStopped(AgentServer& server, LocalHostInstance* instance) {
+    std::thread waiter = stopOnSignal(server);
+    bool served = server.serve();
+    // serve() also ends when listening fails; wake the waiter so it can be joined.
+    kill(getpid(), SIGTERM);
+    waiter.join();
+    if (instance)
+        instance->release();
+    return served ? 0 : 1;
+}
+
+int runServer(CommandLine& line) {
+    if (line.options.root.empty())
+        throw Error("--root FOLDER is required");
+    AgentServer server(line.options, mssqlPageKind(), sqlitePageKind());
+    if (!server.bind())
+        throw Error("could not listen on " + line.options.bindAddress + " port " +
+                    std::to_string(line.options.port));
+    std::cerr << "tessix-agent serving " << line.options.root.string() << " on " << line.options.bindAddress
+              << ":" << server.port() << std::endl;
+    return serveUntilStopped(server, nullptr);
+}
+
+int runLocalHost(CommandLine& line) {
+    std::filesystem::path folder = line.localHostFolder;
+    LocalHostInstance instance(folder);
+    if (!instance.tryAcquire()) {
+        auto port = runningLocalHostPort(folder);
+        if (!port)
+            throw Error("another local agent holds " + folder.string() + " but did not report its port");
+        writePortRequestFile(folder, *port);
+        return 0;
+    }
+    line.options.root = folder;
+    line.options.bindAddress = "127.0.0.1";
+    line.options.port = line.portGiven ? line.options.port : kLocalHostDefaultPort;
+    line.options.fallBackToFreePort = true;
+    AgentServer server(line.options, mssqlPageKind(), sqlitePageKind());
+    if (!server.bind())
+        throw Error("could not listen on 127.0.0.1");
+    instance.announce(server.port());
+    return serveUntilStopped(server, &instance);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    try {
+        CommandLine line = parseCommandLine(argc, argv);
+        blockStopSignals();
+        if (!line.stopFolder.empty()) {
+            if (!stopLocalHost(line.stopFolder)) {
+                std::cerr << "no local agent is running for " << line.stopFolder << "\n";
+                return 1;
+            }
+            return 0;
+        }
+        if (!line.localHostFolder.empty())
+            return runLocalHost(line);
+        if (line.options.root.empty()) {
+            printUsage();
+            return 2;
+        }
+        return runServer(line);
+    } catch (const std::exception& error) {
+        std::cerr << "tessix-agent: " << error.what() << "\n";
+        return 1;
+    }
+}

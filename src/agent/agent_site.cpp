@@ -1,0 +1,26 @@
+#include "agent/agent_site.h"
+
+#include "agent/web_config.h"
+
+#include <exception>
+
+namespace tessix {
+
+ServedRequest servePage(const PageKind& kind, const std::filesystem::path& root, const RequestFields& fields,
+                        bool localCaller) {
+    WebConfig config;
+    try {
+        config = readWebConfig(root);
+    } catch (const std::exception& error) {
+        return {serverErrorPage(error.what(), localCaller), {}};
+    }
+    Page page(kind, root, config, fields);
+    try {
+        std::string text = page.run();
+        return {finishedReply(text, config.useCompression), page.knownMode()};
+    } catch (const std::exception& error) {
+        return {serverErrorPage(error.what(), config.showsErrorDetails(localCaller)), page.knownMode()};
+    }
+}
+
+} // namespace tessix

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "protocol/result_set_writer.h"
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace tessix {
+
+// A failure reported by the database; its message is the database's own text.
+class DbError : public std::runtime_error {
+public:
+    explicit DbError(const std::string& message) : std::runtime_error(message) {}
+};
+
+// No limit: the statement runs as long as the database needs.
+inline constexpr std::optional<std::chrono::seconds> kNoTimeout = std::nullopt;
+// The default command time-out of statements that change data.
+inline constexpr std::chrono::seconds kDefaultCommandTimeout{30};
+
+// The results of one batch, read forward only. Failures are DbError.
+class ResultReader {
+public:
+    virtual ~ResultReader() = default;
+    // True when the current result has columns (a statement without result set has none).
+    virtual bool hasColumns() const = 0;
+    // The columns of the current result (empty names stay empty).
+    virtual const std::vector<ColumnSchema>& columns() const = 0;
+    // Moves to the next row of the current result; false after the last.
+    virtual bool nextRow() = 0;
+    // The values of the current row, one per column.
+    virtual void readRow(std::vector<CellValue>& cells) = 0;
+    // Moves to the next result of the batch; false when there is none.
+    virtual bool nextResult() = 0;
+};
+
+// One open database connection of a request.
+class DbConnection {
+public:
+    virtual ~DbConnection() = default;
+    virtual std::string serverVersion() = 0;
+    virtual std::string databaseName() = 0;
+    // Runs a batch and positions on its first result; `parameters` fill its "?" markers as text.
+    virtual std::unique_ptr<ResultReader> query(const std::string& sql,
+                                                const std::vector<std::string>& parameters,
+                                                std::optional<std::chrono::seconds> timeout) = 0;
+    // Runs a batch and discards its results.
+    virtual void execute(const std::string& sql, const std::vector<std::string>& parameters,
+                         std::optional<std::chrono::seconds> timeout) = 0;
+};
+
+} // namespace tessix

@@ -1,0 +1,91 @@
+#include "agent/modes.h"
+
+#include "agent/page.h"
+#include "agent/shared_routines.h"
+#include "util/strings.h"
+
+#include <map>
+#include <set>
+
+namespace tessix {
+
+namespace {
+
+void getConnectionStrings(Page& page) {
+    page.buffer().WriteX("[text]\r\n");
+    for (const std::string& name : page.config().connectionStringNames)
+        page.buffer().WriteX(name + "\r\n");
+}
+
+void openSql(Page& page) {
+    std::string sql = page.fields().decrypted("sql");
+    if (startsWith(trim(sql), "tessix ")) {
+        page.ExecTessixCommand(trim(sql));
+        return;
+    }
+    page.OuputAllResultSetsHtml(sql);
+}
+
+void execSql(Page& page) {
+    page.ExecMultipleSql(page.fields().decrypted("sql"));
+}
+
+std::map<std::string, ModeHandler>& modeTable() {
+    static std::map<std::string, ModeHandler> table = {
+        {"test_http", [](Page&) {}},
+        {"get_connectionstrings", getConnectionStrings},
+        {"get_databases", [](Page& page) { page.catalog().getDatabases(page); }},
+        {"get_db_objects", [](Page& page) { page.catalog().getDbObjects(page); }},
+        {"get_db_schema", [](Page& page) { page.catalog().getDbSchema(page); }},
+        {"get_object_text",
+         [](Page& page) { page.catalog().getObjectText(page, page.fields().decrypted("object_name")); }},
+        {"get_table_schema",
+         [](Page& page) { page.catalog().getTableSchema(page, page.fields().decrypted("object_name")); }},
+        {"get_table_schema2",
+         [](Page& page) {
+             page.catalog().getTableSchema2(page, StripObject(page.fields().decrypted("table_name")));
+         }},
+        {"open_sql", openSql},
+        {"exec_sql", execSql},
+        {"batch_update", execSql},
+    };
+    return table;
+}
+
+} // namespace
+
+void registerMode(const std::string& mode, ModeHandler handler) {
+    modeTable()[mode] = handler;
+}
+
+void runMode(Page& page, const std::string& mode) {
+    auto it = modeTable().find(mode);
+    if (it != modeTable().end())
+        it->second(page);
+}
+
+bool isProtocolMode(const std::string& mode) {
+    static const std::set<std::string> modes = {"test_http",
+                                                "get_connectionstrings",
+                                                "get_databases",
+                                                "get_db_objects",
+                                                "get_db_schema",
+                                                "get_table_schema",
+                                                "get_table_schema2",
+                                                "get_object_text",
+                                                "open_sql",
+                                                "exec_sql",
+                                                "batch_update",
+                                                "set_table_primarykey",
+                                                "backup_database",
+                                                "backup_table",
+                                                "get_db_backups",
+                                                "download_backup_file",
+                                                "init_backup_progress",
+                                                "check_backup_progress",
+                                                "get_backup_progress",
+                                                "cancel_backup"};
+    return modes.count(mode) > 0;
+}
+
+} // namespace tessix

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "agent/catalog.h"
+
+#include <optional>
+#include <string>
+
+namespace tessix {
+
+// Answers the catalog modes from SQL Server's system tables, procedures and information views.
+class MssqlCatalog : public Catalog {
+public:
+    void getDatabases(Page& page) const override;
+    void getDbObjects(Page& page) const override;
+    void getDbSchema(Page& page) const override;
+    void getObjectText(Page& page, const std::string& objectName) const override;
+    void getTableSchema(Page& page, const std::string& objectName) const override;
+    void getTableSchema2(Page& page, const std::string& tableName) const override;
+    void runCommand(Page& page, const std::string& word,
+                    const std::vector<std::string>& parameters) const override;
+};
+
+// The text of an object through sp_helptext, escaped and with its name fixed; nothing when it cannot be had.
+std::optional<std::string> SpHelpText(Page& page, const std::string& objectName);
+
+} // namespace tessix

@@ -1,0 +1,23 @@
+#include "agent/providers/odbc/mssql_page.h"
+
+#include "agent/providers/odbc/mssql_catalog.h"
+#include "agent/providers/odbc/odbc_connection.h"
+#include "protocol/reply_framing.h"
+
+namespace tessix {
+
+PageKind mssqlPageKind() {
+    PageKind kind;
+    kind.versionLine = std::string(kAgentVersionMain);
+    kind.maxRows = 5000;
+    kind.compact = false;
+    kind.open = [](const std::string& connectionString, const std::filesystem::path&,
+                   const WebConfig& config) {
+        return std::make_unique<OdbcConnection>(
+            translateConnectionString(connectionString, config.odbcDriver));
+    };
+    kind.catalog = std::make_shared<MssqlCatalog>();
+    return kind;
+}
+
+} // namespace tessix

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "agent/catalog.h"
+
+namespace tessix {
+
+// Answers the catalog modes for a SQLite database file from sqlite_master and the table pragmas.
+class SqliteCatalog : public Catalog {
+public:
+    void getDatabases(Page& page) const override;
+    void getDbObjects(Page& page) const override;
+    void getDbSchema(Page& page) const override;
+    void getObjectText(Page& page, const std::string& objectName) const override;
+    void getTableSchema(Page& page, const std::string& objectName) const override;
+    void getTableSchema2(Page& page, const std::string& tableName) const override;
+    // Knows "scan_rows" only, as the compact page does.
+    void runCommand(Page& page, const std::string& word,
+                    const std::vector<std::string>& parameters) const override;
+};
+
+} // namespace tessix

@@ -1,0 +1,108 @@
+#include "agent/shared_routines.h"
+
+#include "util/ini_sections.h"
+#include "util/strings.h"
+#include "util/text_file.h"
+
+namespace tessix {
+
+std::vector<std::string> SplitLines(std::string_view s) {
+    std::string text = replaceAll(replaceAll(s, "\r\n", "\r"), "\n", "\r");
+    return split(trim(text), '\r');
+}
+
+std::vector<std::string> GetIniSection(std::string_view section, const std::vector<std::string>& lines) {
+    return readIniSection(lines, section);
+}
+
+std::string GetIniSectionStr(std::string_view section, const std::vector<std::string>& lines) {
+    return readIniSectionValue(lines, section);
+}
+
+std::string RemoveTrailing(std::string_view s, std::string_view t) {
+    std::string text = trim(s);
+    std::string tail = trim(t);
+    if (!tail.empty() && endsWith(text, tail))
+        text.resize(text.size() - tail.size());
+    return text;
+}
+
+std::string StripObject(std::string_view name) {
+    if (contains(name, "."))
+        return std::string(name);
+    return replaceAll(replaceAll(name, "[", ""), "]", "");
+}
+
+std::string AddBrackets(std::string_view name) {
+    return "[" + StripObject(name) + "]";
+}
+
+bool IsWhiteSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+namespace {
+
+std::string FixObjectNameWithBracketedName(const std::string& bracketed, std::string_view text) {
+    std::size_t start = toLowerAscii(text).find("create ");
+    if (start == std::string::npos)
+        return std::string(text);
+    auto skipWord = [&text](std::size_t i) {
+        while (i < text.size() && !IsWhiteSpace(text[i]))
+            ++i;
+        return i;
+    };
+    auto skipBlanks = [&text](std::size_t i) {
+        while (i < text.size() && IsWhiteSpace(text[i]))
+            ++i;
+        return i;
+    };
+    std::size_t kindStart = skipBlanks(skipWord(start));
+    std::size_t nameStart = skipBlanks(skipWord(kindStart));
+    if (nameStart == kindStart)
+        return std::string(text);
+    std::size_t nameEnd = skipWord(nameStart);
+    std::size_t afterBlanks = skipBlanks(nameEnd);
+    if (nameEnd == nameStart || afterBlanks == nameEnd)
+        return std::string(text);
+    // The last blank after the old name stays, so the line structure after the name is kept.
+    return std::string(text.substr(0, nameStart)) + bracketed + std::string(text.substr(afterBlanks - 1));
+}
+
+std::string withoutBrackets(std::string_view name) {
+    return replaceAll(replaceAll(name, "[", ""), "]", "");
+}
+
+} // namespace
+
+std::string FixObjectName(std::string_view name, std::string_view text) {
+    std::string bracketed = contains(name, ".") ? std::string(name) : AddBrackets(name);
+    return FixObjectNameWithBracketedName(bracketed, text);
+}
+
+std::string FixObjectName(std::string_view owner, std::string_view name, std::string_view text) {
+    return FixObjectNameWithBracketedName("[" + withoutBrackets(owner) + "].[" + withoutBrackets(name) + "]",
+                                          text);
+}
+
+std::optional<std::filesystem::path> findFileIgnoringCase(const std::filesystem::path& folder,
+                                                          std::string_view name) {
+    std::filesystem::path exact = folder / name;
+    if (std::filesystem::exists(exact))
+        return exact;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        if (equalsIgnoreCase(entry.path().filename().string(), name))
+            return entry.path();
+    }
+    return std::nullopt;
+}
+
+std::string FRead1(const std::filesystem::path& folder, const std::string& fn) {
+    if (contains(fn, ":"))
+        return std::filesystem::exists(fn) ? readTextFile(fn) : std::string();
+    auto path = findFileIgnoringCase(folder, fn);
+    return path ? readTextFile(*path) : std::string();
+}
+
+} // namespace tessix

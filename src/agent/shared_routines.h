@@ -1,0 +1,48 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tessix {
+
+// The agent's shared routines; their names are the protocol's own.
+
+// CR LF and LF become CR, the whole text is trimmed and split at CR; blank lines inside stay.
+std::vector<std::string> SplitLines(std::string_view s);
+
+// The lines of the reply section `section` (brackets added unless it starts with "["), blanks skipped.
+std::vector<std::string> GetIniSection(std::string_view section, const std::vector<std::string>& lines);
+
+// GetIniSection's lines, each ended by a line break, the whole trimmed.
+std::string GetIniSectionStr(std::string_view section, const std::vector<std::string>& lines);
+
+// Trims both; cuts t off the end of s when s ends with it.
+std::string RemoveTrailing(std::string_view s, std::string_view t);
+
+// A name containing "." unchanged; otherwise every "[" and "]" removed.
+std::string StripObject(std::string_view name);
+
+// "[" + StripObject(name) + "]".
+std::string AddBrackets(std::string_view name);
+
+// Blank, TAB, CR or LF.
+bool IsWhiteSpace(char c);
+
+// Replaces the object name after the first "create <kind>" of `text` by `name` in brackets.
+std::string FixObjectName(std::string_view name, std::string_view text);
+
+// The same with owner and name given separately: "[owner].[name]".
+std::string FixObjectName(std::string_view owner, std::string_view name, std::string_view text);
+
+// The file `name` of `folder`, matched without regard to ASCII case as the agent's home platform does.
+std::optional<std::filesystem::path> findFileIgnoringCase(const std::filesystem::path& folder,
+                                                          std::string_view name);
+
+// The whole text of a file of the agent's folder (a name without ":" is relative to it, its case ignored),
+// decoded by its byte-order mark (UTF-8 otherwise); the empty text when the file does not exist.
+std::string FRead1(const std::filesystem::path& folder, const std::string& fn);
+
+} // namespace tessix

@@ -1,0 +1,73 @@
+#include "agent/page.h"
+#include "agent/shared_routines.h"
+
+#include <gtest/gtest.h>
+
+namespace tessix {
+namespace {
+
+struct FixCase {
+    std::string name;
+    std::string text;
+    std::string expected;
+};
+
+TEST(FixObjectName, ReplacesTheThirdWordOfTheFirstCreate) {
+    const std::vector<FixCase> cases = {
+        // The CR after the old name goes with it; the LF (the last blank) stays.
+        {"Proc1", "CREATE PROCEDURE dbo.Proc1\r\nAS select 1", "CREATE PROCEDURE [Proc1]\nAS select 1"},
+        {"v", "create   view   [x].[v]  as select 1", "create   view   [v] as select 1"},
+        // The first "create " counts, also inside a comment.
+        {"p", "-- create table t1\ncreate proc p as", "-- create table [p]\ncreate proc p as"},
+        {"p", "select 1", "select 1"},
+        // No blank after the third word: unchanged.
+        {"p", "create proc p", "create proc p"},
+        {"dbo.p", "create proc x as", "create proc dbo.p as"},
+    };
+    for (const FixCase& c : cases)
+        EXPECT_EQ(FixObjectName(c.name, c.text), c.expected) << c.text;
+    EXPECT_EQ(FixObjectName("[dbo]", "[V1]", "CREATE VIEW dbo.V1 AS select 1"),
+              "CREATE VIEW [dbo].[V1] AS select 1");
+}
+
+TEST(SharedRoutines, NamesAndTrailingTexts) {
+    EXPECT_EQ(StripObject("[Orders]"), "Orders");
+    EXPECT_EQ(StripObject("[dbo].[Orders]"), "[dbo].[Orders]");
+    EXPECT_EQ(AddBrackets("Orders"), "[Orders]");
+    EXPECT_EQ(AddBrackets("[Orders]"), "[Orders]");
+    EXPECT_EQ(RemoveTrailing("  select 1 go ", "go"), "select 1 ");
+    EXPECT_EQ(RemoveTrailing("abc", "x"), "abc");
+}
+
+TEST(SharedRoutines, SplitLinesKeepsInnerBlankLinesAndTheSectionRuleSkipsThem) {
+    std::vector<std::string> lines =
+        SplitLines("\r\n[tessix_username]\r\n\r\ntessix_user1\n[tessix_password]\rABCD\r\n\r\n");
+    EXPECT_EQ(lines, (std::vector<std::string>{"[tessix_username]", "", "tessix_user1", "[tessix_password]",
+                                               "ABCD"}));
+    EXPECT_EQ(GetIniSectionStr("tessix_username", lines), "tessix_user1");
+    EXPECT_EQ(GetIniSectionStr("[tessix_password]", lines), "ABCD");
+    EXPECT_EQ(GetIniSectionStr("missing", lines), "");
+}
+
+TEST(NewCommandSplitting, SplitsWhereverTheMarkerStandsAndDropsBlankPieces) {
+    EXPECT_EQ(splitNewCommand(
+                  "a--new command\r\nb --new command\nc--new command\rd--new commande\n--new command  \r\n"),
+              (std::vector<std::string>{"a", "b", "c", "d", "e"}));
+    EXPECT_EQ(splitNewCommand("insert into t values('x--new command y')"),
+              (std::vector<std::string>{"insert into t values('x", "y')"}));
+    EXPECT_TRUE(splitNewCommand("").empty());
+}
+
+TEST(CommandStatements, WordAndStrippedParameters) {
+    CommandStatement command = parseCommandStatement("tessix  rename_column [Orders] | [old] |new ");
+    EXPECT_EQ(command.word, "rename_column");
+    EXPECT_EQ(command.parameters, (std::vector<std::string>{"Orders", "old", "new"}));
+    CommandStatement bare = parseCommandStatement("tessix scan_rows");
+    EXPECT_EQ(bare.word, "scan_rows");
+    EXPECT_TRUE(bare.parameters.empty());
+    EXPECT_EQ(parseCommandStatement("tessix script_table [dbo].[T]").parameters,
+              (std::vector<std::string>{"[dbo].[T]"}));
+}
+
+} // namespace
+} // namespace tessix
