@@ -1,0 +1,38 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace tessix::test {
+
+// A temporary folder, removed with everything in it when the object goes.
+class TempFolder {
+public:
+    TempFolder();
+    ~TempFolder();
+    const std::filesystem::path& path() const { return m_path; }
+
+private:
+    std::filesystem::path m_path;
+};
+
+// Runs `program` with `arguments` and waits for it; its exit code.
+int runProgram(const std::string& program, const std::vector<std::string>& arguments);
+
+// A real tessix-agent process serving a folder on a free loopback port; stopped when the object goes.
+class AgentProcess {
+public:
+    explicit AgentProcess(const std::filesystem::path& root);
+    ~AgentProcess();
+    int port() const { return m_port; }
+    // What the agent wrote to standard error so far.
+    std::string log() const;
+
+private:
+    std::filesystem::path m_logFile;
+    int m_pid = -1;
+    int m_port = 0;
+};
+
+} // namespace tessix::test
