@@ -28,12 +28,6 @@ std::string projectsRoot() {
     return GetSettingsFolder() + std::string(kProjectsFolderName) + "/";
 }
 
-std::string projectFolderPath(const std::string& projectId) {
-    if (!isGuidText(projectId))
-        throw Error("Invalid project id: " + projectId);
-    return projectsRoot() + projectId + "/";
-}
-
 // The older layout named a project's files host + "_" + database id + something, beside the project list.
 std::optional<std::string> movedLegacyName(const std::string& fileName, const std::string& key) {
     std::string result;
@@ -81,6 +75,12 @@ bool isEmptyOrMissingFolder(const std::string& folder) {
 }
 
 } // namespace
+
+std::string projectFolderPath(const std::string& projectId) {
+    if (!isGuidText(projectId))
+        throw Error("Invalid project id: " + projectId);
+    return projectsRoot() + projectId + "/";
+}
 
 std::string tunnelHostNameOf(std::string_view url) {
     std::string_view host = url;

@@ -35,6 +35,10 @@ struct TProjectDetails {
 // into its project folder. Throws Error("Invalid project id: " + id) for an id that is not a GUID.
 TProjectDetails GetProjectDetails(const TProject& project);
 
+// The folder of the project with this id, without creating it; throws Error("Invalid project id: " + id)
+// for an id that is not a GUID.
+std::string projectFolderPath(const std::string& projectId);
+
 // "Tessix Projects/" + Project_Id + "/" in the settings folder, created when missing.
 std::string ProjectFolder(const TProjectDetails& details);
 

@@ -1,0 +1,315 @@
+#include "project/orvan_project.h"
+
+#include "project/file_times.h"
+#include "project/owner_only_file.h"
+#include "project/positions_file.h"
+#include "project/settings_folder.h"
+#include "project/store_format.h"
+#include "project/store_properties.h"
+#include "util/error.h"
+#include "util/ini_sections.h"
+#include "util/reporter.h"
+#include "util/strings.h"
+#include "util/text_file.h"
+
+#include <algorithm>
+#include <filesystem>
+
+namespace tessix {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Entry {
+    std::string component;
+    std::string property;
+};
+
+// "component.property"; nothing for an entry that does not split into exactly two parts.
+std::optional<Entry> entryOf(const std::string& entry) {
+    const std::vector<std::string> parts = split(entry, '.');
+    if (parts.size() != 2)
+        return std::nullopt;
+    return Entry{parts[0], parts[1]};
+}
+
+bool fileExists(const std::string& path) {
+    std::error_code error;
+    return !path.empty() && fs::is_regular_file(path, error);
+}
+
+} // namespace
+
+TOrvanProject::TOrvanProject(PropertyHost& owner, Reporter& reporter)
+    : m_owner(owner), m_reporter(reporter) {}
+
+TOrvanProject::~TOrvanProject() = default;
+
+void TOrvanProject::setProjectExtension(const std::string& extension) {
+    m_projectExtension = startsWith(extension, ".") ? extension : "." + extension;
+}
+
+std::string TOrvanProject::Filter() const {
+    if (contains(m_filter, "|"))
+        return m_filter;
+    return replaceAll(m_filter + "|*." + m_projectExtension, "..", ".");
+}
+
+std::string TOrvanProject::resolvedFileName(const std::string& fileName) const {
+    std::string resolved = fileName;
+    if (!fs::path(resolved).has_extension())
+        resolved += m_projectExtension;
+    if (!fs::path(resolved).is_absolute())
+        resolved = programFolder() + resolved;
+    return resolved;
+}
+
+bool TOrvanProject::SetProject(const std::string& fileName, bool autoSave, bool singleProjectMode) {
+    AutoSave = autoSave;
+    SingleProjectMode = singleProjectMode;
+    return SetProject(fileName);
+}
+
+bool TOrvanProject::SetSingleProject() {
+    return SetProject(GetSettingsFile(applicationSettingsFileName()), true, true);
+}
+
+bool TOrvanProject::SetProject(const std::string& fileName) {
+    const std::string file = fileName.empty() ? std::string() : resolvedFileName(fileName);
+    const std::string name = fs::path(file).stem().string();
+    if (!file.empty() && !SingleProjectMode && !ForceNomutex) {
+        const std::string lockName = lockNameOf((fs::path(file).parent_path() / name).string());
+        if (!m_lock || m_lock->name() != lockName) {
+            std::unique_ptr<NamedLock> lock;
+            try {
+                lock = NamedLock::tryAcquire(lockName);
+            } catch (const Error& error) {
+                m_reporter.showError(error.what());
+                return false;
+            }
+            if (!lock) {
+                m_reporter.showError("Could not create mutex: " + lockName);
+                m_reporter.showError("Project " + name + " is already open");
+                return false;
+            }
+            m_lock = std::move(lock);
+        }
+    }
+    ProjectFn = file;
+    ProjectName = name;
+    LastLoadedFileDt = fileModificationTime(file);
+    const bool exists = fileExists(file);
+    std::vector<std::string> lines;
+    try {
+        if (exists)
+            lines = readTextFileLines(file);
+        applyFile(lines);
+    } catch (const Error& error) {
+        // Applying nothing keeps the form as it is, so a later save cannot wipe a file we failed to read.
+        m_reporter.showError(error.what());
+    }
+    if (!exists && OnSetProjectDefaultValues)
+        OnSetProjectDefaultValues(*this);
+    if (!SingleProjectMode && !ForceNocaptionchange)
+        m_owner.setCaption((CaptionHeader.empty() ? std::string("Project: ") : CaptionHeader + ", ") +
+                           ProjectName);
+    if (!ProjectName.empty() && OnProjectLoad)
+        OnProjectLoad(*this);
+    return true;
+}
+
+void TOrvanProject::applyFile(const std::vector<std::string>& fileLines) {
+    for (const std::string& text : PropertiesList) {
+        const auto entry = entryOf(text);
+        if (!entry)
+            continue;
+        if (m_owner.kindOf(entry->component) == ControlKind::Missing) {
+            m_reporter.showInfo("Component " + entry->component + " not found");
+            continue;
+        }
+        const std::string header = "[" + text + "]";
+        if (SingleProjectMode && std::find(fileLines.begin(), fileLines.end(), header) == fileLines.end())
+            continue;
+        applyStoredPropertyValue(m_owner, entry->component, entry->property,
+                                 readIniSectionValue(fileLines, header), m_reporter);
+    }
+}
+
+bool TOrvanProject::ReloadProject() {
+    if (!fileExists(ProjectFn)) {
+        LastLoadedFileDt = 0;
+        return false;
+    }
+    LastLoadedFileDt = fileModificationTime(ProjectFn);
+    try {
+        applyFile(readTextFileLines(ProjectFn));
+    } catch (const Error& error) {
+        m_reporter.showError(error.what());
+    }
+    return true;
+}
+
+std::vector<std::string> TOrvanProject::storeLines() const {
+    return storeLinesReporting(m_reporter);
+}
+
+std::vector<std::string> TOrvanProject::storeLinesReporting(Reporter& reporter) const {
+    std::vector<std::string> lines;
+    for (const std::string& text : PropertiesList) {
+        const auto entry = entryOf(text);
+        if (!entry)
+            continue;
+        if (m_owner.kindOf(entry->component) == ControlKind::Missing) {
+            reporter.showInfo("Component " + entry->component + " not found");
+            continue;
+        }
+        lines.push_back("[" + text + "]");
+        const auto value = storedPropertyValue(m_owner, entry->component, entry->property, reporter);
+        if (!value)
+            continue;
+        for (std::string& line : splitLines(*value))
+            lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+void TOrvanProject::SaveProject() {
+    if (ProjectFn.empty())
+        return;
+    if (!AutoSave && OnProjectBeforeSave)
+        OnProjectBeforeSave(*this);
+    bool written = true;
+    try {
+        writeOwnerOnlyTextFileLines(ProjectFn, storeLines());
+    } catch (const Error&) {
+        written = false;
+    }
+    Modified = false;
+    LastLoadedFileDt = fileModificationTime(ProjectFn);
+    std::error_code error;
+    if (!written || !fileExists(ProjectFn) || fs::file_size(ProjectFn, error) == 0)
+        m_reporter.showError("Saving to " + ProjectFn + " FAILED");
+    if (OnProjectSave)
+        OnProjectSave(*this);
+}
+
+void TOrvanProject::Init() {
+    if (OnSetProjectDefaultValues)
+        OnSetProjectDefaultValues(*this);
+}
+
+bool TOrvanProject::IsProjectChanged() const {
+    if (ProjectName.empty() || containsIgnoreCase(ProjectFn, "empty.ini"))
+        return false;
+    if (!fileExists(ProjectFn) || Modified)
+        return true;
+    std::vector<std::string> saved;
+    try {
+        saved = readTextFileLines(ProjectFn);
+    } catch (const Error&) {
+        return true;
+    }
+    // The form is compared as it would be written, without repeating the messages of a real save.
+    SilentReporter silent;
+    const std::vector<std::string> current = storeLinesReporting(silent);
+    return normalisedStoreLines(saved) != normalisedStoreLines(current);
+}
+
+bool TOrvanProject::ProjectCanClose() {
+    if (IgnoreChangesOnExit || ProjectFn.empty() || !IsProjectChanged())
+        return true;
+    if (ForceSaveChanges) {
+        SaveProject();
+        return true;
+    }
+    const SaveChangesAnswer answer =
+        AskSaveChanges ? AskSaveChanges("Project " + ProjectName + " has changed. Save changes?" +
+                                        "\r\r(Press Shift-Cancel to examine differences in Winmerge)")
+                       : SaveChangesAnswer::Cancel;
+    switch (answer) {
+    case SaveChangesAnswer::Yes:
+        SaveProject();
+        return true;
+    case SaveChangesAnswer::No:
+        Modified = false;
+        return true;
+    case SaveChangesAnswer::Cancel:
+        break;
+    }
+    return false;
+}
+
+bool TOrvanProject::CloseProject(bool ignoreChanges) {
+    if (!ignoreChanges && !ProjectCanClose())
+        return false;
+    m_lock.reset();
+    Modified = false;
+    SetProject("");
+    if (OnProjectClose)
+        OnProjectClose(*this);
+    return true;
+}
+
+bool TOrvanProject::ProjectModifiedExternally() const {
+    return fileExists(ProjectFn) && timesDiffer(fileModificationTime(ProjectFn), LastLoadedFileDt);
+}
+
+void TOrvanProject::FormSize_Save() {
+    if (!SaveFormSize || !m_owner.isForm())
+        return;
+    const std::string file = PositionsFile.empty() ? GetSettingsFile(positionsFileName()) : PositionsFile;
+    try {
+        writeTextFileLines(
+            file, {positionsLine(m_owner.placement(), m_owner.workAreaWidth(), m_owner.workAreaHeight())});
+    } catch (const Error&) {
+        // A window position is not worth a message at exit.
+    }
+}
+
+void TOrvanProject::FormSize_Load() {
+    if (!SaveFormSize)
+        return;
+    if (!m_owner.isForm()) {
+        m_reporter.showInfo("project: self.Owner is not TForm");
+        return;
+    }
+    const int width = m_owner.workAreaWidth();
+    const int height = m_owner.workAreaHeight();
+    const std::string file = PositionsFile.empty() ? GetSettingsFile(positionsFileName()) : PositionsFile;
+    std::vector<std::string> lines;
+    if (fileExists(file)) {
+        try {
+            lines = readTextFileLines(file);
+        } catch (const Error&) {
+        }
+    }
+    if (lines.empty()) {
+        m_owner.setPlacement(WindowPlacement{0, 0, width, height, false});
+        return;
+    }
+    m_owner.setPlacement(placementFromPositionsLine(lines.front(), m_owner.placement(), width, height));
+}
+
+void TOrvanProject::formShown() {
+    if (m_shown)
+        return;
+    m_shown = true;
+    if (!SingleProjectMode)
+        return;
+    SetSingleProject();
+    FormSize_Load();
+}
+
+bool TOrvanProject::formCloseQuery() {
+    if (!Active)
+        return true;
+    if (AutoSave && OnProjectBeforeSave)
+        OnProjectBeforeSave(*this);
+    if (AutoSave && (FlagSaveAlways || IsProjectChanged()))
+        SaveProject();
+    FormSize_Save();
+    return ProjectCanClose();
+}
+
+} // namespace tessix

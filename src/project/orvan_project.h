@@ -1,0 +1,111 @@
+#pragma once
+
+#include "project/named_lock.h"
+#include "project/property_host.h"
+#include "util/date_time.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tessix {
+
+class Reporter;
+
+// The answers to "Save changes?" when a changed store is closed.
+enum class SaveChangesAnswer { Yes, No, Cancel };
+
+// Saves and restores chosen control properties of a form ("component.property" entries) in a settings
+// file: one section per entry, values escaped. Used for the application settings and the project's own
+// "settings.ini".
+class TOrvanProject {
+public:
+    using Event = std::function<void(TOrvanProject&)>;
+
+    TOrvanProject(PropertyHost& owner, Reporter& reporter);
+    ~TOrvanProject();
+
+    // The extension of store files; a missing leading "." is added.
+    void setProjectExtension(const std::string& extension);
+    const std::string& ProjectExtension() const { return m_projectExtension; }
+    // The file-dialog filter: the text given, or with no "|" in it text + "|*." + extension (".." made ".").
+    void setFilter(const std::string& filter) { m_filter = filter; }
+    std::string Filter() const;
+
+    std::string CaptionHeader;
+    std::vector<std::string> PropertiesList;
+    bool SingleProjectMode = false;
+    bool SaveFormSize = false;
+    Event OnProjectLoad;
+    Event OnProjectSave;
+    Event OnProjectBeforeSave;
+    Event OnProjectClose;
+    Event OnSetProjectDefaultValues;
+    // Asks whether to save a changed store that is being closed; unset means Cancel.
+    std::function<SaveChangesAnswer(const std::string& question)> AskSaveChanges;
+
+    std::string ProjectName;
+    std::string ProjectFn;
+    bool Active = true;
+    bool Modified = false;
+    DateValue LastLoadedFileDt = 0;
+    bool IgnoreChangesOnExit = false;
+    bool ForceSaveChanges = false;
+    bool ForceNomutex = false;
+    bool ForceNocaptionchange = false;
+    bool FlagSaveAlways = false;
+    bool AutoSave = false;
+    // The window positions file (SaveFormSize).
+    std::string PositionsFile;
+
+    // Makes `fileName` the store's file and applies it to the form; false when another copy holds its lock
+    // (after "Could not create mutex: " + lock name and "Project " + name + " is already open"). An empty
+    // name closes the file and clears the controls.
+    bool SetProject(const std::string& fileName);
+    bool SetProject(const std::string& fileName, bool autoSave, bool singleProjectMode);
+    // Auto-saving single-project mode on the application settings file of the settings folder.
+    bool SetSingleProject();
+    // Re-applies the file (false, and the recorded time 0, when it is missing).
+    bool ReloadProject();
+    // Writes every property to ProjectFn; "Saving to " + ProjectFn + " FAILED" when that did not work.
+    void SaveProject();
+    void SaveSettings() { SaveProject(); }
+    // Fires OnSetProjectDefaultValues.
+    void Init();
+
+    // The form differs from the file (sections compared in any order).
+    bool IsProjectChanged() const;
+    // True when the store may close: unchanged, saved on request (Yes), changes dropped (No).
+    bool ProjectCanClose();
+    // Releases the file (false when the user keeps it open).
+    bool CloseProject(bool ignoreChanges);
+    // The file changed on disk since it was read or written (two seconds or more, not one hour).
+    bool ProjectModifiedExternally() const;
+
+    void FormSize_Load();
+    void FormSize_Save();
+    // What the form's first showing and its close request run.
+    void formShown();
+    bool formCloseQuery();
+
+    // The form whose controls the store mirrors.
+    PropertyHost& owner() const { return m_owner; }
+
+    // The lines SaveProject writes.
+    std::vector<std::string> storeLines() const;
+
+private:
+    void applyFile(const std::vector<std::string>& fileLines);
+    std::vector<std::string> storeLinesReporting(Reporter& reporter) const;
+    std::string resolvedFileName(const std::string& fileName) const;
+
+    PropertyHost& m_owner;
+    Reporter& m_reporter;
+    std::string m_projectExtension = ".ini";
+    std::string m_filter = "Projects";
+    std::unique_ptr<NamedLock> m_lock;
+    bool m_shown = false;
+};
+
+} // namespace tessix

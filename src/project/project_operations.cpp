@@ -1,0 +1,65 @@
+#include "project/project_operations.h"
+
+#include "project/project_details.h"
+#include "project/project_list.h"
+#include "project/similar_projects.h"
+#include "util/error.h"
+#include "util/reporter.h"
+#include "util/strings.h"
+
+#include <filesystem>
+
+namespace tessix {
+
+TProject* duplicateProject(TProjectList& projects, int index, ProjectQuestions& questions,
+                           Reporter& reporter) {
+    const TProject& source = projects.at(index);
+    std::string proposal = projects.MakeUniqueProjectName(source.ProjectName);
+    while (true) {
+        const auto name = questions.askText("New project", "New project name", proposal);
+        if (!name || trim(*name).empty())
+            return nullptr;
+        if (projects.FindProject(*name) == -1) {
+            TProject& copy = projects.CreateProject();
+            copy.CopyFrom(source);
+            copy.ProjectName = trim(*name);
+            projects.SaveProjectList();
+            return &copy;
+        }
+        reporter.showError("There is another project with this name. Please type another one");
+        proposal = *name;
+    }
+}
+
+bool deleteProject(TProjectList& projects, int index, ProjectQuestions& questions,
+                   const std::function<bool()>& closeCurrentProject, PropertyHost* openProject) {
+    if (!questions.confirm("Are you sure you want to delete the selected project?"))
+        return false;
+    if (index == projects.CurrentProjectIndex) {
+        if (!questions.confirm("Are you sure you want to delete the CURRENT project?") ||
+            !closeCurrentProject())
+            return false;
+        openProject = nullptr;
+    }
+    const TProject project = projects.at(index);
+    try {
+        std::error_code ignored;
+        std::filesystem::remove_all(projectFolderPath(project.Id), ignored);
+    } catch (const Error&) {
+        // An id that is no GUID never had a folder.
+    }
+    RemoveFromSimilarProjects(projects, project.ProjectName, openProject);
+    projects.remove(index);
+    projects.SaveProjectList();
+    return true;
+}
+
+bool moveProject(TProjectList& projects, int index, int offset) {
+    const int other = index + offset;
+    if (index < 0 || index >= projects.size() || other < 0 || other >= projects.size())
+        return false;
+    projects.exchange(index, other);
+    return true;
+}
+
+} // namespace tessix
