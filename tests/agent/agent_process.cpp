@@ -22,8 +22,10 @@ std::string readWhole(const std::filesystem::path& file) {
     return text.str();
 }
 
-int spawn(const std::string& program, const std::vector<std::string>& arguments,
-          const std::filesystem::path& log) {
+} // namespace
+
+int startProgram(const std::string& program, const std::vector<std::string>& arguments,
+                 const std::filesystem::path& log) {
     pid_t pid = fork();
     if (pid != 0)
         return pid;
@@ -41,7 +43,16 @@ int spawn(const std::string& program, const std::vector<std::string>& arguments,
     _exit(127);
 }
 
-} // namespace
+int waitForExit(int pid) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < deadline) {
+        int status = 0;
+        if (waitpid(pid, &status, WNOHANG) == pid)
+            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return -1;
+}
 
 TempFolder::TempFolder() {
     std::random_device random;
@@ -56,16 +67,13 @@ TempFolder::~TempFolder() {
 }
 
 int runProgram(const std::string& program, const std::vector<std::string>& arguments) {
-    int pid = spawn(program, arguments, {});
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return waitForExit(startProgram(program, arguments));
 }
 
 AgentProcess::AgentProcess(const std::filesystem::path& root)
     : m_logFile(root.parent_path() / (root.filename().string() + ".log")) {
-    m_pid = spawn(TESSIX_AGENT_BINARY, {"--root", root.string(), "--bind", "127.0.0.1", "--port", "0"},
-                  m_logFile);
+    m_pid = startProgram(TESSIX_AGENT_BINARY, {"--root", root.string(), "--bind", "127.0.0.1", "--port", "0"},
+                         m_logFile);
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (std::chrono::steady_clock::now() < deadline) {
         std::string text = readWhole(m_logFile);

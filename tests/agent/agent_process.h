@@ -17,6 +17,13 @@ private:
     std::filesystem::path m_path;
 };
 
+// Starts `program` with `arguments`, its standard error going to `log` (when given); its process id.
+int startProgram(const std::string& program, const std::vector<std::string>& arguments,
+                 const std::filesystem::path& log = {});
+
+// Waits for a started program; its exit code, or -1 when it was killed or is still running after 20 s.
+int waitForExit(int pid);
+
 // Runs `program` with `arguments` and waits for it; its exit code.
 int runProgram(const std::string& program, const std::vector<std::string>& arguments);
 
