@@ -21,19 +21,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Entry {
-    std::string component;
-    std::string property;
-};
-
-// "component.property"; nothing for an entry that does not split into exactly two parts.
-std::optional<Entry> entryOf(const std::string& entry) {
-    const std::vector<std::string> parts = split(entry, '.');
-    if (parts.size() != 2)
-        return std::nullopt;
-    return Entry{parts[0], parts[1]};
-}
-
 bool fileExists(const std::string& path) {
     std::error_code error;
     return !path.empty() && fs::is_regular_file(path, error);
@@ -119,21 +106,30 @@ bool TOrvanProject::SetProject(const std::string& fileName) {
     return true;
 }
 
-void TOrvanProject::applyFile(const std::vector<std::string>& fileLines) {
+void TOrvanProject::forEachEntry(
+    Reporter& reporter, const std::function<void(const std::string& text, const std::string& component,
+                                                 const std::string& property)>& visit) const {
     for (const std::string& text : PropertiesList) {
-        const auto entry = entryOf(text);
-        if (!entry)
+        const std::vector<std::string> parts = split(text, '.');
+        if (parts.size() != 2)
             continue;
-        if (m_owner.kindOf(entry->component) == ControlKind::Missing) {
-            m_reporter.showInfo("Component " + entry->component + " not found");
+        if (m_owner.kindOf(parts[0]) == ControlKind::Missing) {
+            reporter.showInfo("Component " + parts[0] + " not found");
             continue;
         }
-        const std::string header = "[" + text + "]";
-        if (SingleProjectMode && std::find(fileLines.begin(), fileLines.end(), header) == fileLines.end())
-            continue;
-        applyStoredPropertyValue(m_owner, entry->component, entry->property,
-                                 readIniSectionValue(fileLines, header), m_reporter);
+        visit(text, parts[0], parts[1]);
     }
+}
+
+void TOrvanProject::applyFile(const std::vector<std::string>& fileLines) {
+    forEachEntry(
+        m_reporter, [&](const std::string& text, const std::string& component, const std::string& property) {
+            const std::string header = "[" + text + "]";
+            if (SingleProjectMode && std::find(fileLines.begin(), fileLines.end(), header) == fileLines.end())
+                return;
+            applyStoredPropertyValue(m_owner, component, property, readIniSectionValue(fileLines, header),
+                                     m_reporter);
+        });
 }
 
 bool TOrvanProject::ReloadProject() {
@@ -156,21 +152,13 @@ std::vector<std::string> TOrvanProject::storeLines() const {
 
 std::vector<std::string> TOrvanProject::storeLinesReporting(Reporter& reporter) const {
     std::vector<std::string> lines;
-    for (const std::string& text : PropertiesList) {
-        const auto entry = entryOf(text);
-        if (!entry)
-            continue;
-        if (m_owner.kindOf(entry->component) == ControlKind::Missing) {
-            reporter.showInfo("Component " + entry->component + " not found");
-            continue;
-        }
-        lines.push_back("[" + text + "]");
-        const auto value = storedPropertyValue(m_owner, entry->component, entry->property, reporter);
-        if (!value)
-            continue;
-        for (std::string& line : splitLines(*value))
-            lines.push_back(std::move(line));
-    }
+    forEachEntry(reporter,
+                 [&](const std::string& text, const std::string& component, const std::string& property) {
+                     lines.push_back("[" + text + "]");
+                     if (const auto value = storedPropertyValue(m_owner, component, property, reporter))
+                         for (std::string& line : splitLines(*value))
+                             lines.push_back(std::move(line));
+                 });
     return lines;
 }
 

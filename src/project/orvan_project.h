@@ -96,6 +96,10 @@ public:
     std::vector<std::string> storeLines() const;
 
 private:
+    // Calls visit for every "component.property" entry whose component exists (reporting those that do not).
+    void forEachEntry(Reporter& reporter,
+                      const std::function<void(const std::string& text, const std::string& component,
+                                               const std::string& property)>& visit) const;
     void applyFile(const std::vector<std::string>& fileLines);
     std::vector<std::string> storeLinesReporting(Reporter& reporter) const;
     std::string resolvedFileName(const std::string& fileName) const;
