@@ -181,6 +181,17 @@ TEST_F(AgentEndToEnd, MainPageAnswersTestHttpAndConnectionStringsWithoutConnecti
               "[tessix version]\r\ntessix_ASPX_1.0.0.64\r\n[text]\r\nfirst\r\nsecond\r\n");
 }
 
+TEST_F(AgentEndToEnd, AMainPageConnectionThatCannotOpenGivesTheServerErrorPage) {
+    // Nothing listens on port 1 of loopback, so the ODBC driver fails at once.
+    AgentClient unreachable(
+        s_agent->port(), "tessix_user1", kPassword,
+        "Data Source=127.0.0.1,1;Initial Catalog=x;User ID=u;Password=p;Connect Timeout=3");
+    AgentReply reply = unreachable.post("get_databases");
+    EXPECT_EQ(reply.status, 500);
+    EXPECT_NE(reply.text.find("<span><H1>Server Error"), std::string::npos);
+    EXPECT_EQ(reply.text.find("<title></title>"), std::string::npos) << reply.text;
+}
+
 TEST_F(AgentEndToEnd, CompactPageConnectsForTestHttpAndWritesTheStandardHeader) {
     AgentReply reply = compact().post("test_http");
     std::vector<std::string> lines = splitLines(reply.text);
