@@ -1,0 +1,99 @@
+#pragma once
+
+#include "project/name_map.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace tessix {
+
+class Reporter;
+
+// A table ("T"), view ("V"), stored procedure ("SP"), trigger ("TR") or function ("FN").
+struct TDatabaseObject {
+    std::string ObjectType;
+    std::string ObjectName;
+    bool operator==(const TDatabaseObject&) const = default;
+};
+
+// A column of a table or view; an empty TableName marks an entry that a fresh probe superseded.
+struct TTableField {
+    std::string TableName;
+    std::string FieldName;
+    std::string FieldType;
+    bool operator==(const TTableField&) const = default;
+};
+
+// A table's key columns joined by "," in key order (empty without a key).
+struct TPrimaryKey {
+    std::string TableName;
+    std::string PrimaryKey;
+    bool operator==(const TPrimaryKey&) const = default;
+};
+
+// The local copy of a database's schema: three lists in the order they were read, with an index beside
+// them so that lookups by name (without regard to case) give the first match without scanning.
+class SchemaCache {
+public:
+    const std::vector<TDatabaseObject>& objects() const { return m_objects; }
+    const std::vector<TTableField>& fields() const { return m_fields; }
+    const std::vector<TPrimaryKey>& primaryKeys() const { return m_primaryKeys; }
+
+    // Empties the three lists.
+    void clear();
+    void addObject(TDatabaseObject object);
+    void addField(TTableField field);
+    void addPrimaryKey(TPrimaryKey key);
+
+    // Replaces the lists by the schema cache file's ("Objects.ini"); a file that cannot be read leaves
+    // them empty.
+    void LoadSchemaCache(const std::filesystem::path& file);
+    // Writes the lists to the file; the first write of a file shows "Database initialized. New database
+    // contains " + count + " objects.". False, without a message, when the file could not be written.
+    bool SaveSchemaCache(const std::filesystem::path& file, Reporter& reporter) const;
+    // Replaces the lists by a "get_db_objects" reply's sections and returns its database names (the
+    // "[databases]" lines joined and trimmed). Lines written with "," in place of "#" show the separator
+    // message once.
+    std::string ParseObjectsReply(const std::vector<std::string>& replyLines, Reporter& reporter);
+    // Supersedes the cached columns of `tableName` (name and column type pairs follow in order).
+    void replaceTableFields(const std::string& tableName,
+                            const std::vector<std::pair<std::string, std::string>>& columns);
+
+    // Index of the first table or view of this name; -1 when none.
+    int FindTableOrView(std::string_view name) const;
+    bool IsTable(std::string_view name) const;
+    bool IsView(std::string_view name) const;
+    // Type code of the first object of this name; empty when none.
+    std::string GetObjectType(std::string_view name) const;
+    // The server's spelling of the first object of this name; the name itself when none.
+    std::string GetCanonicalObjectName(std::string_view name) const;
+    // The key columns of the first key entry of this table; empty when none.
+    std::string GetTablePrimaryKey(std::string_view tableName) const;
+    bool IsPrimaryKeyField(std::string_view tableName, std::string_view columnName) const;
+    // The type of the first cached column of this table and name; empty when none.
+    std::string GetFieldType(std::string_view tableName, std::string_view columnName) const;
+    // One "column: type" line per cached column of the table, in cache order.
+    std::vector<std::string> GetTableFieldList(std::string_view tableName) const;
+    // GetTableFieldList joined with CR LF.
+    std::string GetTableFieldText(std::string_view tableName) const;
+
+private:
+    // Index of the first object with this name (compared as stored) whose type passes `wanted`; -1 if none.
+    template <class Wanted> int firstObject(std::string_view name, Wanted wanted) const;
+
+    std::vector<TDatabaseObject> m_objects;
+    std::vector<TTableField> m_fields;
+    std::vector<TPrimaryKey> m_primaryKeys;
+
+    NameMap<std::vector<std::uint32_t>> m_objectsByName;
+    // Objects whose stored name differs from its trimmed, unbracketed form, by that form.
+    NameMap<std::vector<std::uint32_t>> m_oddObjectsByBareName;
+    NameMap<std::vector<std::uint32_t>> m_fieldsByTable;
+    NameMap<std::uint32_t> m_firstKeyByTable;
+};
+
+} // namespace tessix

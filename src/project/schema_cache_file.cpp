@@ -1,0 +1,115 @@
+#include "project/schema_cache.h"
+#include "project/schema_names.h"
+#include "util/error.h"
+#include "util/ini_sections.h"
+#include "util/reporter.h"
+#include "util/strings.h"
+#include "util/text_file.h"
+
+namespace tessix {
+
+namespace {
+
+constexpr std::string_view kSeparatorNotice =
+    "place change table/field/type separator to #, to be able to read decimal fields";
+
+// The agent's type codes for user tables and procedures are kept as the desktop names them.
+std::string cachedTypeCode(std::string typeCode) {
+    if (typeCode == "U")
+        return "T";
+    if (typeCode == "P")
+        return "SP";
+    return typeCode;
+}
+
+void readPrimaryKeys(SchemaCache& cache, const std::vector<std::string>& lines) {
+    for (const std::string& line : readIniSection(lines, "primary_keys")) {
+        const std::vector<std::string> parts = split(trimView(line), ':');
+        if (parts.size() == 2)
+            cache.addPrimaryKey(TPrimaryKey{trim(parts[0]), trim(parts[1])});
+    }
+}
+
+} // namespace
+
+void SchemaCache::LoadSchemaCache(const std::filesystem::path& file) {
+    clear();
+    std::vector<std::string> lines;
+    try {
+        lines = readTextFileLines(file);
+    } catch (const Error&) {
+        return;
+    }
+    for (const std::string& line : readIniSection(lines, "tables")) {
+        const std::vector<std::string> parts = split(trimView(line), ',');
+        if (parts.size() == 2)
+            addObject(TDatabaseObject{cachedTypeCode(trim(parts[0])), trim(parts[1])});
+    }
+    for (const std::string& line : readIniSection(lines, "fields")) {
+        const std::string_view text = trimView(line);
+        // Older files separated the parts with ",", which a decimal(18,2) type breaks; those lines are
+        // skipped.
+        const std::vector<std::string> parts = split(text, contains(text, "#") ? '#' : ',');
+        if (parts.size() == 3)
+            addField(TTableField{toLowerAscii(trim(parts[0])), trim(parts[1]), trim(parts[2])});
+    }
+    readPrimaryKeys(*this, lines);
+}
+
+bool SchemaCache::SaveSchemaCache(const std::filesystem::path& file, Reporter& reporter) const {
+    std::error_code error;
+    const bool existed = std::filesystem::exists(file, error);
+    std::string text;
+    auto line = [&text](std::initializer_list<std::string_view> parts) {
+        for (std::string_view part : parts)
+            text.append(part);
+        text.append(kCrLf);
+    };
+    line({"[tables]"});
+    for (const TDatabaseObject& object : m_objects)
+        line({object.ObjectType, ",", object.ObjectName});
+    line({"[fields]"});
+    for (const TTableField& field : m_fields)
+        if (!field.TableName.empty())
+            line({field.TableName, "#", field.FieldName, "#", field.FieldType});
+    line({"[primary_keys]"});
+    for (const TPrimaryKey& key : m_primaryKeys)
+        if (!key.TableName.empty())
+            line({key.TableName, ":", key.PrimaryKey});
+    try {
+        writeTextFileUtf8(file, text);
+    } catch (const Error&) {
+        return false;
+    }
+    if (!existed)
+        reporter.showInfo("Database initialized. New database contains " + std::to_string(m_objects.size()) +
+                          " objects.");
+    return true;
+}
+
+std::string SchemaCache::ParseObjectsReply(const std::vector<std::string>& replyLines, Reporter& reporter) {
+    clear();
+    for (const std::string& line : readIniSection(replyLines, "objects")) {
+        const std::vector<std::string> parts = split(trimView(line), ',');
+        if (parts.size() == 2)
+            addObject(TDatabaseObject{cachedTypeCode(trim(parts[0])), StripBrackets(parts[1])});
+    }
+    bool separatorNoticeShown = false;
+    for (const std::string& line : readIniSection(replyLines, "table_fields")) {
+        std::string text = trim(line);
+        if (!contains(text, "#")) {
+            text = replaceAll(text, ",", "#");
+            if (!separatorNoticeShown) {
+                reporter.showInfo(std::string(kSeparatorNotice));
+                separatorNoticeShown = true;
+            }
+        }
+        const std::vector<std::string> parts = split(text, '#');
+        if (parts.size() == 3)
+            addField(TTableField{trim(parts[0]), trim(parts[1]), trim(parts[2])});
+    }
+    readPrimaryKeys(*this, replyLines);
+    return trim(join(readIniSection(replyLines, "databases"), kCrLf));
+}
+
+} // namespace tessix
