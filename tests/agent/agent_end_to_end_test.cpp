@@ -8,6 +8,7 @@
 
 #include <fstream>
 #include <gtest/gtest.h>
+#include <httplib.h>
 #include <memory>
 #include <sqlite3.h>
 
@@ -219,6 +220,17 @@ TEST_F(AgentEndToEnd, BothBodyEncodingsGiveTheSameReply) {
     EXPECT_EQ(urlEncoded, "\r\n[table1]\r\n<table><tr bgcolor=aaaaff><td>AutoRowId:int<td>name:NVARCHAR:50"
                           "<tr><td>1<td>Ann<tr><td>2<td>Bob</table>");
     EXPECT_EQ(multipart, urlEncoded);
+}
+
+TEST_F(AgentEndToEnd, GetRequestsReadTheQueryStringWithFieldNamesInAnyCase) {
+    httplib::Client client("127.0.0.1", s_agent->port());
+    std::string query = "/tessixce.ASPX?MODE=" + EncryptX("get_databases") +
+                        "&UserName=" + EncryptX("tessix_user1") + "&PASSWORD=" + EncryptX(kPassword) +
+                        "&Connection_Method=1&connection_STRING=" + EncryptX("demo.db");
+    auto result = client.Get(query.c_str());
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->status, 200);
+    EXPECT_NE(result->body.find("<tr><td>1<td>demo</table>"), std::string::npos) << result->body;
 }
 
 TEST_F(AgentEndToEnd, LongUrlEncodedBodiesAreRead) {

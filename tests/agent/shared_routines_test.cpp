@@ -1,3 +1,4 @@
+#include "agent/constant_time.h"
 #include "agent/page.h"
 #include "agent/shared_routines.h"
 
@@ -67,6 +68,15 @@ TEST(CommandStatements, WordAndStrippedParameters) {
     EXPECT_TRUE(bare.parameters.empty());
     EXPECT_EQ(parseCommandStatement("tessix script_table [dbo].[T]").parameters,
               (std::vector<std::string>{"[dbo].[T]"}));
+}
+
+TEST(ConstantTimeEquals, ComparesWholeTexts) {
+    EXPECT_TRUE(constantTimeEquals("AEF65F4BDA57", "AEF65F4BDA57"));
+    EXPECT_TRUE(constantTimeEquals("", ""));
+    EXPECT_FALSE(constantTimeEquals("AEF65F4BDA57", "AEF65F4BDA58"));
+    EXPECT_FALSE(constantTimeEquals("AEF65F4BDA57", "AEF65F4BDA5"));
+    EXPECT_FALSE(constantTimeEquals("", "A"));
+    EXPECT_FALSE(constantTimeEquals(std::string("A\0", 2), "A"));
 }
 
 } // namespace
