@@ -70,10 +70,11 @@ int runProgram(const std::string& program, const std::vector<std::string>& argum
     return waitForExit(startProgram(program, arguments));
 }
 
-AgentProcess::AgentProcess(const std::filesystem::path& root)
+AgentProcess::AgentProcess(const std::filesystem::path& root, const std::vector<std::string>& extraArguments)
     : m_logFile(root.parent_path() / (root.filename().string() + ".log")) {
-    m_pid = startProgram(TESSIX_AGENT_BINARY, {"--root", root.string(), "--bind", "127.0.0.1", "--port", "0"},
-                         m_logFile);
+    std::vector<std::string> arguments = {"--root", root.string(), "--bind", "127.0.0.1", "--port", "0"};
+    arguments.insert(arguments.end(), extraArguments.begin(), extraArguments.end());
+    m_pid = startProgram(TESSIX_AGENT_BINARY, arguments, m_logFile);
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (std::chrono::steady_clock::now() < deadline) {
         std::string text = readWhole(m_logFile);

@@ -30,7 +30,8 @@ int runProgram(const std::string& program, const std::vector<std::string>& argum
 // A real tessix-agent process serving a folder on a free loopback port; stopped when the object goes.
 class AgentProcess {
 public:
-    explicit AgentProcess(const std::filesystem::path& root);
+    explicit AgentProcess(const std::filesystem::path& root,
+                          const std::vector<std::string>& extraArguments = {});
     ~AgentProcess();
     int port() const { return m_port; }
     // What the agent wrote to standard error so far.
