@@ -1,0 +1,19 @@
+#pragma once
+
+#include "table/table.h"
+
+#include <string>
+#include <vector>
+
+namespace tessix {
+
+// The schema line of columns: name + ":" + DataTypeToString of the kind (+ ":" + width for string and
+// wide string columns), joined by TAB. Throws Error for a kind DataTypeToString has no name for.
+std::string schemaLineOfColumns(const std::vector<Column>& columns);
+
+// The table as TSV text: the schema line, then one line per row, every line ended by CR LF. Date-times are
+// "yyyy-mm-dd hh:nn:ss.zzz" and times "hh:nn:ss.zzz" (NULL as the zero date); numbers use "."; text and
+// other cells have each line break written as "<ln>" and each TAB as "<tab>"; other NULLs are empty.
+std::string tsvExportText(const Table& table);
+
+} // namespace tessix
