@@ -126,7 +126,7 @@ void writeRoutines(Page& page, std::string_view sql, const std::string& type, co
 std::optional<std::string> SpHelpText(Page& page, const std::string& objectName) {
     std::string bracketed = AddBrackets(objectName);
     try {
-        auto reader = page.GetSqlExc(std::string(mssql::kHelpText), {bracketed});
+        auto reader = page.GetSqlExc(std::string(mssql::kHelpText), {StripObject(objectName)});
         std::string text;
         for (const NamedRow& row : readAllRows(*reader))
             text += row.text("Text");
@@ -207,7 +207,7 @@ void MssqlCatalog::getObjectText(Page& page, const std::string& objectName) cons
 }
 
 void MssqlCatalog::getTableSchema(Page& page, const std::string& objectName) const {
-    auto reader = page.GetSql(std::string(mssql::kHelp), {AddBrackets(objectName)});
+    auto reader = page.GetSql(std::string(mssql::kHelp), {StripObject(objectName)});
     reader->nextResult();
     page.buffer().WriteX(sectionAfterBlankLine("table1"));
     page.OutputResultSetHtml(*reader);

@@ -60,7 +60,7 @@ void scriptTable(Page& page, const std::vector<std::string>& parameters) {
                                  ", field=" + column);
     };
 
-    auto reader = page.GetSql(std::string(mssql::kHelp), {bracketed});
+    auto reader = page.GetSql(std::string(mssql::kHelp), {StripObject(parameters[0])});
     std::vector<std::string> lines;
     if (reader->nextResult()) {
         for (const NamedRow& row : readAllRows(*reader))

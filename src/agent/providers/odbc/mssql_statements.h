@@ -6,7 +6,8 @@
 namespace tessix::mssql {
 
 // The T-SQL the SQL Server catalog sends. Names never enter the text: they are parameters ("?") or, where a
-// name must stand in the statement, quoted with quoteIdentifier.
+// name must stand in the statement, quoted with quoteIdentifier. A parameter holds the name the bracketed
+// literal of a hand-written call would stand for: "exec sp_help [Orders]" becomes sp_help with 'Orders'.
 
 inline constexpr std::string_view kObjects =
     "select type, name, case [type] when 'u' then 1 when 'v' then 2 when 'p' then 3 when 'tr' then 4 when "
