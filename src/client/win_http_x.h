@@ -72,6 +72,7 @@ public:
     void AddMultipartVar(std::string_view field, std::string_view value) { m_fields.set(field, value); }
     void AddVariable(std::string_view field, std::string_view value) { m_fields.set(field, value); }
     const FormFields& PostVariables() const { return m_fields; }
+    FormFields& PostVariables() { return m_fields; }
 
     // --- exchanges; each throws EWinHttpClientException (or Error) when no reply could be read ---
     // POSTs the fields to the URL with the body encoding of MultipartPost.

@@ -5,7 +5,7 @@
 #include <string>
 #include <thread>
 
-namespace tessix::testing {
+namespace tessix::test {
 
 // A small HTTP(S) server on 127.0.0.1 with canned replies: register handlers on server(), then start().
 class LoopbackServer {
@@ -42,4 +42,4 @@ private:
     std::thread m_thread;
 };
 
-} // namespace tessix::testing
+} // namespace tessix::test

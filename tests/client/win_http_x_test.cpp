@@ -10,7 +10,7 @@
 namespace tessix {
 namespace {
 
-using testing::LoopbackServer;
+using test::LoopbackServer;
 
 std::string errorOf(const std::function<void()>& action) {
     try {

@@ -1,0 +1,133 @@
+#pragma once
+
+#include "client/cds_mode.h"
+#include "client/diagnostic_files.h"
+#include "client/win_http_x.h"
+#include "table/client_table.h"
+
+#include <atomic>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tessix {
+
+enum class TConnectionMethod { CM_CONNECTION_STRING };
+
+// The agent's account of a project hosted by the local agent host.
+inline constexpr std::string_view kLocalAgentUserName = "tessix_user1";
+
+// The client table of one request: the reader's table (ClientTable) plus the agent client. An operation adds
+// its fields, runs SendRequest (complete, send, check) and loads or returns the reply. Failures the request
+// itself meets are shown through the reporter, recorded in ExceptionMessageL2, and make the operation return
+// false; errors after a good exchange (a reply that does not load) are thrown. One thread at a time, except
+// Cancel, which any thread may call.
+class TClientDataSetK : public ClientTable {
+public:
+    explicit TClientDataSetK(Reporter& reporter);
+    ~TClientDataSetK();
+
+    // Unique among the program's client objects; enters the registry of destroyed ids with the object.
+    const int InstanceId;
+
+    // --- connection settings ---
+    bool MssqlLocalWebserver = false;
+    std::string MssqlApplicationUrl; // "<auto>" or a URL with "{port}" for the local agent host
+    std::string TessixUserName;
+    std::string TessixPassword; // in clear
+    std::string MssqlConnectionString;
+    std::string MssqlDatabaseName;
+    TConnectionMethod fMssqlConnectionMethod = TConnectionMethod::CM_CONNECTION_STRING;
+    std::string MssqlCommandText;
+    std::string SettingsFolder;   // folder of the diagnostic files
+    std::string TessixInstanceId; // the running copy's session id, prefix of per-copy files
+
+    // Copies the connection settings (and folder and session id) of another object.
+    void GetSettingsFrom(const TClientDataSetK& sourceCds);
+    // There is one connection method; any id selects it.
+    void SetConnectionMethodId(int id);
+    int GetConnectionMethodId() const { return 1; }
+    // The lower-cased "data source=" value of the connection string, up to its ";", trimmed.
+    std::string ServerNameFromConnectionString() const;
+
+    TWinHttpX winHttpX;
+
+    // --- outcome of the last operation ---
+    std::string ExceptionMessage;   // an error that escaped the operation (set by the worker)
+    std::string ExceptionMessageL2; // a failure the operation has already shown
+    bool HasResultSet = false;
+    // The last reply text, with the agent's data escapes undone.
+    const std::string& ThreadResultStr() const { return m_replyText; }
+
+    // --- worker state ---
+    TCdsMode CdsMode = CDS_OpenResultSet;
+    std::atomic<bool> ThreadRunning{false};
+    bool CdsThread = false; // a worker has been started on this object
+    TCdsCallBack2 OnCancel;
+    int TaskId = 0;
+    bool WorkingXX2 = false;
+    std::string ThreadParam_ObjectName;
+    std::string ThreadParam_TableName;
+
+    // --- requests ---
+    // Completes the fields, posts them and checks the reply; true when the reply is a good agent reply.
+    bool SendRequest();
+    // "test_http": true when the agent answered with its version section.
+    bool TestHttpConnection();
+    // "get_databases", loaded into the table (column "name").
+    bool GetDatabases();
+    // The database names of GetDatabases, sorted; empty when the request failed.
+    std::vector<std::string> GetDatabasesSl();
+    // "get_db_objects": the reply text.
+    bool GetDatabaseObjects(std::string& text);
+    // "get_db_schema" (database text may hold anything, so only a leading "error: " fails it).
+    bool GetDatabaseDDL(std::string& text);
+    // "get_object_text": the object's text.
+    bool GetObjectText(std::string_view objectName, std::string& text);
+    // "exec_sql" of MssqlCommandText; saves the reply as "AppResult.html".
+    bool WebApp_ExecSql();
+    // "open_sql" of MssqlCommandText: loads the first result set, or shows the reply's message text.
+    // The table is reset first; an empty statement sends nothing (and returns false).
+    bool WebApp_OpenResultSet();
+    // "get_table_schema2": the table's columns without rows.
+    bool WebApp_ResultSet_SchemaOnly(std::string_view tableName);
+    // "batch_update" of one chunk; shows the statement messages of a good reply.
+    bool ExecuteChunk(std::string_view sqlChunk);
+    // "tessix create_foreign_key" through "exec_sql". Throws Error for a name holding "|" or a line break,
+    // which would change the command's parameters.
+    bool CreateForeignKey(std::string_view tableNameFK, std::string_view fieldNameFK,
+                          std::string_view tableNamePK, std::string_view fieldNamePK);
+    // "set_table_primarykey" with the comma-separated key columns.
+    bool SetTablePrimaryKey(std::string_view tableName, std::string_view primaryKey);
+    // Marks the request cancelled: calls OnCancel (when a worker runs it) and stops the exchange at its next
+    // block; the operation then returns false without looking at the reply.
+    void Cancel();
+
+    // --- local agent host ---
+    // The local agent folder ("TessixService" in the settings folder).
+    std::string GetCassiniExePath() const;
+    // Makes sure the local agent host runs and returns its port, 0 on failure (already shown).
+    int StartCassini();
+    // Starts the local agent host and points this object at it with the local account.
+    bool SetCassiniUrlAndAccount();
+
+    // The diagnostic files of this object.
+    DiagnosticFiles diagnosticFiles() const { return DiagnosticFiles(SettingsFolder, TessixInstanceId); }
+    // The reporter that shows this object's boxes.
+    Reporter& reporter() const { return *m_reporter; }
+
+protected:
+    bool _flagIgnoreSimpleError = false;
+    bool _retryingApp = false;
+
+private:
+    bool reportReplyFailure(const std::string& message, bool errorBox);
+    bool sendTolerant();
+    void setField(std::string_view name, std::string_view plainValue);
+    void loadReplySection(std::string_view sectionName);
+    void saveDataPacketWhenDebugging() const;
+
+    std::string m_replyText;
+};
+
+} // namespace tessix

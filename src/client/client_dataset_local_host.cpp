@@ -1,0 +1,30 @@
+#include "client/client_dataset.h"
+#include "client/local_agent_host.h"
+#include "protocol/agent_request.h"
+#include "util/strings.h"
+
+namespace tessix {
+
+std::string TClientDataSetK::GetCassiniExePath() const {
+    return localAgentFolder().string();
+}
+
+int TClientDataSetK::StartCassini() {
+    return startLocalAgent(localAgentFolder(), *m_reporter);
+}
+
+bool TClientDataSetK::SetCassiniUrlAndAccount() {
+    std::string url = agentPageUrl("http://localhost:{port}/Tessix.aspx", MssqlConnectionString);
+    int port = StartCassini();
+    if (port == 0)
+        return false;
+    std::optional<std::string> password = localAgentPassword(localAgentFolder());
+    if (!password)
+        return false;
+    MssqlApplicationUrl = replaceAll(url, "{port}", std::to_string(port));
+    TessixUserName = kLocalAgentUserName;
+    TessixPassword = *password;
+    return true;
+}
+
+} // namespace tessix

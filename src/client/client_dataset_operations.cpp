@@ -1,0 +1,155 @@
+#include "client/client_dataset.h"
+#include "client/client_environment.h"
+#include "client/statement_messages.h"
+#include "protocol/agent_request.h"
+#include "protocol/reply_sections.h"
+#include "table/data_packet.h"
+#include "util/error.h"
+#include "util/reporter.h"
+#include "util/strings.h"
+
+#include <algorithm>
+#include <array>
+
+namespace tessix {
+
+void TClientDataSetK::setField(std::string_view name, std::string_view plainValue) {
+    setScrambledField(winHttpX.PostVariables(), name, plainValue);
+}
+
+void TClientDataSetK::saveDataPacketWhenDebugging() const {
+    if (clientEnvironment().debug && table().isOpen())
+        diagnosticFiles().writeDataPacket(dataPacketXml(table()));
+}
+
+void TClientDataSetK::loadReplySection(std::string_view sectionName) {
+    setAgentUrl(MssqlApplicationUrl);
+    LoadReplyTable(m_replyText, sectionName);
+    saveDataPacketWhenDebugging();
+}
+
+bool TClientDataSetK::TestHttpConnection() {
+    setField("mode", "test_http");
+    return SendRequest() && contains(m_replyText, "[tessix version]");
+}
+
+bool TClientDataSetK::GetDatabases() {
+    setField("mode", "get_databases");
+    if (!SendRequest())
+        return false;
+    loadReplySection("table1");
+    return true;
+}
+
+std::vector<std::string> TClientDataSetK::GetDatabasesSl() {
+    std::vector<std::string> names;
+    if (!GetDatabases())
+        return names;
+    const std::vector<Column>& columns = table().columns();
+    auto column = std::find_if(columns.begin(), columns.end(),
+                               [](const Column& c) { return equalsIgnoreCase(c.name, "name"); });
+    if (column == columns.end())
+        return names;
+    for (const Row& row : table().rows())
+        if (const auto* name = std::get_if<std::string>(&row.values[size_t(column - columns.begin())]))
+            names.push_back(*name);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+bool TClientDataSetK::GetDatabaseObjects(std::string& text) {
+    setField("mode", "get_db_objects");
+    if (!SendRequest())
+        return false;
+    text = m_replyText;
+    return true;
+}
+
+bool TClientDataSetK::GetDatabaseDDL(std::string& text) {
+    setField("mode", "get_db_schema");
+    if (!sendTolerant())
+        return false;
+    text = m_replyText;
+    return true;
+}
+
+bool TClientDataSetK::GetObjectText(std::string_view objectName, std::string& text) {
+    setField("mode", "get_object_text");
+    setField("object_name", objectName);
+    if (!SendRequest())
+        return false;
+    text = objectTextOfReply(m_replyText);
+    return true;
+}
+
+bool TClientDataSetK::WebApp_ExecSql() {
+    winHttpX.MultipartPost = true;
+    setField("mode", "exec_sql");
+    setField("sql", MssqlCommandText);
+    if (!SendRequest())
+        return false;
+    diagnosticFiles().writeAppResult(m_replyText);
+    return true;
+}
+
+bool TClientDataSetK::WebApp_OpenResultSet() {
+    winHttpX.MultipartPost = true;
+    setField("mode", "open_sql");
+    setField("sql", MssqlCommandText);
+    ResetDataSet();
+    HasResultSet = false;
+    if (MssqlCommandText.empty() || !SendRequest())
+        return false;
+    diagnosticFiles().writeLastResultSet(m_replyText);
+    if (std::string message = GetReplySection(m_replyText, "message"); !message.empty()) {
+        m_reporter->showInfo(message);
+        return true;
+    }
+    HasResultSet = true;
+    setAgentUrl(MssqlApplicationUrl);
+    ParseAllTables(m_replyText);
+    LoadParsedTable("table1");
+    saveDataPacketWhenDebugging();
+    return true;
+}
+
+bool TClientDataSetK::WebApp_ResultSet_SchemaOnly(std::string_view tableName) {
+    winHttpX.MultipartPost = true;
+    setField("mode", "get_table_schema2");
+    setField("table_name", tableName);
+    if (!SendRequest())
+        return false;
+    loadReplySection("table1");
+    return true;
+}
+
+bool TClientDataSetK::ExecuteChunk(std::string_view sqlChunk) {
+    setField("mode", "batch_update");
+    setField("sql", sqlChunk);
+    if (!SendRequest())
+        return false;
+    for (const std::string& message : statementMessages(m_replyText))
+        m_reporter->showError(message);
+    return true;
+}
+
+bool TClientDataSetK::CreateForeignKey(std::string_view tableNameFK, std::string_view fieldNameFK,
+                                       std::string_view tableNamePK, std::string_view fieldNamePK) {
+    const std::array<std::string_view, 4> names = {tableNameFK, fieldNameFK, tableNamePK, fieldNamePK};
+    for (std::string_view name : names)
+        if (name.find_first_of("|\r\n") != std::string_view::npos)
+            throw Error("Invalid name for a foreign key: \"" + std::string(name) + "\"");
+    setField("mode", "exec_sql");
+    setField("sql",
+             "tessix create_foreign_key " + join(std::vector<std::string>(names.begin(), names.end()), "|"));
+    return SendRequest();
+}
+
+bool TClientDataSetK::SetTablePrimaryKey(std::string_view tableName, std::string_view primaryKey) {
+    setField("mode", "set_table_primarykey");
+    setField("tableName", tableName);
+    setField("primarykey", primaryKey);
+    return SendRequest();
+}
+
+} // namespace tessix

@@ -1,0 +1,136 @@
+#include "client/client_dataset.h"
+#include "client/client_environment.h"
+#include "client/instance_registry.h"
+#include "protocol/agent_request.h"
+#include "protocol/reply_checks.h"
+#include "util/reporter.h"
+#include "util/strings.h"
+
+namespace tessix {
+
+namespace {
+
+// Sets a flag for as long as it lives, also when an exception leaves the scope.
+class FlagScope {
+public:
+    explicit FlagScope(bool& flag) : m_flag(flag) { m_flag = true; }
+    ~FlagScope() { m_flag = false; }
+    FlagScope(const FlagScope&) = delete;
+    FlagScope& operator=(const FlagScope&) = delete;
+
+private:
+    bool& m_flag;
+};
+
+} // namespace
+
+TClientDataSetK::TClientDataSetK(Reporter& reporter)
+    : ClientTable(reporter), InstanceId(nextClientInstanceId()) {}
+
+TClientDataSetK::~TClientDataSetK() {
+    markClientDestroyed(InstanceId);
+}
+
+void TClientDataSetK::GetSettingsFrom(const TClientDataSetK& sourceCds) {
+    MssqlLocalWebserver = sourceCds.MssqlLocalWebserver;
+    MssqlApplicationUrl = sourceCds.MssqlApplicationUrl;
+    TessixUserName = sourceCds.TessixUserName;
+    TessixPassword = sourceCds.TessixPassword;
+    MssqlDatabaseName = sourceCds.MssqlDatabaseName;
+    fMssqlConnectionMethod = sourceCds.fMssqlConnectionMethod;
+    MssqlConnectionString = sourceCds.MssqlConnectionString;
+    SettingsFolder = sourceCds.SettingsFolder;
+    TessixInstanceId = sourceCds.TessixInstanceId;
+}
+
+void TClientDataSetK::SetConnectionMethodId(int /*id*/) {
+    fMssqlConnectionMethod = TConnectionMethod::CM_CONNECTION_STRING;
+}
+
+std::string TClientDataSetK::ServerNameFromConnectionString() const {
+    constexpr std::string_view kDataSource = "data source=";
+    std::string lower = toLowerAscii(MssqlConnectionString);
+    std::string_view rest = lower;
+    if (size_t at = rest.find(kDataSource); at != std::string_view::npos)
+        rest = rest.substr(at + kDataSource.size());
+    return trim(rest.substr(0, rest.find(';')));
+}
+
+bool TClientDataSetK::reportReplyFailure(const std::string& message, bool errorBox) {
+    ExceptionMessageL2 = message;
+    if (errorBox)
+        m_reporter->showError(message);
+    else
+        m_reporter->showInfo(message);
+    return false;
+}
+
+bool TClientDataSetK::SendRequest() {
+    ExceptionMessage.clear();
+    ExceptionMessageL2.clear();
+    m_replyText.clear();
+    if (MssqlLocalWebserver) {
+        bool started = false;
+        try {
+            started = SetCassiniUrlAndAccount();
+        } catch (const std::exception&) {
+            started = false;
+        }
+        if (!started)
+            return reportReplyFailure("Could not start local server (1)", true);
+        if (contains(MssqlApplicationUrl, "{port}"))
+            return reportReplyFailure("Could not start local server (2)", true);
+    }
+    if (trim(MssqlApplicationUrl).empty())
+        return reportReplyFailure("Application URL not defined", true);
+
+    std::string url = composeAgentRequest(winHttpX.PostVariables(), {MssqlApplicationUrl, TessixUserName,
+                                                                     TessixPassword, MssqlConnectionString});
+    winHttpX.unzip_method = UnzipMethod::Zlib;
+    winHttpX.FRequestMethod = HttpRequestMethod::HTTPrm_Post;
+    winHttpX.FReceiveTimeout = 0;
+    try {
+        winHttpX.Post(url);
+    } catch (const std::exception& failure) {
+        if (ActionCanceled)
+            return false;
+        return reportReplyFailure(failure.what(), true);
+    }
+    if (ActionCanceled)
+        return false;
+
+    m_replyText = winHttpX.ResponseText();
+    DiagnosticFiles files = diagnosticFiles();
+    if (clientEnvironment().debug)
+        files.writeLastReply(m_replyText);
+    if (std::optional<ReplyFailure> failure = checkReply(m_replyText, _flagIgnoreSimpleError)) {
+        if (failure->saveAsTestCase)
+            files.writeTestCase(m_replyText);
+        reportReplyFailure(failure->message, true);
+        files.appendException(failure->message, m_replyText);
+        if (!isAlreadyFlushed(failure->message) || _retryingApp)
+            return false;
+        m_reporter->showError("Retrying");
+        FlagScope retrying(_retryingApp);
+        return SendRequest();
+    }
+    m_replyText = unescapeReplyMarkers(m_replyText);
+    if (std::optional<ReplyFailure> failure = checkAgentVersion(winHttpX.ResultSl))
+        return reportReplyFailure(failure->message, failure->box == ReplyFailure::Box::Error);
+    return true;
+}
+
+bool TClientDataSetK::sendTolerant() {
+    FlagScope tolerant(_flagIgnoreSimpleError);
+    winHttpX.SetTimeout(0);
+    return SendRequest();
+}
+
+void TClientDataSetK::Cancel() {
+    ActionCanceled = true;
+    if (CdsThread && OnCancel)
+        OnCancel(*this);
+    winHttpX.SoftCanceled = true;
+}
+
+} // namespace tessix

@@ -1,0 +1,192 @@
+#include "client/client_dataset.h"
+#include "client/local_agent_fixture.h"
+#include "client/thread_cds.h"
+#include "client/wait_until.h"
+#include "protocol/reply_sections.h"
+#include "util/reporter.h"
+
+#include <gtest/gtest.h>
+
+namespace tessix {
+namespace {
+
+using Kind = RecordingReporter::Kind;
+
+std::string fileText(const std::filesystem::path& path) {
+    return readTextFile(path);
+}
+
+// One local agent over one SQLite database for the whole suite; each test starts from the same two rows.
+class AgentEndToEnd : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { site = new test::LocalAgentSite(); }
+    static void TearDownTestSuite() {
+        delete site;
+        site = nullptr;
+    }
+
+    void SetUp() override {
+        ASSERT_TRUE(exec("drop table if exists Customers--new command\r\n"
+                         "create table Customers (Id integer primary key, Name nvarchar(50), Born datetime)"
+                         "--new command\r\n"
+                         "insert into Customers values (1, 'Ann', '2010-03-05 14:07:09.120')--new command\r\n"
+                         "insert into Customers values (2, 'O''Brien', null)"));
+    }
+
+    bool exec(const std::string& sql) {
+        auto cds = client();
+        cds->MssqlCommandText = sql;
+        return cds->WebApp_ExecSql();
+    }
+
+    std::shared_ptr<TClientDataSetK> client() { return site->newClient(reporter); }
+
+    static test::LocalAgentSite* site;
+    RecordingReporter reporter;
+};
+
+test::LocalAgentSite* AgentEndToEnd::site = nullptr;
+
+TEST_F(AgentEndToEnd, TestsTheConnection) {
+    auto cds = client();
+    EXPECT_TRUE(cds->TestHttpConnection());
+    EXPECT_TRUE(contains(cds->MssqlApplicationUrl, "/TessixCe.aspx")) << cds->MssqlApplicationUrl;
+    EXPECT_TRUE(reporter.messages().empty());
+}
+
+TEST_F(AgentEndToEnd, OpensTheFirstResultSetAndKeepsAllInTheHtmlFile) {
+    auto cds = client();
+    cds->MssqlCommandText = "select Id, Name, Born from Customers order by Id; select 'second' as s";
+    ASSERT_TRUE(cds->WebApp_OpenResultSet()) << cds->ExceptionMessageL2;
+    EXPECT_TRUE(cds->HasResultSet);
+    const Table& table = cds->table();
+    ASSERT_EQ(table.rowCount(), 2u);
+    ASSERT_EQ(table.columnCount(), 4u); // AutoRowId first
+    EXPECT_EQ(table.columns()[2].name, "Name");
+    EXPECT_EQ(std::get<std::string>(table.value(1, 2)), "O'Brien");
+    EXPECT_TRUE(isNull(table.value(1, 3)));
+    std::string html = fileText(site->projectFolder() / "Tessix1_LastResultSet.html");
+    EXPECT_TRUE(contains(html, "[table1]"));
+    EXPECT_TRUE(contains(html, "second"));
+}
+
+TEST_F(AgentEndToEnd, ExecutesStatementsAndBatches) {
+    auto cds = client();
+    cds->MssqlCommandText = "insert into Customers values (3, 'Cy', null)";
+    ASSERT_TRUE(cds->WebApp_ExecSql());
+    EXPECT_TRUE(std::filesystem::exists(site->projectFolder() / "AppResult.html"));
+    auto chunk = client();
+    ASSERT_TRUE(chunk->ExecuteChunk("--new command\r\nupdate Customers set Name = 'Cyd' where Id = 3"));
+    auto check = client();
+    check->MssqlCommandText = "select Name from Customers where Id = 3";
+    ASSERT_TRUE(check->WebApp_OpenResultSet());
+    EXPECT_EQ(std::get<std::string>(check->table().value(0, 1)), "Cyd");
+    EXPECT_TRUE(reporter.messages().empty());
+}
+
+TEST_F(AgentEndToEnd, AFailedStatementIsShownOnceAndFailsTheRequest) {
+    auto cds = client();
+    cds->MssqlCommandText = "select * from NoSuchTable";
+    EXPECT_FALSE(cds->WebApp_OpenResultSet());
+    EXPECT_TRUE(cds->ExceptionMessageL2.starts_with("error: ")) << cds->ExceptionMessageL2;
+    EXPECT_TRUE(contains(cds->ExceptionMessageL2, "NoSuchTable"));
+    EXPECT_EQ(reporter.texts(Kind::Error), std::vector<std::string>{cds->ExceptionMessageL2});
+    EXPECT_FALSE(cds->table().isOpen());
+    EXPECT_TRUE(contains(fileText(site->projectFolder() / "Exceptions.html"), "NoSuchTable"));
+}
+
+TEST_F(AgentEndToEnd, ReadsTheSchema) {
+    auto databases = client();
+    EXPECT_FALSE(databases->GetDatabasesSl().empty());
+
+    auto objects = client();
+    std::string text;
+    ASSERT_TRUE(objects->GetDatabaseObjects(text));
+    EXPECT_TRUE(contains(GetReplySection(text, "objects"), "Customers"));
+
+    auto ddl = client();
+    ASSERT_TRUE(ddl->GetDatabaseDDL(text));
+    EXPECT_TRUE(contains(text, "Customers"));
+
+    auto objectText = client();
+    ASSERT_TRUE(objectText->GetObjectText("[Customers]", text));
+    EXPECT_TRUE(containsIgnoreCase(text, "create table [Customers]")) << text;
+
+    auto schema = client();
+    ASSERT_TRUE(schema->WebApp_ResultSet_SchemaOnly("Customers"));
+    EXPECT_EQ(schema->table().rowCount(), 0u);
+    ASSERT_EQ(schema->table().columnCount(), 3u);
+    EXPECT_EQ(schema->table().columns()[1].name, "Name");
+    EXPECT_TRUE(reporter.messages().empty());
+}
+
+TEST(AgentEndToEndSite, CompressedRepliesAndDebugFiles) {
+    test::LocalAgentSite site(/*debug=*/true);
+    site.compressReplies();
+    RecordingReporter reporter;
+    auto cds = site.newClient(reporter);
+    cds->MssqlCommandText = "select 'caf\xC3\xA9' as word";
+    ASSERT_TRUE(cds->WebApp_OpenResultSet()) << cds->ExceptionMessageL2;
+    EXPECT_EQ(std::get<std::string>(cds->table().value(0, 1)), "caf\xC3\xA9");
+    EXPECT_TRUE(contains(fileText(site.projectFolder() / "LastReply.html"), "[table1]"));
+    EXPECT_TRUE(contains(fileText(site.projectFolder() / "Tessix1_output.xml"), "<DATAPACKET"));
+}
+
+// Its own site, because the agent goes on with the statement after the cancel and keeps the database busy.
+TEST(AgentEndToEndSite, AWorkerCancelledWhileTheAgentWorksNeverFinishes) {
+    test::LocalAgentSite site;
+    RecordingReporter reporter;
+    auto cds = site.newClient(reporter);
+    cds->MssqlCommandText =
+        "with recursive c(x) as (select 1 union all select x + 1 from c where x < 3000000) "
+        "select count(*) from c";
+    std::weak_ptr<TClientDataSetK> watch = cds;
+    std::atomic<int> finished{0};
+    TThreadCds::Create(cds, CDS_OpenResultSet, [&](TClientDataSetK&) { ++finished; });
+    ASSERT_TRUE(test::waitUntil([&] { return cds->winHttpX.WorkingStatus.load(); }));
+    cds->Cancel();
+    cds.reset();
+    ASSERT_TRUE(test::waitUntil([&] { return watch.expired(); }));
+    EXPECT_EQ(finished, 0);
+    EXPECT_TRUE(reporter.messages().empty());
+}
+
+TEST(AgentEndToEndSite, TheLocalHostStartsFromACleanFolderAndIsReused) {
+    test::LocalAgentSite site;
+    RecordingReporter reporter;
+    std::filesystem::path portFile = localAgentFolder() / kPortRequestFile;
+    EXPECT_FALSE(std::filesystem::exists(portFile));
+
+    auto first = site.newClient(reporter);
+    ASSERT_TRUE(first->TestHttpConnection());
+    auto written = std::filesystem::last_write_time(portFile);
+    std::string url = first->MssqlApplicationUrl;
+
+    auto second = site.newClient(reporter);
+    ASSERT_TRUE(second->TestHttpConnection());
+    EXPECT_EQ(second->MssqlApplicationUrl, url);
+    EXPECT_EQ(std::filesystem::last_write_time(portFile), written); // no new start
+
+    // A port file left behind by an agent that is gone is not trusted: a new agent starts.
+    first.reset();
+    second.reset(); // their open connections would hold the agent until its keep-alive time ends
+    runProcess({TESSIX_AGENT_BINARY, "--stop", localAgentFolder().string()});
+    ASSERT_TRUE(std::filesystem::exists(portFile));
+    auto third = site.newClient(reporter);
+    ASSERT_TRUE(third->TestHttpConnection()) << third->ExceptionMessageL2;
+    EXPECT_TRUE(reporter.messages().empty());
+}
+
+TEST(AgentEndToEndSite, MissingAgentFilesStopEveryRequest) {
+    test::LocalAgentSite site;
+    std::filesystem::remove(localAgentFolder() / "web.config");
+    RecordingReporter reporter;
+    auto cds = site.newClient(reporter);
+    EXPECT_FALSE(cds->TestHttpConnection());
+    EXPECT_EQ(reporter.texts(Kind::Error),
+              (std::vector<std::string>{"Some local resources are missing. Error Code=CAS101",
+                                        "Could not start local server (1)"}));
+}
+
+} // namespace
+} // namespace tessix
