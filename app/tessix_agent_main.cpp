@@ -7,6 +7,8 @@
 #include "util/error.h"
 #include "util/strings.h"
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <iostream>
@@ -75,16 +77,20 @@ CommandLine parseCommandLine(int argc, char** argv) {
     return line;
 }
 
-// Blocks the stop signals in every thread and stops the server from a thread that waits for them.
-std::thread stopOnSignal(AgentServer& server) {
-    return std::thread([&server] {
+// Waits for a stop signal and stops the server; a stop that comes before the server listens is repeated
+// until serving has ended, so an early signal is never lost.
+std::thread stopOnSignal(AgentServer& server, const std::atomic<bool>& finished) {
+    return std::thread([&server, &finished] {
         sigset_t signals;
         sigemptyset(&signals);
         sigaddset(&signals, SIGTERM);
         sigaddset(&signals, SIGINT);
         int received = 0;
         sigwait(&signals, &received);
-        server.stop();
+        while (!finished) {
+            server.stop();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
     });
 }
 
@@ -97,8 +103,10 @@ void blockStopSignals() {
 }
 
 int serveUntilStopped(AgentServer& server, LocalHostInstance* instance) {
-    std::thread waiter = stopOnSignal(server);
+    std::atomic<bool> finished{false};
+    std::thread waiter = stopOnSignal(server, finished);
     bool served = server.serve();
+    finished = true;
     // serve() also ends when listening fails; wake the waiter so it can be joined.
     kill(getpid(), SIGTERM);
     waiter.join();
