@@ -193,6 +193,32 @@ TEST_F(AgentEndToEnd, AMainPageConnectionThatCannotOpenGivesTheServerErrorPage) 
     EXPECT_EQ(reply.text.find("<title></title>"), std::string::npos) << reply.text;
 }
 
+// The main page's generic modes through a real ODBC driver that needs no server (SQLite's, when installed).
+TEST_F(AgentEndToEnd, MainPageRunsStatementsThroughTheConfiguredOdbcDriver) {
+    writeFile(root() / "web.config",
+              webConfig("false", "Off", "<add key=\"odbc_driver\" value=\"SQLite3\"/>"));
+    AgentClient odbc(s_agent->port(), "tessix_user1", kPassword,
+                     "Data Source=localhost;Initial Catalog=" + (root() / "demo.db").string());
+    AgentReply reply = odbc.post(
+        "open_sql",
+        fields({{"sql", "with recursive s(n) as (select 1 union all select n + 1 from s where n < 6000) "
+                        "select n from s"}}));
+    if (reply.status == 500 && contains(reply.text, "SQLite3"))
+        GTEST_SKIP() << "the SQLite3 ODBC driver (Debian package libsqliteodbc) is not installed: "
+                     << reply.text;
+    ASSERT_EQ(reply.status, 200) << reply.text;
+    EXPECT_EQ(occurrences(reply.text, "<tr><td>"), 5000u);
+    EXPECT_NE(reply.text.find("<tr><td>5000<td>5000</table>"), std::string::npos);
+
+    int before = rowCount(root() / "demo.db", "log");
+    AgentReply failed =
+        odbc.post("exec_sql", fields({{"sql", "insert into log (text) values ('odbc')--new command\n"
+                                              "insert into nosuch values (1)"}}));
+    EXPECT_TRUE(startsWith(failed.text, "error: ")) << failed.text;
+    EXPECT_TRUE(endsWith(failed.text, "\r\n\r\nsql=insert into nosuch values (1)")) << failed.text;
+    EXPECT_EQ(rowCount(root() / "demo.db", "log"), before + 1);
+}
+
 TEST_F(AgentEndToEnd, CompactPageConnectsForTestHttpAndWritesTheStandardHeader) {
     AgentReply reply = compact().post("test_http");
     std::vector<std::string> lines = splitLines(reply.text);
