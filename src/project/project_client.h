@@ -1,0 +1,13 @@
+#pragma once
+
+namespace tessix {
+
+class TClientDataSetK;
+struct TProject;
+
+// Gives a client object the project's connection: local agent host or URL, account with the password in
+// clear, database, connection method and connection string. Throws Error when the connection type is not
+// a number.
+void ApplyProjectToClient(const TProject& project, TClientDataSetK& client);
+
+} // namespace tessix

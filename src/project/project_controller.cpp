@@ -1,0 +1,297 @@
+#include "project/project_controller.h"
+
+#include "client/client_dataset.h"
+#include "project/connection_string.h"
+#include "project/file_times.h"
+#include "project/named_lock.h"
+#include "project/project_client.h"
+#include "project/project_list.h"
+#include "project/project_window.h"
+#include "project/property_host.h"
+#include "util/reporter.h"
+#include "util/strings.h"
+#include "util/text_file.h"
+
+#include <algorithm>
+#include <filesystem>
+
+namespace tessix {
+
+namespace {
+
+constexpr const char* kLastSelectedProject = "edLastSelectedProject";
+constexpr const char* kTunnels = "edTunnels";
+constexpr const char* kColumnSizes = "edColumnSizes";
+constexpr const char* kDatabases = "edDatabases";
+
+bool fileExists(const std::string& path) {
+    std::error_code error;
+    return std::filesystem::is_regular_file(path, error);
+}
+
+void setLines(PropertyHost& host, const char* component, const std::vector<std::string>& lines) {
+    if (host.kindOf(component) != ControlKind::Missing)
+        host.setLines(component, lines);
+}
+
+void setText(PropertyHost& host, const char* component, const std::string& text) {
+    if (host.kindOf(component) != ControlKind::Missing)
+        host.setText(component, text);
+}
+
+std::vector<std::string> sorted(std::vector<std::string> lines) {
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
+// Clears ProjectLoading and ends the loading display however the open sequence ends.
+class LoadingScope {
+public:
+    LoadingScope(bool& loading, ProjectWindow& window) : m_loading(loading), m_window(window) {
+        m_window.beginLoading("Loading project");
+        m_loading = true;
+    }
+    ~LoadingScope() {
+        m_loading = false;
+        m_window.endLoading();
+    }
+    LoadingScope(const LoadingScope&) = delete;
+    LoadingScope& operator=(const LoadingScope&) = delete;
+
+private:
+    bool& m_loading;
+    ProjectWindow& m_window;
+};
+
+std::string serverAndDatabaseText(const TProject& project) {
+    return " :: server: [" + ServerFromConnectionString(project.Type1ConnectionString) + "]" +
+           " :: database: [" + project.DefaultDatabase + "]";
+}
+
+} // namespace
+
+// Passes the refresh's reactions to the window; the database names also go to the project settings.
+class ProjectController::RefreshWindow : public SchemaRefreshWindow {
+public:
+    explicit RefreshWindow(ProjectController& owner) : m_owner(owner) {}
+    int addTask(const std::string& text, const std::string& group) override {
+        return m_owner.m_window.addTask(text, group);
+    }
+    void clearTask(int taskId) override { m_owner.m_window.clearTask(taskId); }
+    void hidePleaseWait() override { m_owner.m_window.hidePleaseWait(); }
+    void setRefreshEnabled(bool enabled) override { m_owner.m_window.setRefreshEnabled(enabled); }
+    void databasesListed(const std::string& databases) override {
+        setLines(m_owner.m_mainForm, kDatabases, sorted(splitLines(databases)));
+        m_owner.showDatabasesFromSettings();
+    }
+    void schemaRefreshed() override { m_owner.m_window.schemaRefreshed(); }
+
+private:
+    ProjectController& m_owner;
+};
+
+void configureMainWindowStores(TOrvanProject& applicationSettings, TOrvanProject& projectSettings) {
+    applicationSettings.SingleProjectMode = true;
+    applicationSettings.SaveFormSize = true;
+    applicationSettings.PropertiesList = {"edLastSelectedProject.Text", "edSplitterHeight.Value",
+                                          "edWorkStationId.Text", "edTunnels.Items"};
+    projectSettings.SingleProjectMode = false;
+    projectSettings.SaveFormSize = false;
+    projectSettings.PropertiesList = {"edBackupRelativePath.Text", "edLastSQL.Lines",
+                                      "edNewBackupTables.Lines",   "cbEditors.Items",
+                                      "edSimilarProjects.Items",   "edDatabases.Lines"};
+}
+
+std::string projectTitleSuffix(const TProject& project) {
+    return " - [" + project.ProjectName + "]" + serverAndDatabaseText(project);
+}
+
+std::string projectStatusText(const TProject& project) {
+    return "[" + project.ProjectName + "] " + serverAndDatabaseText(project);
+}
+
+ProjectController::ProjectController(TProjectList& projects, PropertyHost& mainForm, ProjectWindow& window,
+                                     Reporter& reporter)
+    : m_projects(projects), m_mainForm(mainForm), m_window(window), m_reporter(reporter),
+      m_applicationSettings(mainForm, reporter), m_projectSettings(mainForm, reporter),
+      m_mainClient(std::make_unique<TClientDataSetK>(reporter)),
+      m_refreshWindow(std::make_unique<RefreshWindow>(*this)),
+      m_schemaRefresh(std::make_unique<SchemaRefresh>(m_schemaCache, *m_refreshWindow, reporter)) {
+    configureMainWindowStores(m_applicationSettings, m_projectSettings);
+}
+
+ProjectController::~ProjectController() = default;
+
+void ProjectController::loadProjects() {
+    m_projects.LoadProjectList();
+    setLines(m_mainForm, kTunnels, m_projects.tunnelLines());
+    MigrateProjectFolders(m_projects);
+}
+
+bool ProjectController::OpenProject(int index) {
+    ProjectLoading = true;
+    CloseCurrentProject();
+    ProjectLoading = false;
+    if (m_projects.CurrentProjectIndex != -1)
+        return false;
+
+    LoadingScope loading(ProjectLoading, m_window);
+    m_projects.CurrentProjectIndex = index;
+    TProject& project = m_projects.at(index);
+    setText(m_mainForm, kLastSelectedProject, project.ProjectName);
+    m_window.setCloseProjectVisible(true);
+    if (project.DefaultDatabase.empty())
+        project.DefaultDatabase = "#master";
+    if (project.TessixUrl.empty())
+        project.TessixUrl = "localhost";
+    m_window.showProjectTitle(projectTitleSuffix(project), projectStatusText(project));
+    CurrentDetails = GetProjectDetails(project);
+    CurrentDetails.Active = true;
+
+    m_mainClient->SettingsFolder = ProjectFolder(CurrentDetails);
+    m_mainClient->TessixInstanceId = SessionInstanceId();
+    const std::string settingsFile = ProjectFile(CurrentDetails, "settings.ini");
+    if (!fileExists(settingsFile))
+        writeTextFileUtf8(settingsFile, "");
+    m_projectSettings.ProjectFn = settingsFile;
+    m_projectSettings.ReloadProject();
+    ApplyProjectToClient(project, *m_mainClient);
+    m_applicationSettings.SaveProject();
+
+    loadProjectFiles();
+    m_window.loadQueryPages(CurrentDetails);
+    showDatabasesFromSettings();
+    m_window.projectLoaded(project, CurrentDetails);
+    return true;
+}
+
+void ProjectController::loadProjectFiles() {
+    m_schemaCache.clear();
+    if (fileExists(CurrentDetails.DatabaseObjectsFile)) {
+        m_schemaCache.LoadSchemaCache(CurrentDetails.DatabaseObjectsFile);
+        m_window.showSchema();
+    } else if (!ComparisonSetupOpening) {
+        RefreshSchemaCache();
+    }
+    if (!fileExists(CurrentDetails.DdlFn))
+        m_window.startDdlGeneration();
+
+    CurrentDetails.ProjectSqlDraftDt = fileModificationTime(CurrentDetails.SqlDraftFile);
+    setLines(m_mainForm, kColumnSizes, {});
+    if (fileExists(CurrentDetails.ColumnSizesFile)) {
+        setLines(m_mainForm, kColumnSizes, readTextFileLines(CurrentDetails.ColumnSizesFile));
+        CurrentDetails.ProjectColumnsSizesDt = fileModificationTime(CurrentDetails.ColumnSizesFile);
+    }
+    m_window.loadBackupState("");
+    if (fileExists(CurrentDetails.LastBackupStateFile)) {
+        m_window.loadBackupState(CurrentDetails.LastBackupStateFile);
+        CurrentDetails.ProjectBackupStateDt = fileModificationTime(CurrentDetails.LastBackupStateFile);
+    }
+}
+
+void ProjectController::showDatabasesFromSettings() {
+    std::vector<std::string> databases;
+    if (m_mainForm.kindOf(kDatabases) != ControlKind::Missing)
+        databases = sorted(m_mainForm.lines(kDatabases));
+    m_window.showDatabases(databases, CurrentDetails.DatabaseId);
+}
+
+bool ProjectController::OpenProjectByName(const std::string& name) {
+    const int index = m_projects.FindProject(name);
+    if (index < 0)
+        return false;
+    OpenProject(index);
+    return true;
+}
+
+bool ProjectController::CloseCurrentProject() {
+    if (m_projects.CurrentProjectIndex == -1)
+        return true;
+    if (m_window.hasActiveTasks()) {
+        m_reporter.showInfo(
+            "You cannot switch away from the current project, because there are active tasks");
+        return false;
+    }
+    if (!m_projectSettings.ProjectFn.empty())
+        m_projectSettings.SaveProject();
+    m_projectSettings.ProjectFn.clear();
+    setText(m_mainForm, kLastSelectedProject, "");
+    m_window.setCloseProjectVisible(false);
+    m_window.saveQueryPageAndReleaseLocks();
+    m_projects.CurrentProjectIndex = -1;
+    setLines(m_mainForm, kColumnSizes, {});
+    m_schemaCache.clear();
+    CurrentDetails = TProjectDetails();
+    m_window.clearProjectViews();
+    return true;
+}
+
+void ProjectController::SwitchDatabase(const std::string& database) {
+    TProject* open = m_projects.CurrentProject();
+    if (!open)
+        return;
+    if (m_window.hasActiveTasks()) {
+        m_window.showDatabases(m_window.databaseBoxItems(), open->DefaultDatabase);
+        return;
+    }
+    m_window.setStatusText("Loading database: " + database);
+    const std::vector<std::string> boxItems = m_window.databaseBoxItems();
+    int target = -1;
+    for (int i = 0; i < m_projects.size() && target < 0; ++i) {
+        const TProject& candidate = m_projects.at(i);
+        if (equalsIgnoreCase(trim(candidate.TessixUrl), trim(open->TessixUrl)) &&
+            equalsIgnoreCase(trim(candidate.DefaultDatabase), trim(database)))
+            target = i;
+    }
+    if (target < 0) {
+        m_window.setStatusText("Creating project for database: " + database);
+        const TProject source = *open;
+        const std::string name = m_projects.MakeUniqueProjectName(
+            replaceAll(source.ProjectName, source.DefaultDatabase, database));
+        TProject& created = m_projects.CreateProject();
+        created.CopyFrom(source);
+        created.ProjectName = name;
+        created.DefaultDatabase = database;
+        created.Type1ConnectionString = SetCatalogInConnectionString(source.Type1ConnectionString, database);
+        m_projects.SaveProjectList();
+        target = m_projects.size() - 1;
+    }
+    if (!OpenProject(target))
+        return;
+    const std::vector<std::string> databases = sorted(boxItems);
+    setLines(m_mainForm, kDatabases, databases);
+    m_projectSettings.SaveProject();
+    m_window.showDatabases(databases, m_projects.at(target).DefaultDatabase);
+}
+
+bool ProjectController::RefreshSchemaCache() {
+    if (m_projects.CurrentProjectIndex == -1)
+        return false;
+    return m_schemaRefresh->RefreshSchemaCache(*m_mainClient, CurrentDetails.DatabaseObjectsFile);
+}
+
+void ProjectController::refreshSchemaCommand() {
+    if (m_schemaRefresh->running()) {
+        m_reporter.showNotice("already refreshing cache");
+        return;
+    }
+    RefreshSchemaCache();
+    m_window.startDdlGeneration();
+}
+
+bool ProjectController::RefreshTableFields(const std::string& tableName) {
+    if (m_projects.CurrentProjectIndex == -1)
+        return false;
+    return tessix::RefreshTableFields(m_schemaCache, *m_mainClient, tableName,
+                                      CurrentDetails.DatabaseObjectsFile, m_reporter);
+}
+
+std::string ProjectController::GetObjectDdl(const std::string& objectName) {
+    return m_ddlIndex.GetObjectDdl(CurrentDetails.DdlFn, objectName, m_reporter);
+}
+
+std::string ProjectController::GetObjectScript(const std::string& objectName, bool asAlter) {
+    return m_ddlIndex.GetObjectScript(CurrentDetails.DdlFn, objectName, asAlter, m_schemaCache, m_reporter);
+}
+
+} // namespace tessix

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "project/ddl_index.h"
+#include "project/orvan_project.h"
+#include "project/project_details.h"
+#include "project/schema_cache.h"
+#include "project/schema_refresh.h"
+
+#include <memory>
+#include <string>
+
+namespace tessix {
+
+class PropertyHost;
+class ProjectWindow;
+class Reporter;
+class TClientDataSetK;
+class TProjectList;
+
+// The store entries of the main window's two settings stores.
+void configureMainWindowStores(TOrvanProject& applicationSettings, TOrvanProject& projectSettings);
+
+// What the window title gets after its title at start, and the status bar's project field, for a project.
+std::string projectTitleSuffix(const TProject& project);
+std::string projectStatusText(const TProject& project);
+
+// The project side of the main window: opens, closes and switches projects, keeps the open project's
+// details, settings stores, schema cache and DDL index, and drives the window through ProjectWindow.
+// Everything runs on the window's thread.
+class ProjectController {
+public:
+    ProjectController(TProjectList& projects, PropertyHost& mainForm, ProjectWindow& window,
+                      Reporter& reporter);
+    ~ProjectController();
+    ProjectController(const ProjectController&) = delete;
+    ProjectController& operator=(const ProjectController&) = delete;
+
+    TProjectList& projects() const { return m_projects; }
+    TProjectDetails CurrentDetails;
+    SchemaCache& schemaCache() { return m_schemaCache; }
+    TOrvanProject& ApplicationSettings() { return m_applicationSettings; }
+    TOrvanProject& ProjectSettings() { return m_projectSettings; }
+    // The main query client, configured for the open project.
+    TClientDataSetK& mainClient() { return *m_mainClient; }
+    SchemaRefresh& schemaRefresh() { return *m_schemaRefresh; }
+    // Set while a project opens or closes (query pages then keep their own reactions back).
+    bool ProjectLoading = false;
+    // Set by the comparison setup while it opens a project: no schema refresh is started.
+    bool ComparisonSetupOpening = false;
+
+    // Reads the project list, lists its agents in "edTunnels" and moves older project folders.
+    void loadProjects();
+    // Opens the project at `index` after closing the open one; false when the close was refused. Throws
+    // Error for a project whose connection type is not a number (the project then stays half open, as
+    // the window shows the error and the project dialog).
+    bool OpenProject(int index);
+    // Opens the project of this name; false when there is none.
+    bool OpenProjectByName(const std::string& name);
+    // Saves and closes the open project; refused ("You cannot switch away ...") while tasks run.
+    bool CloseCurrentProject();
+    // Opens the project of the same agent on `database`, creating it from the open one when there is none.
+    void SwitchDatabase(const std::string& database);
+    // Starts the schema refresh of the open project; false when one runs already or none is open.
+    bool RefreshSchemaCache();
+    // The "Refresh Schema" command: the alert "already refreshing cache" while a refresh runs, else a
+    // refresh and the generation of the database text.
+    void refreshSchemaCommand();
+    // Replaces the cached columns of one table by a probe of the server (blocking).
+    bool RefreshTableFields(const std::string& tableName);
+    // The object's text and script from the open project's DDL file.
+    std::string GetObjectDdl(const std::string& objectName);
+    std::string GetObjectScript(const std::string& objectName, bool asAlter);
+
+private:
+    class RefreshWindow;
+
+    void loadProjectFiles();
+    void showDatabasesFromSettings();
+
+    TProjectList& m_projects;
+    PropertyHost& m_mainForm;
+    ProjectWindow& m_window;
+    Reporter& m_reporter;
+    SchemaCache m_schemaCache;
+    DdlIndex m_ddlIndex;
+    TOrvanProject m_applicationSettings;
+    TOrvanProject m_projectSettings;
+    std::unique_ptr<TClientDataSetK> m_mainClient;
+    std::unique_ptr<RefreshWindow> m_refreshWindow;
+    std::unique_ptr<SchemaRefresh> m_schemaRefresh;
+};
+
+} // namespace tessix

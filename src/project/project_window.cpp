@@ -1,0 +1,25 @@
+#include "project/project_window.h"
+
+namespace tessix {
+
+bool ProjectWindow::hasActiveTasks() const {
+    return false;
+}
+void ProjectWindow::beginLoading(const std::string&) {}
+void ProjectWindow::endLoading() {}
+void ProjectWindow::setStatusText(const std::string&) {}
+void ProjectWindow::showProjectTitle(const std::string&, const std::string&) {}
+void ProjectWindow::setCloseProjectVisible(bool) {}
+void ProjectWindow::projectLoaded(const TProject&, const TProjectDetails&) {}
+void ProjectWindow::showSchema() {}
+void ProjectWindow::startDdlGeneration() {}
+void ProjectWindow::loadBackupState(const std::string&) {}
+void ProjectWindow::loadQueryPages(const TProjectDetails&) {}
+void ProjectWindow::showDatabases(const std::vector<std::string>&, const std::string&) {}
+std::vector<std::string> ProjectWindow::databaseBoxItems() const {
+    return {};
+}
+void ProjectWindow::saveQueryPageAndReleaseLocks() {}
+void ProjectWindow::clearProjectViews() {}
+
+} // namespace tessix

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace tessix {
+
+class Reporter;
+class SchemaCache;
+class TClientDataSetK;
+
+// The main window's side of a schema refresh; every reaction does nothing unless overridden.
+class SchemaRefreshWindow {
+public:
+    virtual ~SchemaRefreshWindow() = default;
+    // Registers a task in the active-task list; its id.
+    virtual int addTask(const std::string& text, const std::string& group);
+    virtual void clearTask(int taskId);
+    virtual void hidePleaseWait();
+    // Enables or disables the refresh commands (disabled while a refresh runs).
+    virtual void setRefreshEnabled(bool enabled);
+    // The database names a refresh listed (lines joined with CR LF).
+    virtual void databasesListed(const std::string& databases);
+    // The cache was replaced: redraw the object panel and tree, let the backup window re-read.
+    virtual void schemaRefreshed();
+};
+
+// The asynchronous refresh of a schema cache: one "get_db_objects" request on a request worker, parsed and
+// saved in the finish callback. Callbacks run where the finish dispatcher runs them; the object must be
+// destroyed on that thread (or after waitUntilFinished) and outlive nothing it refers to.
+class SchemaRefresh {
+public:
+    SchemaRefresh(SchemaCache& cache, SchemaRefreshWindow& window, Reporter& reporter);
+    ~SchemaRefresh();
+    SchemaRefresh(const SchemaRefresh&) = delete;
+    SchemaRefresh& operator=(const SchemaRefresh&) = delete;
+
+    // Starts a refresh with a new client object taking `settingsSource`'s connection settings, writing
+    // `objectsFile` when the reply arrives; false (doing nothing) while a refresh runs.
+    bool RefreshSchemaCache(const TClientDataSetK& settingsSource, const std::filesystem::path& objectsFile);
+    bool running() const;
+    // Cancels the running refresh (the cache keeps its contents).
+    void cancel();
+    // Blocks until no refresh runs. Never call it on the finish dispatcher's thread.
+    void waitUntilFinished();
+
+private:
+    struct State;
+    std::shared_ptr<State> m_state;
+};
+
+// Replaces the cached columns of `tableName` by a fresh probe of the server through a client object with
+// `settingsSource`'s settings, then saves the cache to `objectsFile`. False, leaving the cache as it was,
+// when the probe failed (the client object has reported why).
+bool RefreshTableFields(SchemaCache& cache, const TClientDataSetK& settingsSource,
+                        const std::string& tableName, const std::filesystem::path& objectsFile,
+                        Reporter& reporter);
+
+// The probe statement of RefreshTableFields: the bracketed name with "]" doubled, so a name cannot end the
+// bracket early.
+std::string tableProbeStatement(const std::string& tableName);
+
+} // namespace tessix

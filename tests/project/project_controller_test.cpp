@@ -1,0 +1,215 @@
+#include "client/client_dataset.h"
+#include "project/memory_property_host.h"
+#include "project/project_client.h"
+#include "project/project_controller.h"
+#include "project/project_list.h"
+#include "project/project_password.h"
+#include "project/project_window.h"
+#include "temporary_settings.h"
+#include "util/error.h"
+#include "util/reporter.h"
+#include "util/text_file.h"
+
+namespace tessix {
+
+// Records what the controller asks of the window.
+class RecordingProjectWindow : public ProjectWindow {
+public:
+    bool tasksActive = false;
+    std::vector<std::string> events;
+    std::vector<std::string> databases;
+    std::string databaseText;
+
+    bool hasActiveTasks() const override { return tasksActive; }
+    void beginLoading(const std::string& text) override { events.push_back("begin " + text); }
+    void endLoading() override { events.push_back("end"); }
+    void setStatusText(const std::string& text) override { events.push_back("status " + text); }
+    void showProjectTitle(const std::string& suffix, const std::string& status) override {
+        events.push_back("title" + suffix + "|" + status);
+    }
+    void showSchema() override { events.push_back("schema shown"); }
+    void startDdlGeneration() override { events.push_back("ddl generation"); }
+    void loadBackupState(const std::string& file) override { events.push_back("backup state " + file); }
+    void loadQueryPages(const TProjectDetails&) override { events.push_back("query pages"); }
+    void showDatabases(const std::vector<std::string>& names, const std::string& current) override {
+        databases = names;
+        databaseText = current;
+    }
+    std::vector<std::string> databaseBoxItems() const override { return databases; }
+    void saveQueryPageAndReleaseLocks() override { events.push_back("page saved"); }
+    void clearProjectViews() override { events.push_back("cleared"); }
+    int addTask(const std::string& text, const std::string& group) override {
+        events.push_back("task " + group + " " + text);
+        return 7;
+    }
+    void clearTask(int id) override { events.push_back("task cleared " + std::to_string(id)); }
+
+    bool saw(const std::string& event) const {
+        return std::find(events.begin(), events.end(), event) != events.end();
+    }
+};
+
+// The hidden controls of the main window that the two stores mirror.
+void addMainWindowControls(MemoryPropertyHost& host) {
+    for (const char* edit : {"edLastSelectedProject", "edWorkStationId", "edBackupRelativePath"})
+        host.addComponent(edit, ControlKind::Edit);
+    host.addComponent("edSplitterHeight", ControlKind::NumberEdit);
+    for (const char* memo : {"edLastSQL", "edNewBackupTables", "edDatabases", "edColumnSizes"})
+        host.addComponent(memo, ControlKind::Memo);
+    for (const char* list : {"edTunnels", "cbEditors", "edSimilarProjects"})
+        host.addComponent(list, ControlKind::ListBox);
+}
+
+class ProjectControllerTest : public TemporarySettingsTest {
+protected:
+    void SetUp() override {
+        TemporarySettingsTest::SetUp();
+        addMainWindowControls(m_host);
+        TProject& shop = m_list.CreateProject();
+        shop.ProjectName = "Shop Sales";
+        shop.LocalWebServer = false;
+        shop.TessixUrl = "";
+        shop.Type1ConnectionString = "Data Source=SRV;Initial Catalog=Sales;";
+        shop.DefaultDatabase = "";
+        m_list.CreateProject().ProjectName = "Other";
+        m_list.SaveProjectList();
+        m_controller = std::make_unique<ProjectController>(m_list, m_host, m_window, m_reporter);
+        m_controller->ComparisonSetupOpening = true; // no agent behind these projects
+        m_controller->ApplicationSettings().SetSingleProject();
+    }
+    TProjectDetails detailsOf(int index) { return GetProjectDetails(m_list.at(index)); }
+
+    TProjectList m_list;
+    MemoryPropertyHost m_host;
+    RecordingProjectWindow m_window;
+    RecordingReporter m_reporter;
+    std::unique_ptr<ProjectController> m_controller;
+};
+
+TEST_F(ProjectControllerTest, OpenFillsDefaultsLoadsStoresAndFiles) {
+    const TProjectDetails details = detailsOf(0);
+    writeTextFileLines(ProjectFile(details, "settings.ini"),
+                       {"[edLastSQL.Lines]", ">select 1", "[edDatabases.Lines]", ">Sales", ">Archive"});
+    writeTextFileLines(details.DatabaseObjectsFile, {"[tables]", "T,Orders", "[fields]", "[primary_keys]"});
+    writeTextFileLines(details.ColumnSizesFile, {"Orders.Id=40"});
+
+    ASSERT_TRUE(m_controller->OpenProject(0));
+
+    const TProject& project = m_list.at(0);
+    EXPECT_EQ(project.DefaultDatabase, "#master");
+    EXPECT_EQ(project.TessixUrl, "localhost");
+    EXPECT_TRUE(m_controller->CurrentDetails.Active);
+    EXPECT_EQ(m_controller->CurrentDetails.DatabaseId, "#master");
+    EXPECT_EQ(m_host.text("edLastSelectedProject"), "Shop Sales");
+    EXPECT_EQ(m_host.lines("edLastSQL"), (std::vector<std::string>{"select 1"}));
+    EXPECT_EQ(m_host.lines("edColumnSizes"), (std::vector<std::string>{"Orders.Id=40"}));
+    EXPECT_TRUE(m_controller->schemaCache().IsTable("orders"));
+    EXPECT_TRUE(m_window.saw("schema shown"));
+    EXPECT_TRUE(m_window.saw("ddl generation")) << "MsSqlDdl.sql is missing";
+    EXPECT_TRUE(m_window.saw("title - [Shop Sales] :: server: [srv] :: database: [#master]|"
+                             "[Shop Sales]  :: server: [srv] :: database: [#master]"));
+    EXPECT_EQ(m_window.databases, (std::vector<std::string>{"Archive", "Sales"}));
+    EXPECT_EQ(m_window.databaseText, "#master");
+    EXPECT_EQ(m_window.events.back(), "end");
+    EXPECT_EQ(readTextFileLines(settingsFile("tessix.ini"))[1], ">Shop Sales")
+        << "the last project is saved at once";
+
+    TClientDataSetK& client = m_controller->mainClient();
+    EXPECT_EQ(client.MssqlApplicationUrl, "localhost");
+    EXPECT_EQ(client.TessixPassword, defaultAgentPassword());
+    EXPECT_EQ(client.SettingsFolder, ProjectFolder(details));
+    EXPECT_EQ(client.TessixInstanceId.rfind("Tessix", 0), 0u);
+}
+
+TEST_F(ProjectControllerTest, CloseSavesTheStoreAndIsRefusedWhileTasksRun) {
+    ASSERT_TRUE(m_controller->OpenProject(0));
+    EXPECT_TRUE(std::filesystem::exists(ProjectFile(detailsOf(0), "settings.ini"))) << "created when missing";
+    m_host.setLines("edLastSQL", {"select 2"});
+
+    m_window.tasksActive = true;
+    EXPECT_FALSE(m_controller->CloseCurrentProject());
+    EXPECT_EQ(m_reporter.texts(RecordingReporter::Kind::Info),
+              (std::vector<std::string>{"You cannot switch away from the current project, because there are "
+                                        "active tasks"}));
+    EXPECT_FALSE(m_controller->OpenProject(1)) << "opening another project closes first";
+    EXPECT_EQ(m_list.CurrentProjectIndex, 0);
+
+    m_window.tasksActive = false;
+    ASSERT_TRUE(m_controller->CloseCurrentProject());
+    EXPECT_EQ(m_list.CurrentProjectIndex, -1);
+    EXPECT_FALSE(m_controller->CurrentDetails.Active);
+    EXPECT_TRUE(m_controller->schemaCache().objects().empty());
+    EXPECT_EQ(m_host.text("edLastSelectedProject"), "");
+    EXPECT_TRUE(m_window.saw("page saved"));
+    EXPECT_TRUE(m_window.saw("cleared"));
+    const std::vector<std::string> saved = readTextFileLines(ProjectFile(detailsOf(0), "settings.ini"));
+    const auto section = std::find(saved.begin(), saved.end(), "[edLastSQL.Lines]");
+    ASSERT_NE(section, saved.end());
+    EXPECT_EQ(*(section + 1), ">select 2");
+}
+
+TEST_F(ProjectControllerTest, SwitchDatabaseOpensTheMatchingProjectOrCreatesOne) {
+    m_list.at(0).TessixUrl = "http://agent/Tessix.aspx";
+    m_list.at(0).DefaultDatabase = "Sales";
+    m_list.at(1).TessixUrl = "HTTP://AGENT/Tessix.aspx ";
+    m_list.at(1).DefaultDatabase = "archive";
+    ASSERT_TRUE(m_controller->OpenProject(0));
+    m_window.databases = {"Sales", "Archive", "Budget"};
+
+    m_controller->SwitchDatabase("Archive");
+    EXPECT_EQ(m_list.CurrentProjectIndex, 1) << "the project of the same agent and database";
+    EXPECT_EQ(m_list.size(), 2);
+
+    m_controller->SwitchDatabase("Budget");
+    ASSERT_EQ(m_list.size(), 3);
+    EXPECT_EQ(m_list.CurrentProjectIndex, 2);
+    const TProject& created = m_list.at(2);
+    EXPECT_EQ(created.DefaultDatabase, "Budget");
+    EXPECT_EQ(created.TessixUrl, "HTTP://AGENT/Tessix.aspx ");
+    EXPECT_EQ(created.ProjectName, "Other (2)");
+    EXPECT_EQ(created.Type1ConnectionString, ";Initial Catalog=Budget");
+    EXPECT_TRUE(m_window.saw("status Creating project for database: Budget"));
+    EXPECT_EQ(m_host.lines("edDatabases"), (std::vector<std::string>{"Archive", "Budget", "Sales"}));
+    EXPECT_EQ(m_window.databaseText, "Budget");
+    TProjectList reread;
+    reread.LoadProjectList();
+    EXPECT_EQ(reread.size(), 3);
+}
+
+TEST_F(ProjectControllerTest, SwitchedProjectGetsTheNewCatalogAndAUniqueName) {
+    m_list.at(0).TessixUrl = "http://agent/Tessix.aspx";
+    m_list.at(0).DefaultDatabase = "Sales";
+    ASSERT_TRUE(m_controller->OpenProject(0));
+    m_controller->SwitchDatabase("Budget");
+    const TProject& created = m_list.at(2);
+    EXPECT_EQ(created.ProjectName, "Shop Budget");
+    EXPECT_EQ(created.Type1ConnectionString, "Data Source=SRV;Initial Catalog=Budget");
+    EXPECT_NE(created.Id, m_list.at(0).Id);
+}
+
+TEST(ProjectClient, ApplyProjectToClient) {
+    SilentReporter reporter;
+    TClientDataSetK client(reporter);
+    TProject project;
+    project.LocalWebServer = true;
+    project.TessixUrl = "http://ignored/Tessix.aspx";
+    project.TessixUserName = "u";
+    project.setPassword("p@ss");
+    project.DefaultDatabase = "Shop";
+    project.ConnectionType = "2";
+    project.Type1ConnectionString = "Data Source=x";
+    ApplyProjectToClient(project, client);
+    EXPECT_TRUE(client.MssqlLocalWebserver);
+    EXPECT_EQ(client.MssqlApplicationUrl, "<auto>");
+    EXPECT_EQ(client.TessixUserName, "u");
+    EXPECT_EQ(client.TessixPassword, "p@ss");
+    EXPECT_EQ(client.MssqlDatabaseName, "Shop");
+    EXPECT_EQ(client.MssqlConnectionString, "Data Source=x");
+    project.LocalWebServer = false;
+    ApplyProjectToClient(project, client);
+    EXPECT_EQ(client.MssqlApplicationUrl, "http://ignored/Tessix.aspx");
+    project.ConnectionType = "two";
+    EXPECT_THROW(ApplyProjectToClient(project, client), Error);
+}
+
+} // namespace tessix
