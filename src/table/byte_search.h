@@ -5,37 +5,76 @@
 #include <cstring>
 #include <string_view>
 
+// Byte searches for the short distances between the tags, separators and escapes of a result set, where a
+// library call per hit costs more than the scan itself: eight bytes per step, inline.
+
 namespace tessix {
 
-// The position of the first `c` in text at or after `from`, or npos. Scans eight bytes per step inline:
-// where hits are a few bytes apart, as tags and cell separators of a result set are, a library call per
-// hit costs more than the scan itself.
-inline size_t findByte(std::string_view text, size_t from, char c) {
-    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-    constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
-    const std::uint64_t pattern = kOnes * static_cast<unsigned char>(c);
+namespace byte_search_detail {
+
+inline constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+inline constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
+
+// 0x80 in every byte of `word` equal to the byte repeated in `pattern`, 0 elsewhere; exact per byte.
+inline std::uint64_t equalBytes(std::uint64_t word, std::uint64_t pattern) {
+    const std::uint64_t x = word ^ pattern;
+    return ~(((x & kLow7) + kLow7) | x | kLow7);
+}
+
+inline std::uint64_t wordAt(const char* at) {
+    std::uint64_t word;
+    std::memcpy(&word, at, 8);
+    return word;
+}
+
+// The first position at or after `from` whose byte equals one of the patterns' bytes, or npos.
+template <class... Patterns> size_t findAny(std::string_view text, size_t from, Patterns... patterns) {
     const char* const data = text.data();
+    const size_t size = text.size();
     size_t pos = from;
-    while (pos + 8 <= text.size()) {
-        std::uint64_t word;
-        std::memcpy(&word, data + pos, 8);
-        const std::uint64_t x = word ^ pattern;
-        // The lowest marked byte is the first zero byte of x (borrows only mark bytes above it).
-        const std::uint64_t zeroBytes = (x - kOnes) & ~x & kHighBits;
-        if (zeroBytes != 0)
-            return pos + (std::countr_zero(zeroBytes) >> 3);
-        pos += 8;
+    for (; pos + 8 <= size; pos += 8) {
+        const std::uint64_t word = wordAt(data + pos);
+        const std::uint64_t hits = (equalBytes(word, patterns) | ...);
+        if (hits != 0)
+            return pos + (std::countr_zero(hits) >> 3);
     }
-    for (; pos < text.size(); ++pos) {
-        if (data[pos] == c)
+    if (pos >= size)
+        return std::string_view::npos;
+    if (size >= 8) {
+        // The last eight bytes, without those already searched.
+        const size_t start = size - 8;
+        const std::uint64_t hits =
+            (equalBytes(wordAt(data + start), patterns) | ...) & (~0ULL << (8 * (pos - start)));
+        return hits != 0 ? start + (std::countr_zero(hits) >> 3) : std::string_view::npos;
+    }
+    for (; pos < size; ++pos) {
+        const unsigned char byte = static_cast<unsigned char>(data[pos]);
+        if (((byte == static_cast<unsigned char>(patterns)) || ...))
             return pos;
     }
     return std::string_view::npos;
 }
 
+inline std::uint64_t repeated(char c) {
+    return kOnes * static_cast<unsigned char>(c);
+}
+
+} // namespace byte_search_detail
+
+// The position of the first `c` in text at or after `from`, or npos.
+inline size_t findByte(std::string_view text, size_t from, char c) {
+    return byte_search_detail::findAny(text, from, byte_search_detail::repeated(c));
+}
+
+// The position of the first `a` or `b` in text at or after `from`, or npos.
+inline size_t findEitherByte(std::string_view text, size_t from, char a, char b) {
+    return byte_search_detail::findAny(text, from, byte_search_detail::repeated(a),
+                                       byte_search_detail::repeated(b));
+}
+
 // True when text holds `part` at `at`; an inline loop, for the short fixed markers compared at every hit.
 inline bool holdsAt(std::string_view text, size_t at, std::string_view part) {
-    if (text.size() - at < part.size())
+    if (at > text.size() || text.size() - at < part.size())
         return false;
     for (size_t i = 0; i < part.size(); ++i) {
         if (text[at + i] != part[i])

@@ -5,7 +5,6 @@
 #include "util/error.h"
 #include "util/strings.h"
 
-#include <algorithm>
 #include <charconv>
 
 namespace tessix {
@@ -75,27 +74,24 @@ std::string_view withDecimalPoints(std::string_view text, std::string& scratch) 
 } // namespace
 
 std::string_view unescapeCell(std::string_view cell, std::string& scratch) {
-    size_t lt = findByte(cell, 0, '<');
-    size_t amp = findByte(cell, 0, '&');
-    if (lt == std::string_view::npos && amp == std::string_view::npos)
+    size_t at = findEitherByte(cell, 0, '<', '&');
+    if (at == std::string_view::npos)
         return cell;
     scratch.clear();
     size_t copied = 0;
-    while (lt != std::string_view::npos || amp != std::string_view::npos) {
-        const size_t at = std::min(lt, amp);
+    for (; at != std::string_view::npos; at = findEitherByte(cell, at, '<', '&')) {
         const Escape* match = nullptr;
         for (const Escape& escape : kEscapes) {
             if (holdsAt(cell, at, escape.from))
                 match = &escape;
         }
-        size_t next = at + 1;
-        if (match) {
-            scratch.append(cell.substr(copied, at - copied));
-            scratch.append(match->to);
-            copied = next = at + match->from.size();
+        if (!match) {
+            ++at;
+            continue;
         }
-        lt = lt < next ? findByte(cell, next, '<') : lt;
-        amp = amp < next ? findByte(cell, next, '&') : amp;
+        scratch.append(cell.substr(copied, at - copied));
+        scratch.append(match->to);
+        copied = at = at + match->from.size();
     }
     scratch.append(cell.substr(copied));
     return scratch;
