@@ -142,7 +142,8 @@ bool RefreshTableFields(SchemaCache& cache, const TClientDataSetK& settingsSourc
             continue;
         columns.emplace_back(column.name, DataTypeToString(column.kind));
     }
-    cache.replaceTableFields(tableName, columns);
+    // A bracketed name would neither match the cached columns nor be found by later lookups.
+    cache.replaceTableFields(StripBrackets(tableName), columns);
     cache.SaveSchemaCache(objectsFile, reporter);
     return true;
 }

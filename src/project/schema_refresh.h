@@ -50,9 +50,9 @@ private:
     std::shared_ptr<State> m_state;
 };
 
-// Replaces the cached columns of `tableName` by a fresh probe of the server through a client object with
-// `settingsSource`'s settings, then saves the cache to `objectsFile`. False, leaving the cache as it was,
-// when the probe failed (the client object has reported why).
+// Replaces the cached columns of `tableName` (brackets stripped) by a fresh probe of the server through a
+// client object with `settingsSource`'s settings, then saves the cache to `objectsFile`. False, leaving the
+// cache as it was, when the probe failed (the client object has reported why).
 bool RefreshTableFields(SchemaCache& cache, const TClientDataSetK& settingsSource,
                         const std::string& tableName, const std::filesystem::path& objectsFile,
                         Reporter& reporter);

@@ -1,4 +1,5 @@
 #include "client/client_dataset.h"
+#include "main_window_fixture.h"
 #include "project/memory_property_host.h"
 #include "project/project_client.h"
 #include "project/project_controller.h"
@@ -11,54 +12,6 @@
 #include "util/text_file.h"
 
 namespace tessix {
-
-// Records what the controller asks of the window.
-class RecordingProjectWindow : public ProjectWindow {
-public:
-    bool tasksActive = false;
-    std::vector<std::string> events;
-    std::vector<std::string> databases;
-    std::string databaseText;
-
-    bool hasActiveTasks() const override { return tasksActive; }
-    void beginLoading(const std::string& text) override { events.push_back("begin " + text); }
-    void endLoading() override { events.push_back("end"); }
-    void setStatusText(const std::string& text) override { events.push_back("status " + text); }
-    void showProjectTitle(const std::string& suffix, const std::string& status) override {
-        events.push_back("title" + suffix + "|" + status);
-    }
-    void showSchema() override { events.push_back("schema shown"); }
-    void startDdlGeneration() override { events.push_back("ddl generation"); }
-    void loadBackupState(const std::string& file) override { events.push_back("backup state " + file); }
-    void loadQueryPages(const TProjectDetails&) override { events.push_back("query pages"); }
-    void showDatabases(const std::vector<std::string>& names, const std::string& current) override {
-        databases = names;
-        databaseText = current;
-    }
-    std::vector<std::string> databaseBoxItems() const override { return databases; }
-    void saveQueryPageAndReleaseLocks() override { events.push_back("page saved"); }
-    void clearProjectViews() override { events.push_back("cleared"); }
-    int addTask(const std::string& text, const std::string& group) override {
-        events.push_back("task " + group + " " + text);
-        return 7;
-    }
-    void clearTask(int id) override { events.push_back("task cleared " + std::to_string(id)); }
-
-    bool saw(const std::string& event) const {
-        return std::find(events.begin(), events.end(), event) != events.end();
-    }
-};
-
-// The hidden controls of the main window that the two stores mirror.
-void addMainWindowControls(MemoryPropertyHost& host) {
-    for (const char* edit : {"edLastSelectedProject", "edWorkStationId", "edBackupRelativePath"})
-        host.addComponent(edit, ControlKind::Edit);
-    host.addComponent("edSplitterHeight", ControlKind::NumberEdit);
-    for (const char* memo : {"edLastSQL", "edNewBackupTables", "edDatabases", "edColumnSizes"})
-        host.addComponent(memo, ControlKind::Memo);
-    for (const char* list : {"edTunnels", "cbEditors", "edSimilarProjects"})
-        host.addComponent(list, ControlKind::ListBox);
-}
 
 class ProjectControllerTest : public TemporarySettingsTest {
 protected:

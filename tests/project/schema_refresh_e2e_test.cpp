@@ -1,0 +1,201 @@
+#include "client/dispatcher.h"
+#include "client/local_agent_fixture.h"
+#include "client/wait_until.h"
+#include "main_window_fixture.h"
+#include "project/project_cli.h"
+#include "project/project_controller.h"
+#include "project/project_list.h"
+#include "project/settings_folder.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <gtest/gtest.h>
+#include <sstream>
+
+namespace tessix {
+
+namespace {
+
+using Kind = RecordingReporter::Kind;
+
+// Holds every finish callback until released, so a test can act while a refresh is in flight.
+class GatedDispatcher : public Dispatcher {
+public:
+    void runAndWait(const std::function<void()>& task) override {
+        std::unique_lock lock(m_mutex);
+        m_waiting = true;
+        m_changed.notify_all();
+        m_changed.wait(lock, [this] { return m_open; });
+        lock.unlock();
+        task();
+        m_passed = true;
+    }
+    void open() {
+        std::lock_guard lock(m_mutex);
+        m_open = true;
+        m_changed.notify_all();
+    }
+    bool waiting() {
+        std::lock_guard lock(m_mutex);
+        return m_waiting;
+    }
+    // A held callback has been let through and has run.
+    bool passed() const { return m_passed; }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_open = false;
+    bool m_waiting = false;
+    std::atomic<bool> m_passed{false};
+};
+
+const std::vector<std::string> kObjectsFile = {"[tables]",
+                                               "T,Lines",
+                                               "T,Orders",
+                                               "V,v_orders",
+                                               "[fields]",
+                                               "Lines#OrderId#INT",
+                                               "Lines#LineNo#INT",
+                                               "Orders#Id#INTEGER",
+                                               "Orders#Price#numeric(18,2)",
+                                               "Orders#Name#nvarchar(50)",
+                                               "v_orders#Id#INTEGER",
+                                               "[primary_keys]",
+                                               "Lines:OrderId,LineNo",
+                                               "Orders:Id"};
+
+} // namespace
+
+// One local agent over one SQLite database for the suite; a project of the settings folder points at it.
+class SchemaRefreshEndToEnd : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        site = new test::LocalAgentSite();
+        RecordingReporter reporter;
+        auto cds = site->newClient(reporter);
+        cds->MssqlCommandText = "create table Orders (Id integer primary key, Price numeric(18,2), Name "
+                                "nvarchar(50))--new command\r\n"
+                                "create table Lines (OrderId int, LineNo int, primary key (OrderId, LineNo))"
+                                "--new command\r\ncreate view v_orders as select Id from Orders";
+        ASSERT_TRUE(cds->WebApp_ExecSql()) << cds->ExceptionMessageL2;
+    }
+    static void TearDownTestSuite() {
+        delete site;
+        site = nullptr;
+    }
+
+    void SetUp() override {
+        setSettingsFolderOverride(site->settingsFolder().string());
+        TProjectList list;
+        TProject& project = list.CreateProject();
+        project.ProjectName = "Shop";
+        project.Type1ConnectionString = "Data Source=" + site->databaseFile();
+        project.DefaultDatabase = "shop";
+        list.SaveProjectList();
+        m_objectsFile = GetProjectDetails(project).DatabaseObjectsFile;
+        addMainWindowControls(m_host);
+        m_projects.LoadProjectList();
+        m_controller = std::make_unique<ProjectController>(m_projects, m_host, m_window, m_reporter);
+    }
+    void TearDown() override {
+        m_controller.reset();
+        static InlineDispatcher inlineDispatcher;
+        setFinishDispatcher(inlineDispatcher);
+        std::filesystem::remove_all(site->settingsFolder() / "Tessix Projects");
+        setSettingsFolderOverride("");
+    }
+
+    static test::LocalAgentSite* site;
+    TProjectList m_projects;
+    MemoryPropertyHost m_host;
+    RecordingProjectWindow m_window;
+    RecordingReporter m_reporter;
+    std::unique_ptr<ProjectController> m_controller;
+    std::string m_objectsFile;
+};
+
+test::LocalAgentSite* SchemaRefreshEndToEnd::site = nullptr;
+
+TEST_F(SchemaRefreshEndToEnd, OpeningAProjectWithoutCacheRefreshesAndWritesIt) {
+    ASSERT_TRUE(m_controller->OpenProject(0));
+    m_controller->schemaRefresh().waitUntilFinished();
+
+    EXPECT_EQ(readTextFileLines(m_objectsFile), kObjectsFile);
+    const SchemaCache& cache = m_controller->schemaCache();
+    EXPECT_TRUE(cache.IsTable("[orders]"));
+    EXPECT_TRUE(cache.IsView("V_ORDERS"));
+    EXPECT_EQ(cache.GetTablePrimaryKey("lines"), "OrderId,LineNo");
+    EXPECT_EQ(cache.GetFieldType("Orders", "price"), "numeric(18,2)");
+    EXPECT_EQ(m_reporter.texts(Kind::Info),
+              (std::vector<std::string>{"Database initialized. New database contains 3 objects."}));
+    EXPECT_TRUE(m_window.saw("task t5 Refreshing cache"));
+    EXPECT_TRUE(m_window.saw("task cleared 7"));
+    EXPECT_TRUE(m_window.saw("ddl generation"));
+
+    m_controller->refreshSchemaCommand();
+    m_controller->schemaRefresh().waitUntilFinished();
+    EXPECT_EQ(m_reporter.texts(Kind::Info).size(), 1u) << "only the first write announces the database";
+    EXPECT_TRUE(m_reporter.texts(Kind::Error).empty());
+}
+
+TEST_F(SchemaRefreshEndToEnd, OneRefreshAtATimeAndCancelKeepsTheCache) {
+    GatedDispatcher gate;
+    setFinishDispatcher(gate);
+    ASSERT_TRUE(m_controller->OpenProject(0)); // starts the first refresh
+    ASSERT_TRUE(test::waitUntil([&] { return gate.waiting(); }));
+    EXPECT_FALSE(m_controller->RefreshSchemaCache());
+    m_controller->refreshSchemaCommand();
+    EXPECT_EQ(m_reporter.texts(Kind::Notice), (std::vector<std::string>{"already refreshing cache"}));
+
+    m_controller->schemaRefresh().cancel();
+    EXPECT_FALSE(m_controller->schemaRefresh().running()) << "the cancel reaction ends the refresh at once";
+    EXPECT_TRUE(m_window.saw("task cleared 7"));
+    gate.open();
+    ASSERT_TRUE(test::waitUntil([&] { return gate.passed(); }));
+    EXPECT_TRUE(m_controller->schemaCache().objects().empty());
+    EXPECT_FALSE(std::filesystem::exists(m_objectsFile));
+}
+
+TEST_F(SchemaRefreshEndToEnd, RetrievingFieldsReplacesTheTablesColumns) {
+    writeTextFileLines(m_objectsFile, {"[tables]", "T,Orders", "[fields]", "orders#Id#int", "orders#Gone#int",
+                                       "lines#LineNo#int", "[primary_keys]"});
+    ASSERT_TRUE(m_controller->OpenProject(0));
+    EXPECT_FALSE(m_controller->schemaRefresh().running()) << "a cached project opens without the agent";
+    ASSERT_TRUE(m_controller->RefreshTableFields("[Orders]"));
+    EXPECT_EQ(m_controller->schemaCache().GetTableFieldList("orders"),
+              (std::vector<std::string>{"Id: Integer", "Price: BCD", "Name: string"}));
+    EXPECT_EQ(
+        readTextFileLines(m_objectsFile),
+        (std::vector<std::string>{"[tables]", "T,Orders", "[fields]", "lines#LineNo#int", "Orders#Id#Integer",
+                                  "Orders#Price#BCD", "Orders#Name#string", "[primary_keys]"}));
+    EXPECT_FALSE(m_controller->RefreshTableFields("NoSuchTable"));
+    EXPECT_EQ(m_controller->schemaCache().GetTableFieldList("orders").size(), 3u)
+        << "a failed probe keeps them";
+}
+
+TEST_F(SchemaRefreshEndToEnd, CommandLineRefreshAndQueryByProjectName) {
+    std::istringstream in;
+    std::ostringstream out;
+    std::ostringstream err;
+    const std::string settings = site->settingsFolder().string();
+    EXPECT_EQ(runProjectCli({"--settings", settings, "refresh-schema", "--project", "shop"}, in, out, err), 0)
+        << err.str();
+    EXPECT_EQ(out.str(), m_objectsFile + "\n");
+    EXPECT_EQ(readTextFileLines(m_objectsFile), kObjectsFile);
+
+    std::ostringstream rows;
+    EXPECT_EQ(runProjectCli(
+                  {"query", "--project", "Shop", "--settings", settings, "select count(*) as n from Lines"},
+                  in, rows, err),
+              0)
+        << err.str();
+    EXPECT_NE(rows.str().find("\n1\t0"), std::string::npos) << rows.str();
+
+    EXPECT_EQ(runProjectCli({"--settings", settings, "refresh-schema", "--project", "Nope"}, in, out, err),
+              1);
+    EXPECT_NE(err.str().find("Project not found: Nope"), std::string::npos);
+    EXPECT_EQ(runProjectCli({"query", "--project", "Shop", "--url", "x", "select 1"}, in, out, err), 2);
+}
+
+} // namespace tessix
