@@ -102,7 +102,13 @@ bool SchemaRefresh::RefreshSchemaCache(const TClientDataSetK& settingsSource,
         [state, settled](TClientDataSetK& client) {
             if (*settled)
                 return;
-            state->finish(client);
+            try {
+                state->finish(client);
+            } catch (const std::exception& error) {
+                // The refresh must end (task cleared, commands enabled) whatever went wrong on the way.
+                if (state->reporter)
+                    state->reporter->showError(error.what());
+            }
             state->settle(settled);
         },
         [state, settled](TClientDataSetK&) { state->settle(settled); });
