@@ -28,6 +28,9 @@ TEST(AutomaticDates, DetectTheOrderFromTheFirstCell) {
         {"9/2/10", kDetectedDayMonthYear, at(2010, 2, 9)},
         {" 2/9/2010 1:01:43 PM", kDetectedMonthDayYearAmPm, at(2010, 2, 9, 13, 1, 43)},
         {"2010-02-30 10:00", kDetectedYearMonthDay, kZeroDate},
+        {"2010-02-30 10:00:00.000", kDetectedYearMonthDay, kZeroDate},
+        {"0049-02-09 00:00:00.000", kDetectedYearMonthDay, at(49, 2, 9)},
+        {"2010-2-9 7:05", kDetectedYearMonthDay, at(2010, 2, 9, 7, 5)},
         {"2010-02-09 soon", kDetectedYearMonthDay, kZeroDate},
     };
     RecordingReporter reporter;
