@@ -1,5 +1,5 @@
 // The ANSI side of util/text_codec.h. A single-byte code page is turned into two lookup tables once, when
-// it is selected, so converting needs no iconv call at all; a multi-byte page is converted by iconv per call.
+// it is selected, so converting needs no iconv call at all; a multi-byte page is converted by iconv.
 #include "util/error.h"
 #include "util/text_codec.h"
 #include "util/utf8.h"
@@ -13,18 +13,17 @@
 
 namespace tessix {
 
-namespace {
-
-// One iconv conversion descriptor, opened per use: iconv_t keeps state and is not shared between threads.
-class Iconv {
+// One iconv conversion descriptor; iconv_t keeps state, so each belongs to one thread.
+class IconvConverter {
 public:
-    Iconv(const std::string& to, const std::string& from) : m_handle(iconv_open(to.c_str(), from.c_str())) {}
-    ~Iconv() {
+    IconvConverter(const std::string& to, const std::string& from)
+        : m_handle(iconv_open(to.c_str(), from.c_str())) {}
+    ~IconvConverter() {
         if (isOpen())
             iconv_close(m_handle);
     }
-    Iconv(const Iconv&) = delete;
-    Iconv& operator=(const Iconv&) = delete;
+    IconvConverter(const IconvConverter&) = delete;
+    IconvConverter& operator=(const IconvConverter&) = delete;
 
     bool isOpen() const { return m_handle != iconv_t(-1); }
 
@@ -63,8 +62,10 @@ struct AnsiCodePage {
     std::unordered_map<char32_t, unsigned char> fromUnicode;
 };
 
+namespace {
+
 std::shared_ptr<const AnsiCodePage> buildCodePage(const std::string& name) {
-    Iconv decoder("UTF-8", name);
+    IconvConverter decoder("UTF-8", name);
     if (!decoder.isOpen())
         throw Error("Unknown ANSI code page: " + name);
     auto page = std::make_shared<AnsiCodePage>();
@@ -156,13 +157,25 @@ std::string ansiToUtf8(std::string_view bytes) {
 }
 
 void appendAnsiAsUtf8(std::string& out, std::string_view bytes) {
-    const auto page = currentCodePage();
-    if (page->singleByte) {
-        appendWithTable(*page, out, bytes);
+    AnsiDecoder().append(out, bytes);
+}
+
+AnsiDecoder::AnsiDecoder() : m_page(currentCodePage()) {}
+
+AnsiDecoder::~AnsiDecoder() = default;
+
+AnsiDecoder::AnsiDecoder(AnsiDecoder&&) noexcept = default;
+
+AnsiDecoder& AnsiDecoder::operator=(AnsiDecoder&&) noexcept = default;
+
+void AnsiDecoder::append(std::string& out, std::string_view bytes) {
+    if (m_page->singleByte) {
+        appendWithTable(*m_page, out, bytes);
         return;
     }
-    Iconv decoder("UTF-8", page->name);
-    decoder.convert(bytes, out, [&out](std::string_view, int) {
+    if (!m_iconv)
+        m_iconv = std::make_unique<IconvConverter>("UTF-8", m_page->name);
+    m_iconv->convert(bytes, out, [&out](std::string_view, int) {
         appendUtf8(out, kReplacementCharacter);
         return size_t(1);
     });
@@ -177,7 +190,7 @@ std::string utf8ToAnsi(std::string_view utf8) {
         utf8ToAnsiWithTable(*page, result, utf8);
         return result;
     }
-    Iconv encoder(page->name, "UTF-8");
+    IconvConverter encoder(page->name, "UTF-8");
     encoder.convert(utf8, result, [&result](std::string_view rest, int) {
         result.push_back('?');
         return decodeUtf8Char(rest).length;

@@ -6,7 +6,12 @@ namespace tessix {
 
 std::vector<std::string> readIniSection(const std::vector<std::string>& lines, std::string_view name,
                                         bool ignoreCase) {
-    const std::string wanted = name.starts_with("[") ? std::string(name) : "[" + std::string(name) + "]";
+    std::string wanted;
+    if (!name.starts_with("["))
+        wanted += '[';
+    wanted += name;
+    if (!name.starts_with("["))
+        wanted += ']';
     std::vector<std::string> collected;
     bool open = false;
     for (const std::string& line : lines) {

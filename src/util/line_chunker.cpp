@@ -6,48 +6,72 @@
 namespace tessix {
 
 LineChunker::LineChunker(std::unique_ptr<ByteSource> source, ChunkRules rules)
-    : m_source(std::move(source)), m_rules(rules) {}
-
-std::string_view LineChunker::next() {
+    : m_source(std::move(source)), m_rules(rules) {
+    // Whole characters only, and at least one per read and piece, so every step moves on.
     const size_t unit = m_rules.unitSize;
-    compact();
-    size_t start = 0;
-    if (m_afterCr) {
-        m_afterCr = false;
-        fillTo(unit);
-        if (m_end >= unit && isUnit(0, '\n'))
-            start = unit;
-    }
-    fillTo(start + m_rules.readSize);
-    size_t scanFrom = start;
-    while (!m_source->atEnd()) {
-        const size_t cut = lastCut(scanFrom);
-        if (cut != 0)
-            return handOut(start, cut);
-        // No line end yet: read on, so that a line longer than the buffer is returned whole.
-        scanFrom = start + (m_end - start) / unit * unit;
-        const size_t before = m_end;
-        fillTo(m_end + m_rules.readSize);
-        if (m_end == before)
-            break;
-    }
-    return handOut(start, m_end);
+    m_rules.readSize = std::max(m_rules.readSize / unit * unit, unit);
+    m_rules.pieceSize = std::max(m_rules.pieceSize / unit * unit, unit);
 }
 
-std::string_view LineChunker::handOut(size_t start, size_t cut) {
-    m_begin = cut;
-    m_afterCr = cut - start >= m_rules.unitSize && isUnit(cut - m_rules.unitSize, '\r');
-    return {m_buffer.get() + start, cut - start};
+bool LineChunker::next(const std::function<void(std::string_view)>& takePiece) {
+    const size_t unit = m_rules.unitSize;
+    compact();
+    // Bytes of this read taken so far: the rest of the last read counts, as the read starts with it.
+    size_t taken = m_end;
+    if (m_afterCr) {
+        m_afterCr = false;
+        taken += readMore(unit - std::min(unit, m_end));
+        if (m_end >= unit && isUnit(0, '\n'))
+            m_begin = unit;
+    }
+    size_t readEnd = m_rules.readSize;
+    bool handedAny = false;
+    const auto handOutUpTo = [&](size_t end) {
+        handOut(end, takePiece);
+        handedAny = true;
+    };
+    while (true) {
+        if (taken < readEnd && !m_source->atEnd())
+            taken += readMore(std::min(m_rules.pieceSize, readEnd - taken));
+        if (m_source->atEnd()) {
+            if (m_end > m_begin)
+                handOutUpTo(m_end);
+            return handedAny;
+        }
+        if (taken < readEnd) {
+            // Within the read: hand on the complete lines so far. A CR at the very end waits for the next
+            // piece, which may start with its LF.
+            const size_t searchEnd = isUnit(m_end - unit, '\r') ? m_end - unit : m_end;
+            if (const size_t lineEnd = lastMatch(m_begin, searchEnd, false))
+                handOutUpTo(lineEnd);
+            continue;
+        }
+        if (const size_t cut = lastMatch(m_begin, m_end, true)) {
+            handOutUpTo(cut);
+            m_afterCr = isUnit(cut - unit, '\r') && cut == m_end;
+            return true;
+        }
+        if (handedAny)
+            return true; // the read's last line end lay in a piece already handed on
+        // No line end in the whole read: read on, so that a line longer than the buffer comes whole.
+        readEnd += m_rules.readSize;
+    }
 }
 
 std::string_view LineChunker::peek(size_t n) {
     compact();
-    fillTo(n);
+    if (m_end < n)
+        readMore(n - m_end);
     return {m_buffer.get(), std::min(n, m_end)};
 }
 
 void LineChunker::skip(size_t n) {
     m_begin = std::min(m_begin + n, m_end);
+}
+
+void LineChunker::handOut(size_t end, const std::function<void(std::string_view)>& takePiece) {
+    takePiece(std::string_view(m_buffer.get() + m_begin, end - m_begin));
+    m_begin = end;
 }
 
 void LineChunker::compact() {
@@ -58,36 +82,34 @@ void LineChunker::compact() {
     m_begin = 0;
 }
 
-void LineChunker::fillTo(size_t size) {
-    if (m_end >= size || m_source->atEnd())
-        return;
-    if (size > m_capacity) {
-        const size_t capacity = std::max(size, m_capacity * 2);
+size_t LineChunker::readMore(size_t n) {
+    compact();
+    if (m_end + n > m_capacity) {
+        const size_t capacity = std::max(m_end + n, m_capacity * 2);
         auto grown = std::make_unique_for_overwrite<char[]>(capacity);
         if (m_end > 0)
             std::memcpy(grown.get(), m_buffer.get(), m_end);
         m_buffer = std::move(grown);
         m_capacity = capacity;
     }
-    m_end += m_source->read(m_buffer.get() + m_end, size - m_end);
+    const size_t got = m_source->read(m_buffer.get() + m_end, n);
+    m_end += got;
+    return got;
 }
 
-size_t LineChunker::lastCut(size_t from) const {
+size_t LineChunker::lastMatch(size_t from, size_t to, bool cut) const {
     const size_t unit = m_rules.unitSize;
-    for (size_t at = from + (m_end - from) / unit * unit; at > from; at -= unit)
-        if (isCutUnit(at - unit))
+    const bool anyControl = cut && m_rules.cutAtAnyControl;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(m_buffer.get());
+    for (size_t at = from + (to - from) / unit * unit; at > from; at -= unit) {
+        const unsigned char* c = bytes + at - unit;
+        if (unit == 2 && c[1] != 0)
+            continue;
+        // The binary reader shows zero bytes as "." before cutting, so they are no cut points.
+        if (anyControl ? (c[0] < 32 && c[0] != 0) : (c[0] == '\r' || c[0] == '\n'))
             return at;
+    }
     return 0;
-}
-
-bool LineChunker::isCutUnit(size_t at) const {
-    const auto* bytes = reinterpret_cast<const unsigned char*>(m_buffer.get()) + at;
-    if (m_rules.unitSize == 2 && bytes[1] != 0)
-        return false;
-    // The binary reader shows zero bytes as "." before cutting, so they are no cut points.
-    if (m_rules.cutAtAnyControl)
-        return bytes[0] < 32 && bytes[0] != 0;
-    return bytes[0] == '\r' || bytes[0] == '\n';
 }
 
 bool LineChunker::isUnit(size_t at, char c) const {

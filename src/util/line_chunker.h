@@ -3,6 +3,7 @@
 #include "util/byte_source.h"
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string_view>
 
@@ -10,22 +11,31 @@ namespace tessix {
 
 // How a line reader reads: bytes per read, bytes per character, and which characters may end a read.
 struct ChunkRules {
-    size_t readSize;      // bytes asked for per read
-    size_t unitSize;      // 1 for the byte readers, 2 for UTF-16
-    bool cutAtAnyControl; // cut after any character from 1 to 31, not only after CR and LF
+    size_t readSize;              // bytes per read
+    size_t unitSize;              // 1 for the byte readers, 2 for UTF-16
+    bool cutAtAnyControl;         // cut after any character from 1 to 31, not only after CR and LF
+    size_t pieceSize = 64 * 1024; // bytes taken from the file at a time; a multiple of unitSize
 };
 
-// The read step shared by the line readers: each call reads up to the read size, cuts the bytes after the
-// last line end and keeps the rest for the next call, so only complete lines are handed out. A read
-// without any line end reads on until it finds one, so a long line comes whole; at the end of the data the
-// rest comes whole. An LF that follows a read ending in CR is dropped, so CR LF split between two reads
-// gives no empty line.
+// The read step shared by the line readers. One read takes up to the read size from the current position,
+// is cut after its last line end and leaves the rest for the next read, so only complete lines are handed
+// out. A read without any line end reads on until it finds one, so a long line comes whole; at the end of
+// the data the rest comes whole. An LF that follows a read ending in CR is dropped, so CR LF split between
+// two reads gives no empty line.
+//
+// A read is taken from the file in pieces (64 KiB), and each piece's complete lines are handed on at once,
+// while they are still in the cache; so the buffer holds a piece and the longest line, whatever the read
+// size.
 class LineChunker {
 public:
     LineChunker(std::unique_ptr<ByteSource> source, ChunkRules rules);
 
-    // The bytes of the next read; empty at the end. Valid until the next call.
-    std::string_view next();
+    // Hands the text of the next read to takePiece in pieces; each piece ends after a CR or LF (never a CR
+    // whose LF may follow), except the read's last piece. Returns false, handing nothing, at the end.
+    bool next(const std::function<void(std::string_view)>& takePiece);
+
+    // The bytes of one read.
+    size_t readSize() const { return m_rules.readSize; }
 
     // Up to n bytes at the current position, without consuming them.
     std::string_view peek(size_t n);
@@ -34,15 +44,14 @@ public:
     void skip(size_t n);
 
 private:
-    // Hands out [start, cut) and keeps the bytes after cut for the next read.
-    std::string_view handOut(size_t start, size_t cut);
-    // Moves the bytes not handed out yet to the front of the buffer.
+    // Hands out the pending bytes up to `end` and keeps the rest.
+    void handOut(size_t end, const std::function<void(std::string_view)>& takePiece);
+    // Moves the pending bytes to the front of the buffer.
     void compact();
-    // Reads until the buffer holds `size` bytes or the data ends.
-    void fillTo(size_t size);
-    // The position after the last cut character in [from, m_end), or 0 when there is none.
-    size_t lastCut(size_t from) const;
-    bool isCutUnit(size_t at) const;
+    // Reads up to n more bytes after the pending ones; returns how many came.
+    size_t readMore(size_t n);
+    // The position after the last unit in [from, to) that ends a read (cut) or a line, or 0 when none does.
+    size_t lastMatch(size_t from, size_t to, bool cut) const;
     bool isUnit(size_t at, char c) const;
 
     std::unique_ptr<ByteSource> m_source;

@@ -1,7 +1,4 @@
 #include "util/stream_lines.h"
-#include "util/strings.h"
-#include "util/text_codec.h"
-#include "util/utf8.h"
 
 #include <algorithm>
 
@@ -22,25 +19,6 @@ ChunkRules wideRules(size_t bufferSize) {
     return {readSize, 2, false};
 }
 
-// The lines of a read; text that is not plain UTF-8 already is decoded into `scratch` first.
-std::vector<std::string> linesOf(std::string_view text, std::string& scratch,
-                                 bool (*isPlain)(std::string_view),
-                                 void (*decode)(std::string&, std::string_view)) {
-    if (isPlain(text))
-        return splitLines(text);
-    scratch.clear();
-    decode(scratch, text);
-    return splitLines(scratch);
-}
-
-std::vector<std::string> linesOfAnsi(std::string_view text, std::string& scratch) {
-    return linesOf(text, scratch, isAscii, appendAnsiAsUtf8);
-}
-
-std::vector<std::string> linesOfUtf8(std::string_view text, std::string& scratch) {
-    return linesOf(text, scratch, isValidUtf8, appendValidUtf8);
-}
-
 } // namespace
 
 TAnsiStreamLN::TAnsiStreamLN(const std::string& fileName, size_t bufferSize)
@@ -50,11 +28,11 @@ TAnsiStreamLN::TAnsiStreamLN(std::unique_ptr<std::istream> stream, size_t buffer
     : m_chunker(streamSource(std::move(stream)), byteRules(bufferSize, false)) {}
 
 std::vector<std::string> TAnsiStreamLN::GetStreamLinesWide() {
-    return linesOfAnsi(m_chunker.next(), m_decoded);
+    return m_lines.nextLines(m_chunker, LineDecoding::Ansi);
 }
 
 std::vector<std::string> TAnsiStreamLN::GetStreamLinesUtf8() {
-    return linesOfUtf8(m_chunker.next(), m_decoded);
+    return m_lines.nextLines(m_chunker, LineDecoding::UntrustedUtf8);
 }
 
 TWideStreamLN::TWideStreamLN(const std::string& fileName, size_t bufferSize)
@@ -73,9 +51,7 @@ std::vector<std::string> TWideStreamLN::GetStreamLines() {
     }
     if (m_bigEndian)
         return {};
-    m_decoded.clear();
-    appendUtf16leAsUtf8(m_decoded, m_chunker.next());
-    return splitLines(m_decoded);
+    return m_lines.nextLines(m_chunker, LineDecoding::Utf16le);
 }
 
 TUtf8StreamLn::TUtf8StreamLn(const std::string& fileName, size_t bufferSize)
@@ -90,7 +66,7 @@ std::vector<std::string> TUtf8StreamLn::GetStreamLinesWide() {
         if (m_chunker.peek(kUtf8Bom.size()) == kUtf8Bom)
             m_chunker.skip(kUtf8Bom.size());
     }
-    return linesOfUtf8(m_chunker.next(), m_decoded);
+    return m_lines.nextLines(m_chunker, LineDecoding::UntrustedUtf8);
 }
 
 TBinaryStreamLN::TBinaryStreamLN(const std::string& fileName, size_t bufferSize)
@@ -99,18 +75,12 @@ TBinaryStreamLN::TBinaryStreamLN(const std::string& fileName, size_t bufferSize)
 TBinaryStreamLN::TBinaryStreamLN(std::unique_ptr<std::istream> stream, size_t bufferSize)
     : m_chunker(streamSource(std::move(stream)), byteRules(bufferSize, true)) {}
 
-std::string_view TBinaryStreamLN::nextText() {
-    m_text.assign(m_chunker.next());
-    std::replace(m_text.begin(), m_text.end(), '\0', '.');
-    return m_text;
-}
-
 std::vector<std::string> TBinaryStreamLN::GetStreamLinesWide() {
-    return linesOfAnsi(nextText(), m_decoded);
+    return m_lines.nextLines(m_chunker, LineDecoding::Ansi, true);
 }
 
 std::vector<std::string> TBinaryStreamLN::GetStreamLinesAnsi() {
-    return splitLines(nextText());
+    return m_lines.nextLines(m_chunker, LineDecoding::AsIs, true);
 }
 
 } // namespace tessix

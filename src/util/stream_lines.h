@@ -1,6 +1,7 @@
 #pragma once
 
 #include "util/line_chunker.h"
+#include "util/line_list_maker.h"
 
 #include <cstddef>
 #include <istream>
@@ -30,7 +31,7 @@ public:
 
 private:
     LineChunker m_chunker;
-    std::string m_decoded;
+    LineListMaker m_lines;
 };
 
 // UTF-16 little-endian text; reads bufferSize - 2 bytes at a time. A byte-order mark FF FE at the start is
@@ -45,7 +46,7 @@ public:
 
 private:
     LineChunker m_chunker;
-    std::string m_decoded;
+    LineListMaker m_lines;
     bool m_started = false;
     bool m_bigEndian = false;
 };
@@ -63,7 +64,7 @@ public:
 
 private:
     LineChunker m_chunker;
-    std::string m_decoded;
+    LineListMaker m_lines;
     bool m_started = false;
 };
 
@@ -82,11 +83,8 @@ public:
     std::vector<std::string> GetStreamLinesAnsi();
 
 private:
-    std::string_view nextText();
-
     LineChunker m_chunker;
-    std::string m_text;
-    std::string m_decoded;
+    LineListMaker m_lines;
 };
 
 // File types found by DetectFileType.

@@ -2,16 +2,25 @@
 
 #include <algorithm>
 #include <charconv>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace tessix {
 
 namespace {
 
-bool isTrimmed(unsigned char c) { return c <= ' '; }
+bool isTrimmed(unsigned char c) {
+    return c <= ' ';
+}
 
-char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
+char lowerAscii(char c) {
+    return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+}
 
-char upperAscii(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
+char upperAscii(char c) {
+    return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
+}
 
 } // namespace
 
@@ -25,7 +34,9 @@ std::string_view trimView(std::string_view text) {
     return text.substr(begin, end - begin);
 }
 
-std::string trim(std::string_view text) { return std::string(trimView(text)); }
+std::string trim(std::string_view text) {
+    return std::string(trimView(text));
+}
 
 std::string trimRight(std::string_view text) {
     size_t end = text.size();
@@ -47,19 +58,25 @@ std::string toUpperAscii(std::string_view text) {
 }
 
 bool equalsIgnoreCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return lowerAscii(x) == lowerAscii(y); });
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [](char x, char y) { return lowerAscii(x) == lowerAscii(y); });
 }
 
 bool containsIgnoreCase(std::string_view text, std::string_view part) {
     return toLowerAscii(text).find(toLowerAscii(part)) != std::string::npos;
 }
 
-bool startsWith(std::string_view text, std::string_view prefix) { return text.starts_with(prefix); }
+bool startsWith(std::string_view text, std::string_view prefix) {
+    return text.starts_with(prefix);
+}
 
-bool endsWith(std::string_view text, std::string_view suffix) { return text.ends_with(suffix); }
+bool endsWith(std::string_view text, std::string_view suffix) {
+    return text.ends_with(suffix);
+}
 
-bool contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
+bool contains(std::string_view text, std::string_view part) {
+    return text.find(part) != std::string_view::npos;
+}
 
 std::string replaceAll(std::string_view text, std::string_view from, std::string_view to) {
     if (from.empty())
@@ -100,6 +117,84 @@ std::vector<std::string> split(std::string_view text, std::string_view separator
 
 std::vector<std::string> split(std::string_view text, char separator) {
     return split(text, std::string_view(&separator, 1));
+}
+
+namespace {
+
+const char* findLineEndBytewise(const char* from, const char* end, bool& highByte) {
+    for (; from < end; ++from) {
+        if (*from == '\r' || *from == '\n')
+            return from;
+        highByte = highByte || static_cast<unsigned char>(*from) >= 0x80;
+    }
+    return end;
+}
+
+#if defined(__x86_64__)
+// 32 bytes per step, for processors that have AVX2 (chosen at run time).
+__attribute__((target("avx2"))) const char* findLineEndAvx2(const char* from, const char* end,
+                                                            bool& highByte) {
+    const __m256i cr = _mm256_set1_epi8('\r');
+    const __m256i lf = _mm256_set1_epi8('\n');
+    __m256i seen = _mm256_setzero_si256();
+    for (; end - from >= 32; from += 32) {
+        const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from));
+        const __m256i ends = _mm256_or_si256(_mm256_cmpeq_epi8(bytes, cr), _mm256_cmpeq_epi8(bytes, lf));
+        if (const unsigned lineEnds = unsigned(_mm256_movemask_epi8(ends)); lineEnds != 0) {
+            // Only the bytes before the line end count; those after it belong to the next line.
+            const unsigned before = (1u << __builtin_ctz(lineEnds)) - 1;
+            highByte = highByte || _mm256_movemask_epi8(seen) != 0 ||
+                       (unsigned(_mm256_movemask_epi8(bytes)) & before) != 0;
+            return from + __builtin_ctz(lineEnds);
+        }
+        seen = _mm256_or_si256(seen, bytes);
+    }
+    highByte = highByte || _mm256_movemask_epi8(seen) != 0;
+    return findLineEndBytewise(from, end, highByte);
+}
+#endif
+
+#if defined(__SSE2__)
+const char* findLineEndSse2(const char* from, const char* end, bool& highByte) {
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    __m128i seen = _mm_setzero_si128();
+    for (; end - from >= 16; from += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+        const __m128i ends = _mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf));
+        if (const unsigned lineEnds = unsigned(_mm_movemask_epi8(ends)); lineEnds != 0) {
+            const unsigned before = (1u << __builtin_ctz(lineEnds)) - 1;
+            highByte = highByte || _mm_movemask_epi8(seen) != 0 ||
+                       (unsigned(_mm_movemask_epi8(bytes)) & before) != 0;
+            return from + __builtin_ctz(lineEnds);
+        }
+        seen = _mm_or_si128(seen, bytes);
+    }
+    highByte = highByte || _mm_movemask_epi8(seen) != 0;
+    return findLineEndBytewise(from, end, highByte);
+}
+#endif
+
+using LineEndFinder = const char* (*)(const char*, const char*, bool&);
+
+LineEndFinder bestLineEndFinder() {
+#if defined(__x86_64__)
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx2"))
+        return findLineEndAvx2;
+#endif
+#if defined(__SSE2__)
+    return findLineEndSse2;
+#else
+    return findLineEndBytewise;
+#endif
+}
+
+} // namespace
+
+const char* findLineEnd(const char* from, const char* end, bool& highByte) {
+    static const LineEndFinder finder = bestLineEndFinder();
+    return finder(from, end, highByte);
 }
 
 std::vector<std::string> splitLines(std::string_view text) {

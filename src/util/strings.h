@@ -1,10 +1,10 @@
 #pragma once
 
 #include <cstdint>
-#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace tessix {
@@ -36,27 +36,23 @@ std::vector<std::string> split(std::string_view text, char separator);
 // a text ending in a line end gives no empty last line.
 std::vector<std::string> splitLines(std::string_view text);
 
-// Calls onLine(std::string_view) for every line of splitLines(text), without copying. Line ends are found
-// with memchr, so long texts are split at memory speed.
+// The first CR or LF in [from, end), or end. Sets `highByte` when a byte from 128 up comes before it, so a
+// caller learns in the same pass whether the line is ASCII.
+const char* findLineEnd(const char* from, const char* end, bool& highByte);
+
+// Calls onLine(std::string_view line) for every line of splitLines(text), without copying; or, when it
+// takes two arguments, onLine(line, bool ascii), where ascii tells that the line has only bytes below 128.
 template <class OnLine> void forEachLine(std::string_view text, OnLine&& onLine) {
-    if (text.empty())
-        return;
     const char* pos = text.data();
     const char* const end = pos + text.size();
-    auto find = [end](const char* from, char c) {
-        const void* hit = std::memchr(from, c, size_t(end - from));
-        return hit ? static_cast<const char*>(hit) : end;
-    };
-    // Each search result stays valid until the walk passes it, so every byte is scanned once per character.
-    const char* nextLf = find(pos, '\n');
-    const char* nextCr = find(pos, '\r');
     while (pos < end) {
-        if (nextLf < pos)
-            nextLf = find(pos, '\n');
-        if (nextCr < pos)
-            nextCr = find(pos, '\r');
-        const char* lineEnd = nextLf < nextCr ? nextLf : nextCr;
-        onLine(std::string_view(pos, size_t(lineEnd - pos)));
+        bool highByte = false;
+        const char* lineEnd = findLineEnd(pos, end, highByte);
+        const std::string_view line(pos, size_t(lineEnd - pos));
+        if constexpr (std::is_invocable_v<OnLine, std::string_view, bool>)
+            onLine(line, !highByte);
+        else
+            onLine(line);
         if (lineEnd == end)
             return;
         pos = lineEnd + ((*lineEnd == '\r' && lineEnd + 1 < end && lineEnd[1] == '\n') ? 2 : 1);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,26 @@ std::string ansiToUtf8(std::string_view bytes);
 
 // ansiToUtf8, appended to `out`.
 void appendAnsiAsUtf8(std::string& out, std::string_view bytes);
+
+struct AnsiCodePage;
+class IconvConverter;
+
+// Converts ANSI text with the code page in use when it was made, keeping what it needs between calls, so
+// that converting many small pieces (lines) costs no more than one large one. Belongs to one thread.
+class AnsiDecoder {
+public:
+    AnsiDecoder();
+    ~AnsiDecoder();
+    AnsiDecoder(AnsiDecoder&&) noexcept;
+    AnsiDecoder& operator=(AnsiDecoder&&) noexcept;
+
+    // Appends ansiToUtf8(bytes) to `out`.
+    void append(std::string& out, std::string_view bytes);
+
+private:
+    std::shared_ptr<const AnsiCodePage> m_page;
+    std::unique_ptr<IconvConverter> m_iconv; // multi-byte pages only
+};
 
 // UTF-8 as ANSI bytes; characters the code page cannot hold, and invalid UTF-8, become '?'.
 std::string utf8ToAnsi(std::string_view utf8);

@@ -88,8 +88,10 @@ int readAll(const std::filesystem::path& path, std::string& bytes) {
 // A name in the target's folder that no other writer uses: hidden, with process id and a counter.
 std::filesystem::path temporarySibling(const std::filesystem::path& path) {
     static std::atomic<unsigned> counter{0};
-    std::string name = "." + path.filename().string() + "." + std::to_string(getpid()) + "." +
-                       std::to_string(counter++) + ".tmp";
+    std::string name = ".";
+    name += path.filename().string();
+    for (const std::string& part : {std::to_string(getpid()), std::to_string(counter++), std::string("tmp")})
+        name.append(".").append(part);
     return path.parent_path() / name;
 }
 

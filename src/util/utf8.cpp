@@ -1,8 +1,9 @@
 #include "util/utf8.h"
 
 #include <clocale>
-#include <cstdint>
-#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <cwctype>
 #include <locale.h>
 
@@ -12,14 +13,21 @@ size_t asciiPrefixLength(std::string_view bytes) {
     const char* data = bytes.data();
     const size_t size = bytes.size();
     size_t i = 0;
-    constexpr std::uint64_t highBits = 0x8080808080808080ull;
-    for (; i + 16 <= size; i += 16) {
-        std::uint64_t a, b;
-        std::memcpy(&a, data + i, 8);
-        std::memcpy(&b, data + i + 8, 8);
-        if ((a | b) & highBits)
+#if defined(__SSE2__)
+    // The sign bits of 64 bytes at once; a block with a high bit is then narrowed down 16 bytes at a time.
+    const auto load = [data](size_t at) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
+    };
+    for (; i + 64 <= size; i += 64) {
+        const __m128i any =
+            _mm_or_si128(_mm_or_si128(load(i), load(i + 16)), _mm_or_si128(load(i + 32), load(i + 48)));
+        if (_mm_movemask_epi8(any) != 0)
             break;
     }
+    for (; i + 16 <= size; i += 16)
+        if (const int high = _mm_movemask_epi8(load(i)); high != 0)
+            return i + size_t(__builtin_ctz(unsigned(high)));
+#endif
     for (; i < size; ++i)
         if (static_cast<unsigned char>(data[i]) >= 0x80)
             return i;

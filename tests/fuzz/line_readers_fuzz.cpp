@@ -1,6 +1,7 @@
-// Arbitrary file contents through the line readers: at a small buffer and at the default one, the lines
-// read piecewise must be the lines of the whole decoded file.
+// Arbitrary file contents through the line readers: at a small buffer and at the default one, and through
+// the read step with tiny pieces, the lines read piecewise must be the lines of the whole decoded file.
 #include "../util/line_reader_oracle.h"
+#include "util/line_list_maker.h"
 #include "util/stream_lines.h"
 
 #include <cstddef>
@@ -8,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <unistd.h>
 
@@ -47,6 +49,30 @@ void checkReadsAt(std::size_t bufferSize, std::string_view bytes) {
     }
 }
 
+// The read step alone with tiny reads and pieces, so that short inputs cross many piece boundaries.
+void checkSmallPieces(std::string_view bytes) {
+    const size_t readSize = 1 + bytes.size() % 23;
+    const size_t pieceSize = 1 + bytes.size() % 5;
+    const auto readAll = [&](tessix::ChunkRules rules, tessix::LineDecoding decoding) {
+        tessix::LineChunker chunker(
+            tessix::streamSource(std::make_unique<std::istringstream>(std::string(bytes))), rules);
+        tessix::LineListMaker maker;
+        return tessix::test::readAllLines([&] { return maker.nextLines(chunker, decoding); });
+    };
+    const std::string text(bytes);
+    const bool agree =
+        readAll({readSize, 1, false, pieceSize}, tessix::LineDecoding::AsIs) == tessix::splitLines(text) &&
+        tessix::test::readerLinesAgree(readAll({readSize, 1, true, pieceSize}, tessix::LineDecoding::AsIs),
+                                       text, true) &&
+        readAll({readSize, 2, false, pieceSize}, tessix::LineDecoding::Utf16le) ==
+            tessix::splitLines(tessix::utf16leToUtf8(bytes));
+    if (!agree) {
+        std::fprintf(stderr, "read size %zu, piece size %zu: lines differ from the whole text\n", readSize,
+                     pieceSize);
+        std::abort();
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -54,5 +80,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     checkReadsAt(2 + size % 13, bytes);
     checkReadsAt(tessix::kDefaultLineBufferSize, bytes);
+    checkSmallPieces(bytes);
     return 0;
 }

@@ -87,6 +87,8 @@ std::vector<ReaderCase> readerCases() {
     cases.push_back(frontClassCase("line ends only", make.lines(600, 0, ansi), kFileTypeAnsi));
     cases.push_back(frontClassCase("long lines", make.lines(12, 3000, ansi), kFileTypeAnsi));
     cases.push_back(
+        frontClassCase("larger than a piece of a read", make.lines(3000, 200, ansi), kFileTypeAnsi));
+    cases.push_back(
         frontClassCase("UTF-8 with mark", "\xEF\xBB\xBF" + make.lines(300, 30, unicode), kFileTypeUtf8Bom));
     cases.push_back(frontClassCase("UTF-16 LE", "\xFF\xFE" + utf8ToUtf16le(make.lines(300, 30, unicode)),
                                    kFileTypeUtf16Le));
@@ -117,7 +119,8 @@ TEST(StreamLinesProperty, EveryBufferSizeGivesTheLinesOfTheWholeFile) {
         SCOPED_TRACE(c.name);
         const std::string file = folder.write("case", c.bytes);
         ASSERT_EQ(DetectFileType(file), c.fileType);
-        for (size_t bufferSize : {2, 3, 4, 5, 6, 7, 8, 9, 13, 16, 31, 64, 100, 257, 1000, 4096, 65536}) {
+        for (size_t bufferSize :
+             {2, 3, 4, 5, 6, 7, 8, 9, 13, 16, 31, 64, 100, 257, 1000, 4096, 65536, 65537, 100001, 1 << 20}) {
             SCOPED_TRACE("buffer size " + std::to_string(bufferSize));
             const Lines lines = c.read(file, bufferSize);
             EXPECT_TRUE(test::readerLinesAgree(lines, c.wholeText, c.binary));

@@ -39,6 +39,29 @@ TEST(StreamLines, WideCrLfSplitByAReadBoundaryGivesNoEmptyLine) {
     EXPECT_EQ(readsOf([&] { return reader.GetStreamLines(); }), (std::vector<Lines>{{"abc"}, {"de"}}));
 }
 
+TEST(StreamLines, CrLfSplitByAPieceOfALargeReadGivesNoEmptyLine) {
+    // A large read is taken from the file in pieces of 64 KiB; here the first piece ends with the CR.
+    test::TempFolder folder;
+    const std::string first(65535, 'a');
+    const std::string file = folder.write("piece.txt", first + "\r\nb\r\n" + first + "\rc");
+    TAnsiStreamLN reader(file, 1 << 20);
+    EXPECT_EQ(readsOf([&] { return reader.GetStreamLinesWide(); }),
+              (std::vector<Lines>{{first, "b", first, "c"}}));
+}
+
+TEST(StreamLines, LargeReadsKeepTheirLines) {
+    // Lines of 99 bytes, reads of 100000 bytes: a read holds the 1010 lines that end within it.
+    test::TempFolder folder;
+    std::string text;
+    for (int i = 0; i < 3000; ++i)
+        text += std::string(97, char('a' + i % 26)) + "\r\n";
+    TAnsiStreamLN reader(folder.write("large.txt", text), 100001);
+    std::vector<size_t> counts;
+    for (const Lines& lines : readsOf([&] { return reader.GetStreamLinesWide(); }))
+        counts.push_back(lines.size());
+    EXPECT_EQ(counts, (std::vector<size_t>{1010, 1010, 980}));
+}
+
 TEST(StreamLines, ReadIsCutAfterItsLastLineEnd) {
     test::TempFolder folder;
     const std::string file = folder.write("cut.txt", "ab\ncd\nefgh\nij");
