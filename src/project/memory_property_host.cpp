@@ -32,9 +32,8 @@ ControlKind MemoryPropertyHost::kindOf(const std::string& component) const {
 }
 
 std::string MemoryPropertyHost::classNameOf(const std::string& component) const {
-    static const char* const kNames[] = {"",          "TEdit",     "TMemo",     "TComboBox",
-                                         "TListBox",  "TListView", "TCheckBox", "TDateTimePicker",
-                                         "TSpinEdit", "TControl"};
+    static const char* const kNames[] = {"",         "Edit",     "Memo",       "ComboBox",   "ListBox",
+                                         "ListView", "CheckBox", "DatePicker", "NumberEdit", "Control"};
     return kNames[int(kindOf(component))];
 }
 

@@ -159,7 +159,7 @@ TEST_F(StoreTest, ReportsWhatItCannotMove) {
     EXPECT_EQ(m_reporter.texts(RecordingReporter::Kind::Info),
               (std::vector<std::string>{"Component nothere not found", "Unknown property: Colour",
                                         "Unknown class for object cbCheck",
-                                        "Unknown LV class for object: edText, class: TEdit"}));
+                                        "Unknown LV class for object: edText, class: Edit"}));
 }
 
 TEST_F(StoreTest, IsProjectChangedComparesSectionsInAnyOrder) {
