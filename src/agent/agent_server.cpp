@@ -114,6 +114,12 @@ bool AgentServer::bind() {
     };
     m_server->set_keep_alive_max_count(100000);
     m_server->set_tcp_nodelay(true);
+    // The library's default also sets SO_REUSEPORT, which lets a second agent bind the same port and take
+    // requests meant for the first one; address reuse alone keeps quick restarts working.
+    m_server->set_socket_options([](socket_t sock) {
+        int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+    });
 
     for (const PageKind* kind : {&m_mainPage, &m_compactPage}) {
         std::string pattern = caseInsensitivePattern(kind == &m_mainPage ? "/Tessix.aspx" : "/TessixCe.aspx");
