@@ -51,8 +51,9 @@ void checkReadsAt(std::size_t bufferSize, std::string_view bytes) {
 
 // The read step alone with tiny reads and pieces, so that short inputs cross many piece boundaries.
 void checkSmallPieces(std::string_view bytes) {
-    const size_t readSize = 1 + bytes.size() % 23;
-    const size_t pieceSize = 1 + bytes.size() % 5;
+    // Tiny for short inputs; for long ones still hundreds of boundaries, at a bearable speed.
+    const size_t readSize = 1 + bytes.size() % 23 + bytes.size() / 64;
+    const size_t pieceSize = 1 + bytes.size() % 5 + bytes.size() / 512;
     const auto readAll = [&](tessix::ChunkRules rules, tessix::LineDecoding decoding) {
         tessix::LineChunker chunker(
             tessix::streamSource(std::make_unique<std::istringstream>(std::string(bytes))), rules);
