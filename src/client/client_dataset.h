@@ -2,8 +2,10 @@
 
 #include "client/cds_mode.h"
 #include "client/diagnostic_files.h"
+#include "client/update_dialog.h"
 #include "client/win_http_x.h"
 #include "table/client_table.h"
+#include "table/edit_statements.h"
 
 #include <atomic>
 #include <string>
@@ -111,6 +113,53 @@ public:
     // Starts the local agent host and points this object at it with the local account.
     bool SetCassiniUrlAndAccount();
 
+    // --- edits to SQL ---
+    std::string fMssqlPrimaryKey;               // key columns separated by ","
+    std::vector<std::string> MssqlPrimaryKeyAr; // the same, trimmed
+    std::string fMssqlTableNameForUpdate;       // "[" + name + "]"
+    bool MssqlInsertPrimaryKey = true;          // generated inserts write the key columns
+    bool EnableIdentityInsert = false;          // the change script starts with the identity-insert line
+    std::vector<std::string> UpdateSql;         // the script last put into the dialog
+    bool mssqlApplyResult = false;              // "Execute" was pressed in the last dialog
+    std::vector<std::string> _deltaRowStateAr;  // row states of the delta being scripted
+    TCdsCallBack1 Callback_PrepareUpdates;      // (rows taken, 0) every 100 delta rows
+
+    // Stores the key (column names separated by ",").
+    void SetMssqlPrimaryKey(std::string_view keyText);
+    // Stores "[" + name + "]" (brackets removed, trimmed); an empty command text becomes
+    // "select * from [name] where 1=2".
+    void SetMssqlTableNameForUpdate(std::string_view name);
+    // The SQL literal of the current row's cell.
+    std::string GetMssqlFieldValue(std::size_t columnIndex) const;
+    // The key value text of the current row.
+    std::string GetPrimaryKeyValue(const std::vector<std::string>& keyNames) const;
+    // Refuses to edit a row without a known key ("Error: Cannot update table, because there is no primary key
+    // specified") and remembers the row's key.
+    void DoBeforeEdit();
+    // Refuses to post an edited row whose key changed ("Error: Attempt to modify the primary key detected").
+    void DoBeforePost();
+    // Scripts the change log (see changeScriptOfDelta), shows it in the dialog and, once every chunk of an
+    // "Execute" went through, merges the change log. Throws Error "Cannot update changes because table
+    // primary key has not been defined", "Cannot proceed to apply updates. mssql table not defined", "Delta
+    // is empty." and the scripting errors, leaving the change log as it was.
+    void MssqlApplyDeltaUpdates(TFormApplyUpdates& dialog);
+    // Fills _deltaRowStateAr from the delta being scripted.
+    void AnalyzeRowState();
+    std::string GenerateUpdateStatement_CurrentRecord() const;
+    std::string GenerateInsertInto_CurrentRecord(const std::vector<std::size_t>& columnIndices) const;
+    std::vector<std::string> GenerateUpdateSl_FromDataSet() const;
+    std::vector<std::string> GenerateInsertIntoSl_FromDataSet() const;
+    // Shows the statements of GenerateUpdateSl_FromDataSet / GenerateInsertIntoSl_FromDataSet in the dialog.
+    void GenerateAndPreview_UpdateStatementsFromDataset(TFormApplyUpdates& dialog);
+    void GenerateAndPreview_InsertStatementsFromDataset(TFormApplyUpdates& dialog);
+    // Shows any script in the dialog, with a note (may be empty), read-only unless editable.
+    void PrepareUpdateDialog(std::string_view script, std::string_view note, bool editable,
+                             TFormApplyUpdates& dialog);
+    // Set by the dialog's "Execute": whether every chunk went through.
+    void setLastApplySucceeded(bool succeeded) { m_lastApplySucceeded = succeeded; }
+    // What statements address and how rows are identified, from the settings above.
+    EditTarget editTarget() const;
+
     // The diagnostic files of this object.
     DiagnosticFiles diagnosticFiles() const { return DiagnosticFiles(SettingsFolder, TessixInstanceId); }
     // The reporter that shows this object's boxes.
@@ -127,7 +176,12 @@ private:
     void loadReplySection(std::string_view sectionName);
     void saveDataPacketWhenDebugging() const;
 
+    void showUpdateDialog(TFormApplyUpdates& dialog, std::string note, bool editable);
+
     std::string m_replyText;
+    std::string _primaryKeyEditing;
+    const Delta* _deltaCds = nullptr; // the delta while a change script is built
+    bool m_lastApplySucceeded = false;
 };
 
 } // namespace tessix

@@ -25,7 +25,10 @@ private:
 } // namespace
 
 TClientDataSetK::TClientDataSetK(Reporter& reporter)
-    : ClientTable(reporter), InstanceId(nextClientInstanceId()) {}
+    : ClientTable(reporter), InstanceId(nextClientInstanceId()) {
+    editor().beforeEdit = [this] { DoBeforeEdit(); };
+    editor().beforePost = [this] { DoBeforePost(); };
+}
 
 TClientDataSetK::~TClientDataSetK() {
     markClientDestroyed(InstanceId);

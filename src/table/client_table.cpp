@@ -25,12 +25,13 @@ void ClientTable::ClearTableData() {
 }
 
 void ClientTable::ResetDataSet() {
+    m_editor.reset();
     m_table.close();
 }
 
 void ClientTable::DeleteAll() {
     if (m_table.isOpen())
-        m_table.removeAllRows();
+        m_editor.deleteAll();
 }
 
 std::string ClientTable::GenerateLineFromSchema_Tsv() const {

@@ -2,6 +2,7 @@
 
 #include "table/date_reading.h"
 #include "table/table.h"
+#include "table/table_editor.h"
 
 #include <atomic>
 #include <string>
@@ -24,6 +25,9 @@ public:
     ClientTable& operator=(const ClientTable&) = delete;
 
     const Table& table() const { return m_table; }
+    // Row edits with their change log; every load starts it afresh.
+    TableEditor& editor() { return m_editor; }
+    const TableEditor& editor() const { return m_editor; }
 
     // The agent URL decides how "timestamp" columns are read (date-times for ".php" agents).
     void setAgentUrl(std::string url) { m_agentUrl = std::move(url); }
@@ -87,7 +91,7 @@ public:
     // Closes the table and removes every column.
     void ResetDataSet();
 
-    // Removes every row of an open table.
+    // Removes every row of an open table, each logged as a deletion.
     void DeleteAll();
 
     // The schema line of the current columns (see schemaLineOfColumns).
@@ -108,6 +112,7 @@ public:
 
 protected:
     Table m_table;
+    TableEditor m_editor{m_table};
     Reporter* m_reporter;
     std::string m_tableName;
     std::string m_agentUrl;

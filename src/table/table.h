@@ -73,6 +73,14 @@ public:
     // Removes every row; the columns stay.
     void removeAllRows() { m_rows.clear(); }
 
+    // Replaces one cell of an existing row.
+    void setValue(std::size_t row, std::size_t column, Value value) {
+        m_rows[row].values[column] = std::move(value);
+    }
+
+    // Removes one row; the others keep their ids and order.
+    void removeRow(std::size_t index) { m_rows.erase(m_rows.begin() + std::ptrdiff_t(index)); }
+
 private:
     bool m_open = false;
     std::vector<Column> m_columns;

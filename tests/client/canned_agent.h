@@ -5,6 +5,7 @@
 #include "protocol/scramble.h"
 
 #include <deque>
+#include <map>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -20,13 +21,17 @@ public:
         std::string contentType;
         std::string mode, sql, username, password, connectionMethod, connectionString;
         std::string field(const std::string& name) const;
-        httplib::Params raw;
+        std::map<std::string, std::string> raw;
     };
 
     CannedAgent() {
-        auto answer = [this](const httplib::Request& req, httplib::Response& res) {
+        // Bodies are read through a content reader, as the real agent reads them, so that no size limit of
+        // the server's form parsing applies.
+        auto answer = [this](const httplib::Request& req, httplib::Response& res,
+                             const httplib::ContentReader& reader) {
+            Request request = read(req, reader);
             std::lock_guard lock(m_mutex);
-            m_requests.push_back(read(req));
+            m_requests.push_back(std::move(request));
             std::string reply = m_replies.empty() ? std::string() : m_replies.front();
             if (m_replies.size() > 1)
                 m_replies.pop_front();
@@ -54,14 +59,33 @@ public:
     std::string url() const { return m_server.url("/Tessix.aspx"); }
 
 private:
-    static Request read(const httplib::Request& req) {
+    static Request read(const httplib::Request& req, const httplib::ContentReader& reader) {
         Request request;
         request.path = req.path;
         request.contentType = req.get_header_value("Content-Type");
-        for (const auto& [name, value] : req.params)
-            request.raw.emplace(name, value);
-        for (const auto& [name, file] : req.files)
-            request.raw.emplace(name, file.content);
+        if (req.is_multipart_form_data()) {
+            std::string part;
+            reader(
+                [&](const httplib::MultipartFormData& file) {
+                    part = file.name;
+                    request.raw[part];
+                    return true;
+                },
+                [&](const char* data, size_t size) {
+                    request.raw[part].append(data, size);
+                    return true;
+                });
+        } else {
+            std::string body;
+            reader([&](const char* data, size_t size) {
+                body.append(data, size);
+                return true;
+            });
+            httplib::Params params;
+            httplib::detail::parse_query_text(body, params);
+            for (const auto& [name, value] : params)
+                request.raw[name] = value;
+        }
         request.mode = request.field("mode");
         request.sql = request.field("sql");
         request.username = request.field("username");

@@ -1,0 +1,36 @@
+#include "client/update_dialog.h"
+
+#include "client/client_dataset.h"
+#include "client/update_script.h"
+
+namespace tessix {
+
+UpdateScriptRun executeUpdateScript(TClientDataSetK& ParentCds, const std::vector<std::string>& lines,
+                                    const std::function<void(const std::string& status)>& onStatus) {
+    ParentCds.mssqlApplyResult = true;
+    std::vector<ScriptChunk> chunks = updateScriptChunks(lines);
+    UpdateScriptRun run;
+    run.totalLines = chunks.empty() ? 0 : chunks.back().processedLines;
+    for (const ScriptChunk& chunk : chunks) {
+        ++run.chunks;
+        run.processedLines = chunk.processedLines;
+        if (onStatus)
+            onStatus("processing line: " + groupedNumber(run.processedLines) + " of " +
+                     groupedNumber(run.totalLines));
+        if (!ParentCds.ExecuteChunk(chunk.text)) {
+            ParentCds.setLastApplySucceeded(false);
+            return run;
+        }
+    }
+    run.succeeded = true;
+    ParentCds.setLastApplySucceeded(true);
+    run.closeAtOnce = run.chunks <= 1;
+    if (!run.closeAtOnce) {
+        run.finalStatus =
+            "processed lines: " + groupedNumber(run.processedLines) + " of " + groupedNumber(run.totalLines);
+        run.message = "Finished successfully (Total chunks: " + groupedNumber(run.chunks) + ")";
+    }
+    return run;
+}
+
+} // namespace tessix
