@@ -23,20 +23,16 @@ CliResult runCli(const std::vector<std::string>& arguments, const std::string& i
 }
 
 // One local agent for the suite; the remote options reach the same agent by its URL and account.
-class Cli : public ::testing::Test {
+class Cli : public test::LocalAgentSuite<Cli> {
 protected:
     static void SetUpTestSuite() {
-        site = new test::LocalAgentSite();
+        LocalAgentSuite::SetUpTestSuite();
         RecordingReporter reporter;
-        auto cds = site->newClient(reporter);
+        auto cds = site().newClient(reporter);
         if (!cds->SetCassiniUrlAndAccount())
             throw std::runtime_error("the local agent did not start");
         url = cds->MssqlApplicationUrl;
         password = cds->TessixPassword;
-    }
-    static void TearDownTestSuite() {
-        delete site;
-        site = nullptr;
     }
 
     std::vector<std::string> remote(const std::string& command, const std::string& sql) const {
@@ -48,16 +44,14 @@ protected:
                 "--password",
                 password,
                 "--connection-string",
-                "Data Source=" + site->databaseFile(),
+                "Data Source=" + site().databaseFile(),
                 sql};
     }
 
-    static test::LocalAgentSite* site;
     static std::string url;
     static std::string password;
 };
 
-test::LocalAgentSite* Cli::site = nullptr;
 std::string Cli::url;
 std::string Cli::password;
 
@@ -101,7 +95,7 @@ TEST_F(Cli, ThePasswordMayComeFromStandardInput) {
 
 TEST_F(Cli, LocalUsesTheLocalAgentHost) {
     CliResult query = runCli({"query", "--local", "--connection-string",
-                              "Data Source=" + site->databaseFile(), "select 'x' as s"});
+                              "Data Source=" + site().databaseFile(), "select 'x' as s"});
     EXPECT_EQ(query.status, 0) << query.err;
     EXPECT_EQ(query.out, "AutoRowId:Integer\ts:Text\r\n1\tx\r\n");
 }

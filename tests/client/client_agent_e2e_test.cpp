@@ -17,14 +17,8 @@ std::string fileText(const std::filesystem::path& path) {
 }
 
 // One local agent over one SQLite database for the whole suite; each test starts from the same two rows.
-class AgentEndToEnd : public ::testing::Test {
+class AgentEndToEnd : public test::LocalAgentSuite<AgentEndToEnd> {
 protected:
-    static void SetUpTestSuite() { site = new test::LocalAgentSite(); }
-    static void TearDownTestSuite() {
-        delete site;
-        site = nullptr;
-    }
-
     void SetUp() override {
         ASSERT_TRUE(exec("drop table if exists Customers--new command\r\n"
                          "create table Customers (Id integer primary key, Name nvarchar(50), Born datetime)"
@@ -39,13 +33,10 @@ protected:
         return cds->WebApp_ExecSql();
     }
 
-    std::shared_ptr<TClientDataSetK> client() { return site->newClient(reporter); }
+    std::shared_ptr<TClientDataSetK> client() { return site().newClient(reporter); }
 
-    static test::LocalAgentSite* site;
     RecordingReporter reporter;
 };
-
-test::LocalAgentSite* AgentEndToEnd::site = nullptr;
 
 TEST_F(AgentEndToEnd, TestsTheConnection) {
     auto cds = client();
@@ -65,7 +56,7 @@ TEST_F(AgentEndToEnd, OpensTheFirstResultSetAndKeepsAllInTheHtmlFile) {
     EXPECT_EQ(table.columns()[2].name, "Name");
     EXPECT_EQ(std::get<std::string>(table.value(1, 2)), "O'Brien");
     EXPECT_TRUE(isNull(table.value(1, 3)));
-    std::string html = fileText(site->projectFolder() / "Tessix1_LastResultSet.html");
+    std::string html = fileText(site().projectFolder() / "Tessix1_LastResultSet.html");
     EXPECT_TRUE(contains(html, "[table1]"));
     EXPECT_TRUE(contains(html, "second"));
 }
@@ -74,7 +65,7 @@ TEST_F(AgentEndToEnd, ExecutesStatementsAndBatches) {
     auto cds = client();
     cds->MssqlCommandText = "insert into Customers values (3, 'Cy', null)";
     ASSERT_TRUE(cds->WebApp_ExecSql());
-    EXPECT_TRUE(std::filesystem::exists(site->projectFolder() / "AppResult.html"));
+    EXPECT_TRUE(std::filesystem::exists(site().projectFolder() / "AppResult.html"));
     auto chunk = client();
     ASSERT_TRUE(chunk->ExecuteChunk("--new command\r\nupdate Customers set Name = 'Cyd' where Id = 3"));
     auto check = client();
@@ -92,7 +83,7 @@ TEST_F(AgentEndToEnd, AFailedStatementIsShownOnceAndFailsTheRequest) {
     EXPECT_TRUE(contains(cds->ExceptionMessageL2, "NoSuchTable"));
     EXPECT_EQ(reporter.texts(Kind::Error), std::vector<std::string>{cds->ExceptionMessageL2});
     EXPECT_FALSE(cds->table().isOpen());
-    EXPECT_TRUE(contains(fileText(site->projectFolder() / "Exceptions.html"), "NoSuchTable"));
+    EXPECT_TRUE(contains(fileText(site().projectFolder() / "Exceptions.html"), "NoSuchTable"));
 }
 
 TEST_F(AgentEndToEnd, ReadsTheSchema) {

@@ -19,23 +19,17 @@ public:
     UpdateScriptRun run;
 };
 
-class EditsEndToEnd : public ::testing::Test {
+class EditsEndToEnd : public test::LocalAgentSuite<EditsEndToEnd> {
 protected:
-    static void SetUpTestSuite() { site = new test::LocalAgentSite(); }
-    static void TearDownTestSuite() {
-        delete site;
-        site = nullptr;
-    }
-
     void SetUp() override {
-        cds = site->newClient(reporter);
+        cds = site().newClient(reporter);
         cds->MssqlCommandText =
             "drop table if exists Customers--new command\r\n"
             "create table Customers (Id integer primary key, Name nvarchar(50), Notes text)"
             "--new command\r\n"
             "insert into Customers values (1, 'Ann', 'a'), (2, 'Bob', 'b'), (3, 'Cy', null)";
         ASSERT_TRUE(cds->WebApp_ExecSql());
-        cds = site->newClient(reporter);
+        cds = site().newClient(reporter);
         cds->MssqlCommandText = "select * from Customers order by Id";
         ASSERT_TRUE(cds->WebApp_OpenResultSet());
         cds->SetMssqlPrimaryKey("Id");
@@ -43,7 +37,7 @@ protected:
     }
 
     std::vector<std::string> customers() {
-        auto check = site->newClient(reporter);
+        auto check = site().newClient(reporter);
         check->MssqlCommandText = "select Id || ':' || coalesce(Name, '-') as r from Customers order by Id";
         EXPECT_TRUE(check->WebApp_OpenResultSet());
         std::vector<std::string> rows;
@@ -60,12 +54,9 @@ protected:
         cds->editor().post();
     }
 
-    static test::LocalAgentSite* site;
     RecordingReporter reporter;
     std::shared_ptr<TClientDataSetK> cds;
 };
-
-test::LocalAgentSite* EditsEndToEnd::site = nullptr;
 
 TEST_F(EditsEndToEnd, AppliesUpdatesInsertsAndDeletesThenMergesTheChangeLog) {
     setName(0, "Ann'e");

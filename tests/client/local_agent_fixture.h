@@ -9,6 +9,7 @@
 #include "util/temp_folder.h"
 #include "util/text_file.h"
 
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 
@@ -64,6 +65,21 @@ public:
 
 private:
     TempFolder m_settings;
+};
+
+// A test suite whose tests share one local agent site, set up before the first test and removed after the
+// last.
+template <class Suite> class LocalAgentSuite : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { sitePointer() = std::make_unique<LocalAgentSite>(); }
+    static void TearDownTestSuite() { sitePointer().reset(); }
+    static LocalAgentSite& site() { return *sitePointer(); }
+
+private:
+    static std::unique_ptr<LocalAgentSite>& sitePointer() {
+        static std::unique_ptr<LocalAgentSite> site;
+        return site;
+    }
 };
 
 } // namespace tessix::test
