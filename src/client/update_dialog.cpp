@@ -2,6 +2,7 @@
 
 #include "client/client_dataset.h"
 #include "client/update_script.h"
+#include "util/strings.h"
 
 namespace tessix {
 
@@ -15,8 +16,8 @@ UpdateScriptRun executeUpdateScript(TClientDataSetK& ParentCds, const std::vecto
         ++run.chunks;
         run.processedLines = chunk.processedLines;
         if (onStatus)
-            onStatus("processing line: " + groupedNumber(run.processedLines) + " of " +
-                     groupedNumber(run.totalLines));
+            onStatus("processing line: " + groupThousands(run.processedLines) + " of " +
+                     groupThousands(run.totalLines));
         if (!ParentCds.ExecuteChunk(chunk.text)) {
             ParentCds.setLastApplySucceeded(false);
             return run;
@@ -27,8 +28,8 @@ UpdateScriptRun executeUpdateScript(TClientDataSetK& ParentCds, const std::vecto
     run.closeAtOnce = run.chunks <= 1;
     if (!run.closeAtOnce) {
         run.finalStatus =
-            "processed lines: " + groupedNumber(run.processedLines) + " of " + groupedNumber(run.totalLines);
-        run.message = "Finished successfully (Total chunks: " + groupedNumber(run.chunks) + ")";
+            "processed lines: " + groupThousands(run.processedLines) + " of " + groupThousands(run.totalLines);
+        run.message = "Finished successfully (Total chunks: " + groupThousands(run.chunks) + ")";
     }
     return run;
 }

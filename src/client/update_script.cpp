@@ -26,11 +26,4 @@ std::vector<ScriptChunk> updateScriptChunks(std::vector<std::string> lines) {
     return chunks;
 }
 
-std::string groupedNumber(long long number) {
-    std::string digits = std::to_string(number);
-    for (size_t at = digits.size(); at > 3 && digits[at - 4] != '-'; at -= 3)
-        digits.insert(at - 3, 1, ',');
-    return digits;
-}
-
 } // namespace tessix

@@ -21,7 +21,4 @@ struct ScriptChunk {
 // kIdentityInsertChunkSize characters; without such a line all lines go as one chunk. No lines, no chunk.
 std::vector<ScriptChunk> updateScriptChunks(std::vector<std::string> lines);
 
-// The number with its thousands grouped by ",".
-std::string groupedNumber(long long number);
-
 } // namespace tessix

@@ -9,14 +9,6 @@ namespace tessix {
 
 namespace {
 
-// "1,234,567": thousands grouped by ",".
-std::string groupedThousands(int number) {
-    std::string digits = std::to_string(number);
-    for (size_t at = digits.size(); at > 3 && digits[at - 4] != '-'; at -= 3)
-        digits.insert(at - 3, 1, ',');
-    return digits;
-}
-
 // The line with each TAB-separated cell trimmed.
 std::string trimmedCells(std::string_view line) {
     std::vector<std::string_view> cells = splitView(line, "\t");
@@ -93,7 +85,7 @@ void ClientTable::ImportFromTsvFile_ViaXml(const std::string& fn, bool ignoreFir
     xDateFormat = dateformat;
     // Only -1 means "all lines"; no count of lines can honour another negative limit either.
     if (!lines.empty() && maxRows >= 0 && lines.size() > size_t(maxRows)) {
-        m_reporter->showInfo("Loading " + groupedThousands(maxRows) + " first rows");
+        m_reporter->showInfo("Loading " + groupThousands(maxRows) + " first rows");
         lines.resize(size_t(maxRows));
     }
     if (automaticSchema)

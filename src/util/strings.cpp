@@ -224,4 +224,11 @@ std::optional<std::int64_t> parseInt(std::string_view text) {
     return value;
 }
 
+std::string groupThousands(std::int64_t number) {
+    std::string digits = std::to_string(number);
+    for (size_t at = digits.size(); at > 3 && digits[at - 4] != '-'; at -= 3)
+        digits.insert(at - 3, 1, ',');
+    return digits;
+}
+
 } // namespace tessix

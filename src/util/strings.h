@@ -64,6 +64,9 @@ std::string join(const std::vector<std::string>& parts, std::string_view separat
 // A whole decimal integer (optional sign, surrounding blanks allowed), or nothing.
 std::optional<std::int64_t> parseInt(std::string_view text);
 
+// The number in decimal with its thousands grouped by ",": "-1,234,567".
+std::string groupThousands(std::int64_t number);
+
 inline constexpr std::string_view kCrLf = "\r\n";
 
 } // namespace tessix

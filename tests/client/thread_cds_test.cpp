@@ -1,5 +1,6 @@
 #include "client/canned_agent.h"
 #include "client/client_dataset.h"
+#include "client/instance_registry.h"
 #include "client/loopback_server.h"
 #include "client/thread_cds.h"
 #include "client/wait_until.h"
@@ -43,8 +44,11 @@ TEST_F(Worker, RunsTheOperationThenTheFinishCallbackThenLetsGo) {
         hadTable = done.HasResultSet && done.table().rowCount() == 1 && done.ExceptionMessage.empty();
         ++finished;
     });
+    const int id = cds->InstanceId;
     cds.reset(); // the caller may let go at once: the worker keeps the table alive
     ASSERT_TRUE(waitUntil([&] { return watch.expired(); }));
+    EXPECT_TRUE(CdsDestroyed(id));
+    EXPECT_FALSE(CdsAlive(id));
     EXPECT_EQ(finished, 1);
     EXPECT_TRUE(hadTable);
 }

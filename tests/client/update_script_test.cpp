@@ -52,13 +52,6 @@ TEST(UpdateScriptChunks, AnIdentityInsertLineStartsEveryChunkOfJustOverTenThousa
     EXPECT_EQ(chunks.back().processedLines, 300);
 }
 
-TEST(GroupedNumber, GroupsThousands) {
-    EXPECT_EQ(groupedNumber(0), "0");
-    EXPECT_EQ(groupedNumber(999), "999");
-    EXPECT_EQ(groupedNumber(1000), "1,000");
-    EXPECT_EQ(groupedNumber(-1234567), "-1,234,567");
-}
-
 class ExecuteUpdateScript : public ::testing::Test {
 protected:
     ExecuteUpdateScript() {

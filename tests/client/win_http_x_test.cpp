@@ -270,6 +270,32 @@ TEST_F(WinHttpXExchange, FollowsRedirectsAndReportsThem) {
     EXPECT_EQ(http.ResultSl, std::vector<std::string>{"moved"});
 }
 
+TEST_F(WinHttpXExchange, GoesThroughANamedProxyUnlessBypassed) {
+    LoopbackServer proxy;
+    std::vector<std::string> proxied;
+    proxy.server().Post(".*", [&](const httplib::Request& req, httplib::Response& res) {
+        proxied.push_back(req.target);
+        res.set_content("via proxy", "text/plain");
+    });
+    proxy.start();
+    server.server().Post("/direct", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("direct", "text/plain");
+    });
+    server.start();
+
+    http.AddVariable("mode", "x");
+    http.SetAccessType(HttpAccessType::wHttpAt_NAMED_PROXY);
+    http.SetProxyParams({"127.0.0.1", proxy.port(), "", "", ""});
+    http.Post("http://agent.invalid/Tessix.aspx");
+    EXPECT_EQ(proxied, std::vector<std::string>{"http://agent.invalid/Tessix.aspx"});
+    EXPECT_EQ(http.ResultSl, std::vector<std::string>{"via proxy"});
+
+    http.SetProxyParams({"127.0.0.1", proxy.port(), "localhost;127.0.0.1", "", ""});
+    http.Post(server.url("/direct"));
+    EXPECT_EQ(http.ResultSl, std::vector<std::string>{"direct"});
+    EXPECT_EQ(proxied.size(), 1u);
+}
+
 TEST(WinHttpXHttps, ChecksTheServerCertificate) {
     const std::string dir = std::string(TESSIX_FIXTURES_DIR) + "/client/";
     LoopbackServer server(dir + "loopback_cert.pem", dir + "loopback_key.pem");

@@ -29,5 +29,12 @@ TEST(ParseInt, AcceptsOnlyWholeNumbers) {
     EXPECT_FALSE(parseInt("99999999999999999999").has_value());
 }
 
+TEST(GroupThousands, GroupsEveryThreeDigitsFromTheRight) {
+    EXPECT_EQ(groupThousands(0), "0");
+    EXPECT_EQ(groupThousands(999), "999");
+    EXPECT_EQ(groupThousands(1000), "1,000");
+    EXPECT_EQ(groupThousands(-1234567), "-1,234,567");
+}
+
 } // namespace
 } // namespace tessix
