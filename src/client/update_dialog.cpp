@@ -27,8 +27,8 @@ UpdateScriptRun executeUpdateScript(TClientDataSetK& ParentCds, const std::vecto
     ParentCds.setLastApplySucceeded(true);
     run.closeAtOnce = run.chunks <= 1;
     if (!run.closeAtOnce) {
-        run.finalStatus =
-            "processed lines: " + groupThousands(run.processedLines) + " of " + groupThousands(run.totalLines);
+        run.finalStatus = "processed lines: " + groupThousands(run.processedLines) + " of " +
+                          groupThousands(run.totalLines);
         run.message = "Finished successfully (Total chunks: " + groupThousands(run.chunks) + ")";
     }
     return run;
