@@ -61,10 +61,6 @@ bool sameSize(const fs::path& a, const fs::path& b) {
     return fs::exists(b) && fs::file_size(a, error) == fs::file_size(b, error) && !error;
 }
 
-void stopLocalAgent(const fs::path& folder) {
-    runProcess({agentProgramPath().string(), "--stop", folder.string()});
-}
-
 // Another process holds the lock while a local agent serves the folder; testing it never creates the file.
 bool folderLockIsHeld(const fs::path& folder) {
     int descriptor = open((folder / kLocalAgentLockFile).c_str(), O_RDONLY | O_CLOEXEC);
@@ -85,6 +81,14 @@ std::optional<int> readPortFile(const fs::path& file) {
 }
 
 } // namespace
+
+bool stopLocalAgent(const fs::path& folder) {
+    try {
+        return runProcess({agentProgramPath().string(), "--stop", folder.string()}) == 0;
+    } catch (const Error&) {
+        return false;
+    }
+}
 
 fs::path localAgentFolder() {
     return clientEnvironment().settingsFolder / "TessixService";

@@ -24,6 +24,10 @@ std::filesystem::path localAgentFolder();
 bool RefreshLocalAgentFolder(const std::filesystem::path& resources, const std::filesystem::path& folder,
                              Reporter& reporter);
 
+// Asks the local agent serving the folder to stop and waits until it has; false when none was running or
+// the agent program cannot be started.
+bool stopLocalAgent(const std::filesystem::path& folder);
+
 // The password of the local agent folder's account; nothing when its credentials file cannot be read.
 std::optional<std::string> localAgentPassword(const std::filesystem::path& folder);
 

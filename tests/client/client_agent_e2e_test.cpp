@@ -161,7 +161,7 @@ TEST(AgentEndToEndSite, TheLocalHostStartsFromACleanFolderAndIsReused) {
     // A port file left behind by an agent that is gone is not trusted: a new agent starts.
     first.reset();
     second.reset(); // their open connections would hold the agent until its keep-alive time ends
-    runProcess({TESSIX_AGENT_BINARY, "--stop", localAgentFolder().string()});
+    ASSERT_TRUE(stopLocalAgent(localAgentFolder()));
     ASSERT_TRUE(std::filesystem::exists(portFile));
     auto third = site.newClient(reporter);
     ASSERT_TRUE(third->TestHttpConnection()) << third->ExceptionMessageL2;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "client/child_process.h"
 #include "client/client_dataset.h"
 #include "client/client_environment.h"
 #include "client/local_agent_host.h"
@@ -34,7 +33,7 @@ public:
         std::filesystem::create_directories(projectFolder());
     }
     ~LocalAgentSite() {
-        runProcess({TESSIX_AGENT_BINARY, "--stop", localAgentFolder().string()});
+        stopLocalAgent(localAgentFolder());
         setClientEnvironment({});
     }
     LocalAgentSite(const LocalAgentSite&) = delete;
