@@ -1,0 +1,76 @@
+// tessix: the desktop program.
+
+#include "project/settings_folder.h"
+#include "ui/shell/command_line.h"
+#include "ui/shell/crash_handler.h"
+#include "ui/shell/gui_dispatcher.h"
+#include "ui/shell/gui_reporter.h"
+#include "ui/shell/main_window.h"
+#include "ui/shell/shell_services.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMessageBox>
+#include <QTimer>
+#include <iostream>
+
+using namespace tessix;
+
+namespace {
+
+// The unattended runs whose features this version does not have yet.
+constexpr const char* kUnavailableSwitches[] = {"get_db_schema", "incremental_backup", "sample_import"};
+
+void offerCrashReport(Reporter& reporter) {
+    std::optional<std::filesystem::path> report = takeCrashReport(GetSettingsFolder());
+    if (!report)
+        return;
+    const QString path = QString::fromStdString(report->string());
+    if (QMessageBox::question(
+            nullptr, "Tessix Studio",
+            QObject::tr("Tessix Studio ended unexpectedly last time. A report was saved as\n%1\n\n"
+                        "Open it now?")
+                .arg(path)) == QMessageBox::Yes)
+        ShellOpen(report->string(), {}, {}, reporter);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+    const CommandLine commandLine(std::vector<std::string>(argv + 1, argv + argc));
+    for (const char* name : kUnavailableSwitches)
+        if (commandLine.HasSwitch(name)) {
+            std::cerr << "tessix: \"" << name << "\" is not available in this version of Tessix Studio.\n";
+            return 2;
+        }
+    setNoInstall(commandLine.HasSwitch("noinstall"));
+
+    QApplication application(argc, argv);
+    QApplication::setStyle("Fusion");
+    QApplication::setApplicationName("Tessix Studio");
+    QApplication::setApplicationDisplayName("Tessix Studio");
+    QApplication::setWindowIcon(QIcon::fromTheme("applications-development"));
+    installCrashHandler(GetSettingsFolder());
+    GuiDispatcher dispatcher(&application);
+    setFinishDispatcher(dispatcher);
+    GuiReporter reporter;
+    GuiQuestions questions;
+    offerCrashReport(reporter);
+
+    TFormMain window(commandLine, reporter, questions);
+    reporter.setNoticeHandler(
+        [&window](const std::string& text) { window.ShowAlert(QString::fromStdString(text)); });
+    if (!window.startedOk())
+        return 1;
+    if (commandLine.HasSwitch("exit_when_shown")) {
+        // For the start-up benchmark: report when the window is up and ready, then end.
+        QObject::connect(&window, &TFormMain::initialized, &application, [&] {
+            std::cout << "tessix: main window shown after " << sinceStart.elapsed() << " ms" << std::endl;
+            QTimer::singleShot(0, &window, &QWidget::close);
+        });
+    }
+    window.show();
+    return application.exec();
+}

@@ -1,0 +1,27 @@
+#include "demo/demo_project.h"
+
+#include "demo/demo_database.h"
+#include "project/project_list.h"
+#include "project/settings_folder.h"
+
+namespace tessix {
+
+std::string demoDatabasePath() {
+    return GetSettingsFile(std::string(kDemoDatabaseFileName));
+}
+
+int ensureDemoProject(TProjectList& projects) {
+    createDemoDatabase(demoDatabasePath());
+    int index = projects.FindProject(kDemoProjectName);
+    if (index >= 0)
+        return index;
+    TProject& project = projects.CreateProject();
+    project.ProjectName = std::string(kDemoProjectName);
+    project.LocalWebServer = true;
+    project.Type1ConnectionString = demoDatabasePath();
+    project.DefaultDatabase = "demo";
+    projects.SaveProjectList();
+    return projects.size() - 1;
+}
+
+} // namespace tessix

@@ -1,0 +1,207 @@
+#include "ui/query/sql_editor.h"
+
+#include "ui/widgets/icons.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QFontDatabase>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QSet>
+#include <QTimer>
+#include <Qsci/qscicommandset.h>
+#include <Qsci/qscilexersql.h>
+
+namespace tessix {
+
+const QColor SqlEditor::kLockedColor(238, 238, 255);
+
+namespace {
+
+constexpr int kCaretFixMilliseconds = 200;
+
+} // namespace
+
+SqlEditor::SqlEditor(const QString& objectName, QWidget* parent) : QsciScintilla(parent) {
+    setObjectName(objectName);
+    setUtf8(true);
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    m_lexer = new QsciLexerSQL(this);
+    m_lexer->setDefaultFont(font);
+    m_lexer->setFont(font);
+    m_lexer->setFoldComments(true);
+    setLexer(m_lexer);
+    setMarginType(0, NumberMargin);
+    setMarginLineNumbers(0, true);
+    setMarginWidth(0, QString("00000"));
+    setMarginsFont(font);
+    setCaretLineVisible(true);
+    setCaretLineBackgroundColor(QColor(245, 245, 235));
+    setBraceMatching(SloppyBraceMatch);
+    setTabWidth(4);
+    setIndentationsUseTabs(false);
+    setAutoIndent(true);
+    setEolMode(EolUnix);
+    setContextMenuPolicy(Qt::DefaultContextMenu);
+    // As in the editors users know from this program, the caret may stand beyond the end of a line; the
+    // caret fix brings it back after a click.
+    SendScintilla(SCI_SETVIRTUALSPACEOPTIONS, SCVS_RECTANGULARSELECTION | SCVS_USERACCESSIBLE);
+    m_caretFix = new QTimer(this);
+    m_caretFix->setSingleShot(true);
+    m_caretFix->setInterval(kCaretFixMilliseconds);
+    connect(m_caretFix, &QTimer::timeout, this, &SqlEditor::fixCaretAfterClick);
+    connect(this, &QsciScintilla::selectionChanged, this, &SqlEditor::editStateChanged);
+    connect(this, &QsciScintilla::textChanged, this, &SqlEditor::editStateChanged);
+    setPageLocked(false);
+}
+
+std::string SqlEditor::pageText() const {
+    return text().toStdString();
+}
+
+void SqlEditor::setPageText(const std::string& text) {
+    setText(QString::fromStdString(text));
+}
+
+void SqlEditor::setPageLocked(bool locked) {
+    setReadOnly(locked);
+    const QColor paper = locked ? kLockedColor : QColor(Qt::white);
+    m_lexer->setDefaultPaper(paper);
+    m_lexer->setPaper(paper);
+    setPaper(paper);
+}
+
+void SqlEditor::yieldKeys(const QList<QKeySequence>& keys) {
+    QSet<int> yielded;
+    for (const QKeySequence& key : keys)
+        if (!key.isEmpty())
+            yielded.insert(key[0].toCombined());
+    for (QsciCommand* command : standardCommands()->commands()) {
+        if (yielded.contains(command->key()))
+            command->setKey(0);
+        if (yielded.contains(command->alternateKey()))
+            command->setAlternateKey(0);
+    }
+}
+
+QColor SqlEditor::backgroundColor() const {
+    return m_lexer->paper(QsciLexerSQL::Default);
+}
+
+int SqlEditor::positionOfOffset(const QString& text, int offset) const {
+    return int(text.left(offset).toUtf8().size());
+}
+
+int SqlEditor::caretOffset() const {
+    const int position = int(const_cast<SqlEditor*>(this)->SendScintilla(SCI_GETCURRENTPOS));
+    return int(QString::fromUtf8(text().toUtf8().left(position)).size());
+}
+
+int SqlEditor::selectionStartOffset() const {
+    const int position = int(const_cast<SqlEditor*>(this)->SendScintilla(SCI_GETSELECTIONSTART));
+    return int(QString::fromUtf8(text().toUtf8().left(position)).size());
+}
+
+int SqlEditor::selectionEndOffset() const {
+    const int position = int(const_cast<SqlEditor*>(this)->SendScintilla(SCI_GETSELECTIONEND));
+    return int(QString::fromUtf8(text().toUtf8().left(position)).size());
+}
+
+void SqlEditor::selectOffsets(int start, int length) {
+    const QString all = text();
+    const int anchor = positionOfOffset(all, start);
+    const int caret = positionOfOffset(all, start + length);
+    SendScintilla(SCI_SETSEL, anchor, caret);
+}
+
+void SqlEditor::replaceOffsets(int start, int length, const QString& replacement) {
+    const QString all = text();
+    const int from = positionOfOffset(all, start);
+    const int to = positionOfOffset(all, start + length);
+    const QByteArray bytes = replacement.toUtf8();
+    beginUndoAction();
+    SendScintilla(SCI_SETTARGETRANGE, from, to);
+    SendScintilla(SCI_REPLACETARGET, bytes.size(), bytes.constData());
+    endUndoAction();
+}
+
+bool SqlEditor::canPaste() const {
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    return data && data->hasText() && !isReadOnly();
+}
+
+void SqlEditor::keyPressEvent(QKeyEvent* event) {
+    const bool control = event->modifiers() & Qt::ControlModifier;
+    if (control && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        emit executeRequested();
+        return;
+    }
+    if (control && event->key() == Qt::Key_Space)
+        return;
+    QsciScintilla::keyPressEvent(event);
+}
+
+void SqlEditor::keyReleaseEvent(QKeyEvent* event) {
+    QsciScintilla::keyReleaseEvent(event);
+    emit editStateChanged();
+}
+
+void SqlEditor::mousePressEvent(QMouseEvent* event) {
+    QsciScintilla::mousePressEvent(event);
+    if (event->button() == Qt::LeftButton)
+        m_caretFix->start();
+}
+
+void SqlEditor::mouseDoubleClickEvent(QMouseEvent* event) {
+    m_caretFix->stop();
+    QsciScintilla::mouseDoubleClickEvent(event);
+}
+
+void SqlEditor::fixCaretAfterClick() {
+    if (hasSelectedText())
+        return;
+    if (SendScintilla(SCI_GETSELECTIONNCARETVIRTUALSPACE, 0UL) == 0)
+        return;
+    int line = 0;
+    int index = 0;
+    getCursorPosition(&line, &index);
+    const QString lineText = text(line);
+    int end = int(lineText.toUtf8().size());
+    while (end > 0 && (lineText.toUtf8()[end - 1] == '\n' || lineText.toUtf8()[end - 1] == '\r'))
+        --end;
+    setCursorPosition(line, end);
+}
+
+void SqlEditor::contextMenuEvent(QContextMenuEvent* event) {
+    setFocus(Qt::PopupFocusReason);
+    const long position = SendScintilla(SCI_POSITIONFROMPOINT, event->pos().x(), event->pos().y());
+    const long selectionStart = SendScintilla(SCI_GETSELECTIONSTART);
+    const long selectionEnd = SendScintilla(SCI_GETSELECTIONEND);
+    if (event->reason() == QContextMenuEvent::Mouse && (position < selectionStart || position > selectionEnd))
+        SendScintilla(SCI_GOTOPOS, position);
+    QMenu menu(this);
+    menu.addAction(themeIcon("edit-undo"), tr("Undo"), this, &QsciScintilla::undo)
+        ->setEnabled(isUndoAvailable());
+    menu.addAction(themeIcon("edit-redo"), tr("Redo"), this, &QsciScintilla::redo)
+        ->setEnabled(isRedoAvailable());
+    menu.addSeparator();
+    menu.addAction(themeIcon("edit-cut"), tr("Cut"), this, &QsciScintilla::cut)
+        ->setEnabled(canCut() && !isReadOnly());
+    menu.addAction(themeIcon("edit-copy"), tr("Copy"), this, &QsciScintilla::copy)
+        ->setEnabled(hasSelectedText());
+    menu.addAction(themeIcon("edit-delete"), tr("Delete"), this, &QsciScintilla::removeSelectedText)
+        ->setEnabled(hasSelectedText() && !isReadOnly());
+    menu.addAction(themeIcon("edit-paste"), tr("Paste"), this, &QsciScintilla::paste)->setEnabled(canPaste());
+    menu.addSeparator();
+    menu.addAction(themeIcon("edit-select-all"), tr("Select All"), this, [this] { selectAll(true); });
+    menu.exec(event->globalPos());
+}
+
+void SqlEditor::focusInEvent(QFocusEvent* event) {
+    QsciScintilla::focusInEvent(event);
+    emit focusReceived();
+}
+
+} // namespace tessix

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "ui/query/page_editor.h"
+
+#include <Qsci/qsciscintilla.h>
+
+class QTimer;
+class QsciLexerSQL;
+
+namespace tessix {
+
+// A SQL editor: highlighting, line numbers, the shared editor keys (Ctrl+Enter executes, Ctrl+Space is
+// kept for completion), the context menu and the caret fix after a click.
+class SqlEditor : public QsciScintilla, public PageEditor {
+    Q_OBJECT
+public:
+    // The background of a page that another running copy holds.
+    static const QColor kLockedColor;
+
+    explicit SqlEditor(const QString& objectName, QWidget* parent = nullptr);
+
+    std::string pageText() const override;
+    void setPageText(const std::string& text) override;
+    bool isPageModified() const override { return isModified(); }
+    void setPageModified(bool modified) override { setModified(modified); }
+    bool isPageReadOnly() const override { return isReadOnly(); }
+    void setPageLocked(bool locked) override;
+
+    // Gives these keys up, so that the window's actions bound to them work while the editor has the focus.
+    void yieldKeys(const QList<QKeySequence>& keys);
+
+    // The background colour now shown.
+    QColor backgroundColor() const;
+
+    // Offsets are QString positions in text(); the editor itself counts bytes.
+    int caretOffset() const;
+    int selectionStartOffset() const;
+    int selectionEndOffset() const;
+    void selectOffsets(int start, int length);
+    // Replaces the text between two offsets as one undo step.
+    void replaceOffsets(int start, int length, const QString& replacement);
+
+    // The cut, copy, paste, clear, undo and redo actions of the tool bars and the context menu.
+    bool canCut() const { return hasSelectedText(); }
+    bool canPaste() const;
+
+signals:
+    // Ctrl+Enter.
+    void executeRequested();
+    // Undo, redo, selection or clipboard may have changed.
+    void editStateChanged();
+    void focusReceived();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+
+private:
+    int positionOfOffset(const QString& text, int offset) const;
+    void fixCaretAfterClick();
+
+    QsciLexerSQL* m_lexer;
+    QTimer* m_caretFix;
+};
+
+} // namespace tessix

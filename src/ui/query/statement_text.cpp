@@ -1,0 +1,104 @@
+#include "ui/query/statement_text.h"
+
+namespace tessix {
+
+namespace {
+
+bool allowsNoComma(QChar c) {
+    return c == ' ' || c == ',' || c == '.' || c == '[' || c == ']';
+}
+
+// The statement as one line of words: leading comment lines dropped, line breaks and TABs made blanks (the
+// words " select " and " from " are then found wherever a line break stood before them).
+QString statementWords(const QString& statement) {
+    QStringList lines = QString(statement).replace("\r\n", "\n").replace('\r', '\n').split('\n');
+    while (!lines.isEmpty() &&
+           (lines.first().trimmed().isEmpty() || lines.first().trimmed().startsWith("--")))
+        lines.removeFirst();
+    return lines.join(' ').replace('\t', ' ').trimmed();
+}
+
+} // namespace
+
+InsertedLine insertTextInLine(const QString& line, int caretColumn, const QString& text, bool addCommas) {
+    QString padded = line;
+    if (padded.size() < caretColumn)
+        padded += QString(caretColumn - padded.size(), ' ');
+    QString inserted = text;
+    if (addCommas) {
+        if (caretColumn > 0 && !allowsNoComma(padded.at(caretColumn - 1)))
+            inserted.prepend(", ");
+        if (caretColumn < padded.size() && !allowsNoComma(padded.at(caretColumn)))
+            inserted.append(", ");
+    }
+    padded.insert(caretColumn, inserted);
+    return {padded, caretColumn + int(inserted.size())};
+}
+
+AppendedStatement appendStatement(const QString& editorText, const QString& statement) {
+    QString normalized = editorText;
+    normalized.replace("\r\n", "\n").replace('\r', '\n');
+    QStringList lines = normalized.isEmpty() ? QStringList() : normalized.split('\n');
+    if (normalized.endsWith('\n'))
+        lines.removeLast();
+    const bool hadText = !editorText.isEmpty();
+    if (hadText)
+        lines << QString();
+    QString body = statement;
+    body.replace("\r\n", "\n").replace('\r', '\n');
+    const int statementLine = int(lines.size());
+    lines << body.split('\n');
+    lines << QString();
+    int firstLine = statementLine;
+    if (!hadText && !lines.isEmpty() && lines.first().isEmpty()) {
+        lines.removeFirst();
+        --firstLine;
+    }
+    AppendedStatement result;
+    result.text = lines.join('\n');
+    for (int i = 0; i < firstLine; ++i)
+        result.selectionStart += int(lines[i].size()) + 1;
+    result.selectionLength = int(body.size());
+    return result;
+}
+
+QuickQueryResult quickQueryStatement(const QString& selection, const QString& statement, QuickQuery kind,
+                                     const QStringList& spacedPhrases) {
+    QString text;
+    const QString selected = selection.trimmed();
+    if (!selected.isEmpty()) {
+        text = selected;
+        if (!text.contains("select ", Qt::CaseInsensitive)) {
+            QString name = text.contains(' ') ? "[" + text + "]" : text;
+            text = " select * from " + name;
+        }
+        text = statementWords(text);
+    } else {
+        text = statementWords(statement);
+        if (!text.startsWith("select ", Qt::CaseInsensitive))
+            return {{}, "not a SELECT statement"};
+    }
+    const QString replacement = kind == QuickQuery::Top10 ? " top 10 * " : " Count(*) ";
+    text = " " + text.trimmed() + " ";
+    const int p1 = int(text.indexOf(" select ", 0, Qt::CaseSensitive));
+    const int p2 = int(text.indexOf(" from ", 0, Qt::CaseSensitive));
+    if (p1 < 0 || p2 < 0)
+        return {{}, "p1 or p2 = 0"};
+    text = text.left(p1 + int(QString(" select").size())) + replacement + text.mid(p2 + 1);
+    text.replace("inner_select", "select");
+    for (const QString& phrase : spacedPhrases)
+        text.replace(QString(phrase).replace(' ', '#'), phrase);
+    if (kind == QuickQuery::Count) {
+        const int orderBy = int(text.indexOf(" order by "));
+        if (orderBy >= 0)
+            text.truncate(orderBy);
+    }
+    return {text.trimmed(), {}};
+}
+
+QStringList spacedStatements() {
+    return {"is null",  "is not null", "left join",   "right join",   "inner join", "group by",
+            "order by", "insert into", "delete from", "create table", "not in"};
+}
+
+} // namespace tessix

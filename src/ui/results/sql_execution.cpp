@@ -1,0 +1,116 @@
+#include "ui/results/sql_execution.h"
+
+#include "client/client_dataset.h"
+#include "client/thread_cds.h"
+#include "project/project_operations.h"
+#include "ui/results/sql_history.h"
+#include "ui/shell/task_list.h"
+#include "ui/shell/workspace_services.h"
+#include "util/reporter.h"
+#include "util/strings.h"
+#include "util/utf8.h"
+
+namespace tessix {
+
+namespace {
+
+constexpr size_t kHistoryLimit = 1000;
+constexpr size_t kStatementLimit = 10000;
+constexpr size_t kTaskTextLength = 100;
+
+size_t characterCount(std::string_view text) {
+    size_t count = 0;
+    while (!text.empty()) {
+        text.remove_prefix(decodeUtf8Char(text).length);
+        ++count;
+    }
+    return count;
+}
+
+// The first `count` characters.
+std::string firstCharacters(std::string_view text, size_t count) {
+    size_t bytes = 0;
+    for (size_t i = 0; i < count && bytes < text.size(); ++i)
+        bytes += decodeUtf8Char(text.substr(bytes)).length;
+    return std::string(text.substr(0, bytes));
+}
+
+} // namespace
+
+StatementCheck checkStatement(const std::string& statement) {
+    const size_t length = characterCount(statement);
+    return {length<kHistoryLimit, length> kStatementLimit, startsWith(statement, "backup_database")};
+}
+
+SqlExecution::SqlExecution(WorkspaceServices& services, SqlHistory& history, ResultSink showResult)
+    : m_services(services), m_history(history), m_showResult(std::move(showResult)) {}
+
+bool SqlExecution::working() const {
+    return m_services.mainClient().WorkingXX2;
+}
+
+void SqlExecution::execute(const std::string& statement) {
+    if (!m_services.ensureProjectOpen() || working())
+        return;
+    const StatementCheck check = checkStatement(statement);
+    if (check.recordInHistory)
+        m_history.AddToSqlHistory(statement);
+    if (check.tooLarge) {
+        m_services.reporter().showError("Sql statement is too large");
+        return;
+    }
+    if (check.startsBackup) {
+        m_services.reporter().showError("The incremental database backup is not available in this version.");
+        return;
+    }
+    try {
+        ExecuteStatement(statement);
+    } catch (const std::exception& error) {
+        m_services.mainClient().WorkingXX2 = false;
+        m_services.PleaseWaitM(0, {});
+        m_services.reporter().showError(std::string("exc=") + error.what());
+    }
+}
+
+void SqlExecution::ExecuteStatement(const std::string& statement) {
+    const std::string trimmed = trim(statement);
+    if (trimmed.empty())
+        return;
+    m_services.mainClient().WorkingXX2 = true;
+    std::shared_ptr<TClientDataSetK> request = m_services.NewRequestClient();
+    m_services.PleaseWaitM(1, "Executing command. Please wait...");
+    m_services.tasks().AddTask("ExecSql: " + trim(firstCharacters(trimmed, kTaskTextLength)), "t0", request);
+    m_services.SetStatus0({});
+    request->MssqlCommandText = trimmed;
+    TThreadCds::Create(request, CDS_OpenResultSet, [this, trimmed](TClientDataSetK& finished) {
+        ShowStatementResult(finished, trimmed);
+    });
+}
+
+void SqlExecution::ShowStatementResult(TClientDataSetK& request, const std::string& statement) {
+    if (request.ActionCanceled) {
+        m_services.reporter().showError("cannot happend");
+    } else if (!request.ExceptionMessage.empty()) {
+        m_services.reporter().showError("ExecuteSql: " + request.ExceptionMessage);
+    } else if (!request.ExceptionMessageL2.empty()) {
+        // The client object has shown this failure already.
+    } else if (!request.HasResultSet) {
+        m_services.SetStatus0({});
+    } else {
+        const Table& table = request.table();
+        m_services.SetStatus0(table.isOpen() ? QString::number(qulonglong(table.rowCount())) + " rows"
+                                             : QString());
+        m_showResult(request, statement);
+    }
+    m_services.PleaseWaitM(0, {});
+    m_services.mainClient().WorkingXX2 = false;
+    m_services.tasks().ClearTaskAndFreeCds(request);
+}
+
+void SqlExecution::onCancelled(TClientDataSetK& request) {
+    m_services.PleaseWaitM(0, {});
+    m_services.tasks().ClearTask(request);
+    m_services.mainClient().WorkingXX2 = false;
+}
+
+} // namespace tessix

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace tessix {
+
+class TClientDataSetK;
+class SqlHistory;
+class WorkspaceServices;
+
+// What bExecuteSqlClick decides about a statement before anything runs.
+struct StatementCheck {
+    bool recordInHistory = false; // fewer than 1000 characters
+    bool tooLarge = false;        // 10001 characters or more: "Sql statement is too large"
+    bool startsBackup = false;    // begins with "backup_database"
+};
+
+// The rules of bExecuteSqlClick for a statement (lengths counted in characters).
+StatementCheck checkStatement(const std::string& statement);
+
+// The main query: runs a statement on a request worker ("ExecSql: " task in group "t0", the main please-wait
+// panel) and hands a loaded result to the result views.
+class SqlExecution {
+public:
+    // Shows a loaded result: the request's table, the statement that produced it.
+    using ResultSink = std::function<void(TClientDataSetK& request, const std::string& statement)>;
+
+    SqlExecution(WorkspaceServices& services, SqlHistory& history, ResultSink showResult);
+
+    // bExecuteSqlClick for a statement already chosen (selection, whole page or custom statement).
+    void execute(const std::string& statement);
+    // Starts the request of a statement; a blank one runs nothing.
+    void ExecuteStatement(const std::string& statement);
+    // The finish callback of the request (on the GUI thread).
+    void ShowStatementResult(TClientDataSetK& request, const std::string& statement);
+    // The owner's reaction to a cancel of group "t0".
+    void onCancelled(TClientDataSetK& request);
+
+    // A main query runs (WorkingXX2 of the main client).
+    bool working() const;
+
+private:
+    WorkspaceServices& m_services;
+    SqlHistory& m_history;
+    ResultSink m_showResult;
+};
+
+} // namespace tessix

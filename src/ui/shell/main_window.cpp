@@ -1,0 +1,229 @@
+#include "ui/shell/main_window.h"
+
+#include "client/client_dataset.h"
+#include "client/client_environment.h"
+#include "client/local_agent_host.h"
+#include "project/named_lock.h"
+#include "project/project_controller.h"
+#include "project/project_list.h"
+#include "project/settings_folder.h"
+#include "ui/query/query_page.h"
+#include "ui/query/sql_editor.h"
+#include "ui/results/result_views.h"
+#include "ui/results/sql_execution.h"
+#include "ui/shell/debug_page.h"
+#include "ui/shell/main_project_window.h"
+#include "ui/shell/messages_panel.h"
+#include "ui/shell/please_wait_panel.h"
+#include "ui/shell/project_picker.h"
+#include "ui/shell/shortcuts_panel.h"
+#include "ui/shell/tasks_panel.h"
+#include "ui/shell/widget_property_host.h"
+#include "util/reporter.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QTimer>
+
+namespace tessix {
+
+namespace {
+
+constexpr int kStatusWidths[3] = {100, 50, 50};
+
+} // namespace
+
+TFormMain::TFormMain(const CommandLine& commandLine, Reporter& reporter, ProjectQuestions& questions,
+                     QWidget* parent)
+    : QMainWindow(parent), m_commandLine(commandLine), m_reporter(reporter), m_questions(questions) {
+    setObjectName("FormMain");
+    resize(1200, 800);
+    m_pages = new QStackedWidget(this);
+    m_pages->setObjectName("pcMain");
+    m_queryPage = new QueryPage(*this, this, m_pages);
+    m_debugPage = new DebugPage(m_pages);
+    m_pages->addWidget(m_queryPage);
+    m_pages->addWidget(m_debugPage);
+    setCentralWidget(m_pages);
+    buildPanels();
+    buildStatusBar();
+    buildActions();
+    buildMenus();
+    buildToolBar();
+
+    m_host = std::make_unique<WidgetPropertyHost>(*this);
+    m_projectWindow = std::make_unique<MainProjectWindow>(*this);
+    m_projectList = std::make_unique<TProjectList>();
+    m_projects = std::make_unique<ProjectController>(*m_projectList, *m_host, *m_projectWindow, reporter);
+    m_alerts.setSettingsFolder(GetSettingsFolder());
+    m_dialogs = projectPickerDialogs(*this);
+
+    m_tasks.onChanged = [this] {
+        m_tasksPanel->refresh();
+        if (m_tasks.TasksInProgress())
+            showTasksPanel();
+        else
+            m_tasksPanel->hide();
+    };
+    m_tasks.setGroupCancelHandler("t0", [this](TClientDataSetK* cds) {
+        if (cds)
+            m_queryPage->execution().onCancelled(*cds);
+    });
+    m_tasks.setGroupCancelHandler("t5", [this](TClientDataSetK*) { m_projects->schemaRefresh().cancel(); });
+    connect(m_queryPage->results(), &ResultViews::columnSizesChanged, this, &TFormMain::saveColumnSizes);
+    connect(m_queryPage, &QueryPage::editorHeightChanged, this,
+            [this](int height) { m_host->setNumber("edSplitterHeight", height); });
+    connect(qApp, &QApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive && !m_closing)
+            applicationActivated();
+    });
+
+    m_timerInit = new QTimer(this);
+    m_timerInit->setSingleShot(true);
+    m_timerInit->setInterval(100);
+    connect(m_timerInit, &QTimer::timeout, this, &TFormMain::TimerInitTimer);
+    m_timerIsModified = new QTimer(this);
+    m_timerIsModified->setInterval(1000);
+    connect(m_timerIsModified, &QTimer::timeout, this, &TFormMain::TimerIsModifiedTimer);
+    FormCreate();
+}
+
+TFormMain::~TFormMain() = default;
+
+void TFormMain::setDialogServiceFactory(const DialogServiceFactory& factory) {
+    m_dialogs = factory(*this);
+    m_newProject->setVisible(bool(m_dialogs.newProject));
+    m_newProjectButton->setVisible(bool(m_dialogs.newProject));
+    m_databaseMenu->setVisible(bool(m_dialogs.executeHugeSql));
+}
+
+void TFormMain::buildPanels() {
+    m_pleaseWaitMain =
+        new PleaseWaitPanel("panelPleaseWaitMain", {}, tr("Processing request. Please wait..."), this);
+    connect(m_pleaseWaitMain, &PleaseWaitPanel::cancelClicked, this,
+            [this] { m_tasks.CancelTaskByGroupId("t0"); });
+    m_pleaseWaitGeneric = new PleaseWaitPanel("panelPleaseWaitGeneric", {}, tr("Please wait..."), this);
+    connect(m_pleaseWaitGeneric, &PleaseWaitPanel::cancelClicked, this, [this] { m_genericCancel = true; });
+    m_tasksPanel = new TasksPanel(m_tasks, this);
+    m_messagesPanel = new MessagesPanel(this);
+    m_shortcutsPanel = new ShortcutsPanel(this);
+}
+
+void TFormMain::buildStatusBar() {
+    statusBar()->setObjectName("StatusBar1");
+    for (int i = 0; i < 3; ++i) {
+        m_statusFields[i] = new QLabel(this);
+        m_statusFields[i]->setObjectName(QString("StatusBar1Field%1").arg(i));
+        m_statusFields[i]->setMinimumWidth(kStatusWidths[i]);
+        statusBar()->addWidget(m_statusFields[i], i == 2 ? 1 : 0);
+    }
+    SetStatus2("<no project>");
+}
+
+void TFormMain::PleaseWaitM(int state, const QString& message) {
+    m_pleaseWaitMain->setState(state, message);
+}
+
+void TFormMain::PleaseWaitX(PleaseWaitPanel* panel, int state, const QString& message) {
+    panel->setState(state, state == 1 && message.isEmpty() ? tr("Please wait...") : message);
+}
+
+void TFormMain::PleaseWaitGeneric(int state, const QString& message) {
+    if (state == 1)
+        m_genericCancel = false;
+    PleaseWaitX(m_pleaseWaitGeneric, state, message);
+}
+
+void TFormMain::SetStatus0(const QString& text) {
+    m_statusFields[0]->setText(text);
+}
+
+void TFormMain::SetStatus2(const QString& text) {
+    m_statusFields[2]->setText(text);
+}
+
+QString TFormMain::statusText(int field) const {
+    return m_statusFields[field]->text();
+}
+
+void TFormMain::ShowAlert(const QString& text) {
+    m_alerts.ShowAlert(text);
+}
+
+void TFormMain::LogMessage(const QString& text) {
+    if (!m_messagesPanel->isVisible()) {
+        m_messagesPanel->move(width() - m_messagesPanel->width() - 8,
+                              height() - m_messagesPanel->height() - 188);
+        m_messagesPanel->show();
+        m_messagesPanel->raise();
+    }
+    m_messagesPanel->addMessage(text);
+}
+
+void TFormMain::showTasksPanel() {
+    if (!m_tasksPanel->isVisible()) {
+        m_tasksPanel->move(width() - m_tasksPanel->width() - 8, height() - m_tasksPanel->height() - 48);
+        m_tasksPanel->show();
+    }
+    m_tasksPanel->raise();
+    m_tasksPanel->repaint();
+}
+
+bool TFormMain::projectActive() const {
+    return m_projects->CurrentDetails.Active;
+}
+
+bool TFormMain::ensureProjectOpen() {
+    if (!projectActive())
+        ActionProjectsListExecute();
+    return projectActive();
+}
+
+TClientDataSetK& TFormMain::mainClient() {
+    return m_projects->mainClient();
+}
+
+std::shared_ptr<TClientDataSetK> TFormMain::NewRequestClient() {
+    auto request = std::make_shared<TClientDataSetK>(m_reporter);
+    request->GetSettingsFrom(mainClient());
+    request->SettingsFolder = ProjectFolder(m_projects->CurrentDetails);
+    return request;
+}
+
+TProjectList& TFormMain::projects() {
+    return *m_projectList;
+}
+
+QWidget* TFormMain::currentPage() const {
+    return m_pages->currentWidget();
+}
+
+void TFormMain::showQueryPage() {
+    m_pages->setCurrentWidget(m_queryPage);
+    m_queryButton->setChecked(true);
+    m_queryPage->editor()->setFocus();
+}
+
+void TFormMain::setProjectMenusEnabled(bool enabled) {
+    m_executeHugeSql->setEnabled(enabled);
+}
+
+void TFormMain::ActionProjectsListExecute() {
+    std::unique_ptr<NamedLock> lock;
+    try {
+        lock = NamedLock::tryAcquire(lockNameOf("tessix_project_manager2"));
+    } catch (const Error& error) {
+        m_reporter.showError(error.what());
+        return;
+    }
+    if (!lock) {
+        m_reporter.showInfo("Project manager is already active in another Tessix StudioL instance");
+        return;
+    }
+    if (m_dialogs.projectManager)
+        m_dialogs.projectManager();
+}
+
+} // namespace tessix

@@ -1,0 +1,163 @@
+#pragma once
+
+#include "ui/shell/alert_center.h"
+#include "ui/shell/command_line.h"
+#include "ui/shell/dialog_service.h"
+#include "ui/shell/task_list.h"
+#include "ui/shell/workspace_services.h"
+
+#include <QMainWindow>
+#include <memory>
+
+class QLabel;
+class QStackedWidget;
+class QTimer;
+
+namespace tessix {
+
+class DebugPage;
+class MainProjectWindow;
+class MessagesPanel;
+class NamedLock;
+class PleaseWaitPanel;
+class ProjectController;
+class QueryPage;
+class ShortcutsPanel;
+class TProjectList;
+class TasksPanel;
+class WidgetPropertyHost;
+
+// The main window: the pages (tabs hidden, switched by the top tool bar and the keyboard actions), the
+// menus, the status bar, the floating panels and the services every page uses (tasks, please-wait panels,
+// messages, alerts). The project side is the project controller's; the pages are their own classes.
+class TFormMain : public QMainWindow, public WorkspaceServices {
+    Q_OBJECT
+public:
+    TFormMain(const CommandLine& commandLine, Reporter& reporter, ProjectQuestions& questions,
+              QWidget* parent = nullptr);
+    ~TFormMain() override;
+
+    // False when the local agent's files could not be installed and the program must end.
+    bool startedOk() const { return m_startedOk; }
+    // The dialogs the window opens (the default picks a project or opens the demo project).
+    void setDialogServiceFactory(const DialogServiceFactory& factory);
+
+    // --- services of WorkspaceServices ---
+    TaskList& tasks() override { return m_tasks; }
+    Reporter& reporter() override { return m_reporter; }
+    ProjectQuestions& questions() override { return m_questions; }
+    void PleaseWaitM(int state, const QString& message) override;
+    void SetStatus0(const QString& text) override;
+    void ShowAlert(const QString& text) override;
+    void LogMessage(const QString& text) override;
+    bool projectActive() const override;
+    bool ensureProjectOpen() override;
+    TClientDataSetK& mainClient() override;
+    std::shared_ptr<TClientDataSetK> NewRequestClient() override;
+
+    // --- more of the window's services ---
+    // A please-wait panel other than the main one: state 1 shows it with the message ("Please wait..." when
+    // empty), others hide it.
+    void PleaseWaitX(PleaseWaitPanel* panel, int state, const QString& message);
+    void PleaseWaitGeneric(int state, const QString& message);
+    // The generic please-wait panel's "Cancel" was pressed since it was shown.
+    bool genericCancelRequested() const { return m_genericCancel; }
+    void SetStatus2(const QString& text);
+    QString statusText(int field) const;
+
+    // --- projects ---
+    TProjectList& projects();
+    ProjectController& projectController() { return *m_projects; }
+    // Opens the project at `index`; an error is shown. True when it is open.
+    bool openProjectReporting(int index);
+    // Creates the demo project when needed, opens it on its first query and runs that query.
+    void openDemoProject();
+    // The project dialog (Ctrl+L), unless another running copy shows it.
+    void ActionProjectsListExecute();
+
+    // --- pages and panels ---
+    QueryPage* queryPage() const { return m_queryPage; }
+    QWidget* currentPage() const;
+    void showQueryPage();
+    PleaseWaitPanel* pleaseWaitMain() const { return m_pleaseWaitMain; }
+    PleaseWaitPanel* pleaseWaitGeneric() const { return m_pleaseWaitGeneric; }
+    TasksPanel* tasksPanel() const { return m_tasksPanel; }
+    MessagesPanel* messagesPanel() const { return m_messagesPanel; }
+    ShortcutsPanel* shortcutsPanel() const { return m_shortcutsPanel; }
+    AlertCenter& alerts() { return m_alerts; }
+    // The window title the program started with.
+    const QString& firstTitle() const { return m_firstTitle; }
+    // The closing flag: timers and resizing no longer react.
+    bool closing() const { return m_closing; }
+
+signals:
+    // The deferred start-up has run (a project may be open now).
+    void initialized();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    friend class MainProjectWindow;
+
+    void FormCreate();
+    void FormShow();
+    void TimerInitTimer();
+    bool FormCloseQuery();
+    void applicationActivated();
+    void TimerIsModifiedTimer();
+    void buildActions();
+    void buildMenus();
+    void buildToolBar();
+    void buildStatusBar();
+    void buildPanels();
+    void showTasksPanel();
+    bool handleEscape();
+    void openStartProject();
+    void spawnNewSession();
+    void startLocalAgent();
+    void testLocalAgent();
+    void stopLocalAgent();
+    void showDebugActions();
+    void saveColumnSizes(const std::vector<std::string>& lines);
+    void setProjectMenusEnabled(bool enabled);
+
+    CommandLine m_commandLine;
+    Reporter& m_reporter;
+    ProjectQuestions& m_questions;
+    bool m_startedOk = true;
+    bool m_closing = false;
+    bool m_shown = false;
+    bool m_genericCancel = false;
+    QString m_firstTitle;
+    DialogService m_dialogs;
+    TaskList m_tasks;
+    AlertCenter m_alerts;
+    std::unique_ptr<WidgetPropertyHost> m_host;
+    std::unique_ptr<MainProjectWindow> m_projectWindow;
+    std::unique_ptr<TProjectList> m_projectList;
+    std::unique_ptr<ProjectController> m_projects;
+
+    QStackedWidget* m_pages = nullptr;
+    QueryPage* m_queryPage = nullptr;
+    DebugPage* m_debugPage = nullptr;
+    PleaseWaitPanel* m_pleaseWaitMain = nullptr;
+    PleaseWaitPanel* m_pleaseWaitGeneric = nullptr;
+    TasksPanel* m_tasksPanel = nullptr;
+    MessagesPanel* m_messagesPanel = nullptr;
+    ShortcutsPanel* m_shortcutsPanel = nullptr;
+    QLabel* m_statusFields[3] = {};
+    QTimer* m_timerInit = nullptr;
+    QTimer* m_timerIsModified = nullptr;
+    QAction* m_closeProject = nullptr;
+    QAction* m_newProject = nullptr;
+    QAction* m_newProjectButton = nullptr;
+    QAction* m_executeHugeSql = nullptr;
+    QAction* m_databaseMenu = nullptr;
+    QAction* m_queryButton = nullptr;
+    // The Tools menu with the local agent host's items, hidden until the debug action.
+    QList<QAction*> m_localAgentActions;
+};
+
+} // namespace tessix

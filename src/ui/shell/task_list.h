@@ -1,0 +1,62 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tessix {
+
+class TClientDataSetK;
+
+// One agent request in flight.
+struct TaskRow {
+    std::string id;    // decimal text of the task counter
+    std::string text;  // gets "[c] " in front once cancelled
+    std::string group; // two characters: who hears of a cancel
+    std::shared_ptr<TClientDataSetK> cds;
+};
+
+// The active-task list: every request handed to a worker has a row until its owner clears it. The list
+// shares the ownership of each request's client object, so clearing a row frees the object once its worker
+// has let go of it too (a cancelled one stays with its worker until the exchange returns).
+class TaskList {
+public:
+    // Told about a cancel of its group; `cds` is null for a task registered without a client object.
+    using CancelHandler = std::function<void(TClientDataSetK* cds)>;
+
+    // Appends a row with the next id (the first is "1") and stores the id in the object's TaskId.
+    int AddTask(const std::string& text, const std::string& group, std::shared_ptr<TClientDataSetK> cds);
+
+    // Removes the first row with this id.
+    void ClearTaskById(int id);
+    // Removes the object's row.
+    void ClearTask(const TClientDataSetK& cds);
+    // Removes the object's row and drops the list's share of the object.
+    void ClearTaskAndFreeCds(const TClientDataSetK& cds);
+
+    // Cancels the request of the row at `index`: "[c] " before its text (once), the object's Cancel (when
+    // the row has one), then the group's cancel handler. The row stays until its owner clears it.
+    void CancelTask(size_t index);
+    // CancelTask on the first row of the group; nothing when there is none.
+    void CancelTaskByGroupId(const std::string& group);
+
+    // The owner of a task group, told about each cancel of that group.
+    void setGroupCancelHandler(const std::string& group, CancelHandler handler);
+
+    bool TasksInProgress() const { return !m_rows.empty(); }
+    const std::vector<TaskRow>& rows() const { return m_rows; }
+
+    // Called after every change of the rows.
+    std::function<void()> onChanged;
+
+private:
+    void changed() const;
+
+    int m_counter = 0;
+    std::vector<TaskRow> m_rows;
+    std::map<std::string, CancelHandler> m_groupHandlers;
+};
+
+} // namespace tessix

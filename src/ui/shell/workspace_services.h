@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+
+namespace tessix {
+
+class ProjectQuestions;
+class Reporter;
+class TClientDataSetK;
+class TaskList;
+
+// What the main window offers its pages and panels (all on the GUI thread).
+class WorkspaceServices {
+public:
+    virtual ~WorkspaceServices() = default;
+
+    virtual TaskList& tasks() = 0;
+    virtual Reporter& reporter() = 0;
+    virtual ProjectQuestions& questions() = 0;
+
+    // The main please-wait panel: state 1 shows it (with the message when not empty), others hide it.
+    virtual void PleaseWaitM(int state, const QString& message) = 0;
+    // Status bar field 0.
+    virtual void SetStatus0(const QString& text) = 0;
+    // A passing notice that takes no focus.
+    virtual void ShowAlert(const QString& text) = 0;
+    // A line on top of the messages panel.
+    virtual void LogMessage(const QString& text) = 0;
+
+    // A project is open (its details are active).
+    virtual bool projectActive() const = 0;
+    // Opens the project dialog when no project is open; true when one is open afterwards.
+    virtual bool ensureProjectOpen() = 0;
+    // The main client object (cdsExecSql), whose connection settings every request copies.
+    virtual TClientDataSetK& mainClient() = 0;
+    // A fresh client object for one request: the main client's connection settings, the project folder for
+    // its files.
+    virtual std::shared_ptr<TClientDataSetK> NewRequestClient() = 0;
+};
+
+} // namespace tessix

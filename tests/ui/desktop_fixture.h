@@ -1,0 +1,105 @@
+#pragma once
+
+#include "client/client_dataset.h"
+#include "client/client_environment.h"
+#include "client/local_agent_host.h"
+#include "project/project_operations.h"
+#include "project/settings_folder.h"
+#include "ui/shell/command_line.h"
+#include "ui/shell/gui_dispatcher.h"
+#include "ui/shell/main_window.h"
+#include "util/reporter.h"
+#include "util/temp_folder.h"
+
+#include <QApplication>
+#include <QTest>
+#include <deque>
+#include <memory>
+#include <optional>
+
+namespace tessix::test {
+
+// Answers Yes/No questions from a script (Yes when it runs out) and keeps every question asked.
+class ScriptedQuestions : public ProjectQuestions {
+public:
+    std::optional<std::string> askText(const std::string&, const std::string& prompt,
+                                       const std::string&) override {
+        asked.push_back(prompt);
+        return std::nullopt;
+    }
+    bool confirm(const std::string& question) override {
+        asked.push_back(question);
+        if (answers.empty())
+            return true;
+        const bool answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+
+    std::vector<std::string> asked;
+    std::deque<bool> answers;
+};
+
+// A settings folder of its own whose local agent is the built tessix-agent; the agent is stopped and the
+// folder removed at the end.
+class DesktopSandbox {
+public:
+    DesktopSandbox() {
+        setSettingsFolderOverride(m_folder.path().string());
+        ClientEnvironment environment;
+        environment.settingsFolder = m_folder.path();
+        environment.agentProgram = TESSIX_AGENT_BINARY;
+        environment.agentResourcesFolder = TESSIX_AGENT_RESOURCES;
+        setClientEnvironment(environment);
+        static GuiDispatcher dispatcher(qApp);
+        setFinishDispatcher(dispatcher);
+    }
+    ~DesktopSandbox() {
+        stopLocalAgent(localAgentFolder());
+        setSettingsFolderOverride("");
+        setClientEnvironment({});
+    }
+    DesktopSandbox(const DesktopSandbox&) = delete;
+    DesktopSandbox& operator=(const DesktopSandbox&) = delete;
+
+    const std::filesystem::path& path() const { return m_folder.path(); }
+
+private:
+    TempFolder m_folder;
+};
+
+// The main window over a sandbox, shown, with its deferred start-up done.
+class Desktop {
+public:
+    explicit Desktop(std::vector<std::string> arguments = {}) {
+        window = std::make_unique<TFormMain>(CommandLine(std::move(arguments)), reporter, questions);
+        QObject::connect(window.get(), &TFormMain::initialized, [this] { initialized = true; });
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        if (!QTest::qWaitFor([this] { return initialized; }, 20000))
+            throw std::runtime_error("the main window did not finish its start-up");
+    }
+    ~Desktop() {
+        waitUntilIdle();
+        window->close();
+    }
+    Desktop(const Desktop&) = delete;
+    Desktop& operator=(const Desktop&) = delete;
+
+    // Waits until no request is listed and no main query runs.
+    bool waitUntilIdle(int milliseconds = 30000) {
+        return QTest::qWaitFor(
+            [this] { return !window->tasks().TasksInProgress() && !window->mainClient().WorkingXX2; },
+            milliseconds);
+    }
+
+    std::vector<std::string> errors() const { return reporter.texts(RecordingReporter::Kind::Error); }
+    std::vector<std::string> infos() const { return reporter.texts(RecordingReporter::Kind::Info); }
+
+    RecordingReporter reporter;
+    ScriptedQuestions questions;
+    std::unique_ptr<TFormMain> window;
+    bool initialized = false;
+};
+
+} // namespace tessix::test

@@ -1,0 +1,211 @@
+// The main query from editor to grid on the demo project, against a real tessix-agent on loopback.
+
+#include "demo/demo_project.h"
+#include "desktop_fixture.h"
+#include "project/project_controller.h"
+#include "project/project_list.h"
+#include "table/table.h"
+#include "ui/query/query_page.h"
+#include "ui/query/query_pages.h"
+#include "ui/query/sql_editor.h"
+#include "ui/results/history_view.h"
+#include "ui/results/result_grid.h"
+#include "ui/results/result_table_model.h"
+#include "ui/results/result_views.h"
+#include "ui/results/sql_execution.h"
+#include "ui/shell/please_wait_panel.h"
+#include "ui/shell/tasks_panel.h"
+#include "util/strings.h"
+#include "util/text_file.h"
+
+#include <QPushButton>
+#include <QTableView>
+#include <QTextBrowser>
+#include <QTreeWidget>
+
+using namespace tessix;
+
+class ExecutionTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<test::DesktopSandbox> m_sandbox;
+    std::unique_ptr<test::Desktop> m_desktop;
+
+    TFormMain& window() { return *m_desktop->window; }
+    QueryPage& page() { return *window().queryPage(); }
+    SqlEditor& editor() { return *page().editor(); }
+    ResultTableModel& model() { return *page().results()->grid()->model(); }
+    const SqlHistory& history() { return page().results()->history(); }
+
+    // Puts the text into the editor and presses F5 there; waits until the main query has ended.
+    void runText(const QString& text) {
+        editor().setText(text);
+        pressF5();
+    }
+    void pressF5() {
+        editor().setFocus();
+        QTest::keyClick(&editor(), Qt::Key_F5);
+        QVERIFY(m_desktop->waitUntilIdle());
+    }
+    QString cell(int row, int column) { return model().index(row, column).data().toString(); }
+
+    // A statement that keeps the agent busy for seconds.
+    static QString slowStatement() {
+        return "with recursive c(x) as (select 1 union all select x + 1 from c where x < 100000000) "
+               "select count(*) as n from c";
+    }
+
+private slots:
+    void initTestCase() {
+        m_sandbox = std::make_unique<test::DesktopSandbox>();
+        m_desktop = std::make_unique<test::Desktop>();
+    }
+    void cleanupTestCase() {
+        m_desktop.reset();
+        m_sandbox.reset();
+    }
+
+    void firstStartOpensTheDemoProjectWithItsFirstQueryAndResult() {
+        const TProject* project = window().projects().CurrentProject();
+        QVERIFY(project);
+        QCOMPARE(QString::fromStdString(project->ProjectName), QString("Demo (embedded)"));
+        QVERIFY(m_desktop->waitUntilIdle());
+        QVERIFY(editor().text().contains("from Customers c"));
+        QVERIFY(model().rowCount() > 10);
+        QCOMPARE(model().headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), QString("Name"));
+        QVERIFY(window().statusText(0).endsWith(" rows"));
+        QVERIFY(window().statusText(2).startsWith("[Demo (embedded)]"));
+        QVERIFY(window().windowTitle().contains("Demo (embedded)"));
+        QVERIFY(m_desktop->errors().empty());
+    }
+
+    void f5RunsTheSelectionOnlyOrElseTheWholePage() {
+        runText("select 1 as a\nselect 2 as b");
+        // Two statements without a separator are a syntax error; the selection alone is fine.
+        QVERIFY(!m_desktop->errors().empty());
+        const size_t errorsBefore = m_desktop->errors().size();
+        editor().setText("select 'whole' as w");
+        pressF5();
+        QCOMPARE(cell(0, 1), QString("whole"));
+        editor().setText("select 'first' as f;\nselect 'second' as s");
+        editor().setSelection(1, 0, 1, int(QString("select 'second' as s").size()));
+        pressF5();
+        QCOMPARE(model().headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), QString("s"));
+        QCOMPARE(cell(0, 1), QString("second"));
+        QCOMPARE(m_desktop->errors().size(), errorsBefore);
+    }
+
+    void statementsOfMoreThan10000CharactersAreRefused() {
+        const QString head = "select 'x' as y";
+        const QString exactly = head + QString(10000 - int(head.size()), ' ');
+        runText("select 'before' as z");
+        runText(exactly);
+        QCOMPARE(cell(0, 1), QString("x"));
+        const size_t errorsBefore = m_desktop->errors().size();
+        runText(exactly + " ");
+        QCOMPARE(m_desktop->errors().size(), errorsBefore + 1);
+        QCOMPARE(QString::fromStdString(m_desktop->errors().back()), QString("Sql statement is too large"));
+        QCOMPARE(cell(0, 1), QString("x"));
+    }
+
+    void theHistoryKeepsShortStatementsOnceInARowAndTheLog() {
+        const size_t before = history().entries().size();
+        runText("select 'h1' as h\n\n");
+        runText("select 'h1' as h\n\n");
+        QCOMPARE(history().entries().size(), before + 1);
+        QCOMPARE(QString::fromStdString(history().entries().back().text), QString("select 'h1' as h"));
+        const QString head = "select 'long' as l";
+        runText(head + QString(999 - int(head.size()), ' '));
+        QCOMPARE(history().entries().size(), before + 2);
+        runText(head + QString(1000 - int(head.size()), ' '));
+        QCOMPARE(history().entries().size(), before + 2);
+        runText("   ");
+        QCOMPARE(history().entries().size(), before + 3);
+        runText("select 'after blank' as a");
+        QCOMPARE(cell(0, 1), QString("after blank"));
+        QTreeWidget* list = page().results()->historyView()->list();
+        QCOMPARE(list->topLevelItemCount(), int(history().entries().size()));
+        const std::string log = readTextFile(window().projectController().CurrentDetails.HistoryFile);
+        QVERIFY(contains(log, "----\r\n"));
+        QVERIFY(contains(log, "select 'h1' as h\n\n\r\n\r\n"));
+    }
+
+    void theHtmlViewShowsTheReplyOfTheLastResult() {
+        runText("select 'shown in html' as t");
+        page().results()->showHtmlView();
+        QTextBrowser* html = page().results()->htmlView();
+        QTRY_VERIFY(html->toPlainText().contains("shown in html"));
+        QVERIFY(html->toPlainText().contains("[table1]"));
+        QTest::keyClick(&window(), Qt::Key_Q, Qt::ControlModifier);
+        QCOMPARE(page().results()->currentWidget(), static_cast<QWidget*>(page().results()->grid()));
+    }
+
+    void cancelFromThePleaseWaitPanelAndFromTheTaskList_data() {
+        QTest::addColumn<bool>("fromTaskList");
+        QTest::newRow("please-wait panel") << false;
+        QTest::newRow("task list") << true;
+    }
+    void cancelFromThePleaseWaitPanelAndFromTheTaskList() {
+        QFETCH(bool, fromTaskList);
+        runText("select 'kept' as k");
+        editor().setText(slowStatement());
+        QTest::keyClick(&editor(), Qt::Key_F5);
+        QTRY_VERIFY(window().tasks().TasksInProgress());
+        const TaskRow& row = window().tasks().rows().back();
+        QVERIFY(startsWith(row.text, "ExecSql: with recursive"));
+        QCOMPARE(QString::fromStdString(row.group), QString("t0"));
+        std::weak_ptr<TClientDataSetK> request = row.cds;
+        QVERIFY(window().pleaseWaitMain()->isVisible());
+        QVERIFY(window().mainClient().WorkingXX2);
+        if (fromTaskList) {
+            QTreeWidget* list = window().tasksPanel()->view();
+            list->setCurrentItem(list->topLevelItem(list->topLevelItemCount() - 1));
+            window().tasksPanel()->findChild<QPushButton*>("bCancelTask")->click();
+        } else {
+            window().pleaseWaitMain()->cancelButton()->click();
+        }
+        QVERIFY(!window().pleaseWaitMain()->isVisible());
+        QVERIFY(!window().mainClient().WorkingXX2);
+        QVERIFY(!window().tasks().TasksInProgress());
+        QVERIFY(!window().tasksPanel()->isVisible());
+        // The worker frees the cancelled request once the exchange returns; the result never arrives.
+        QTRY_VERIFY_WITH_TIMEOUT(request.expired(), 20000);
+        QCOMPARE(cell(0, 1), QString("kept"));
+        runText("select 'next runs' as n");
+        QCOMPARE(cell(0, 1), QString("next runs"));
+    }
+
+    void columnWidthsAreKeptForTheSameStatementAndRememberedForTheSameCaptions() {
+        QTableView* grid = page().results()->grid()->view();
+        runText("select CustomerId, Name from Customers order by CustomerId limit 3");
+        grid->setColumnWidth(1, 77);
+        runText("select CustomerId, Name from Customers order by CustomerId limit 3");
+        QCOMPARE(grid->columnWidth(1), 77);
+        runText("select 5 as other");
+        runText("select CustomerId, Name from Customers order by CustomerId limit 3");
+        QVERIFY(grid->columnWidth(1) != 77);
+
+        grid->setColumnWidth(2, 123);
+        page().results()->RememberColumnWidths();
+        const std::string columns = readTextFile(window().projectController().CurrentDetails.ColumnSizesFile);
+        QVERIFY(contains(columns, "AutoRowId|CustomerId|Name\r\n"));
+        runText("select CustomerId, Name from Customers where CustomerId > 10 limit 3");
+        QCOMPARE(grid->columnWidth(2), 123);
+        page().results()->RestoreColumnWidths();
+        QVERIFY(grid->columnWidth(2) != 123);
+        QVERIFY(grid->columnWidth(2) <= 300);
+    }
+
+    void aFullReplyFillsTheGrid() {
+        // The SQLite page sends at most 3000 rows of a result set.
+        runText("with recursive c(x) as (select 1 union all select x + 1 from c where x < 5000) "
+                "select x, 'row ' || x as label from c");
+        QCOMPARE(model().rowCount(), 3000);
+        QCOMPARE(cell(2999, 2), QString("row 3000"));
+        QCOMPARE(window().statusText(0), QString("3000 rows"));
+    }
+};
+
+QTEST_MAIN(ExecutionTest)
+#include "execution_test.moc"
