@@ -1,6 +1,7 @@
 #include "client/canned_agent.h"
 #include "client/cli_command.h"
 #include "client/local_agent_fixture.h"
+#include "util/temp_folder.h"
 
 #include <cstdio>
 #include <gtest/gtest.h>
@@ -101,6 +102,11 @@ TEST_F(Cli, LocalUsesTheLocalAgentHost) {
 }
 
 TEST(CliMessages, AMessageReplyIsPrintedInsteadOfATable) {
+    // The reply file goes to the settings folder, never to the folder the tests run in.
+    test::TempFolder settings;
+    ClientEnvironment environment;
+    environment.settingsFolder = settings.path();
+    setClientEnvironment(environment);
     test::CannedAgent agent;
     agent.reply({test::CannedAgent::goodReply("[message]\r\ncreate table [t] (id int)\r\n")});
     CliResult query = runCli({"query", "--url", agent.url(), "--user", "u", "--password", "p",
@@ -108,6 +114,8 @@ TEST(CliMessages, AMessageReplyIsPrintedInsteadOfATable) {
     EXPECT_EQ(query.status, 0) << query.err;
     EXPECT_EQ(query.out, "create table [t] (id int)\n");
     EXPECT_EQ(query.err, "");
+    EXPECT_TRUE(std::filesystem::exists(settings.path() / "TessixCli_LastResultSet.html"));
+    setClientEnvironment({});
 }
 
 TEST(CliUsage, BadCommandLinesPrintTheUsageWithStatusTwo) {
