@@ -12,7 +12,7 @@ inline constexpr std::string_view kDemoDatabaseFileName = "demo.db";
 // What the demo project's first query page shows.
 inline constexpr std::string_view kDemoFirstQuery =
     "-- Press F5 to run the whole page, or select a part of it and press F5 to run just that.\r\n"
-    "select c.Name, c.City, count(o.OrderId) as Orders, sum(o.Total) as Revenue\r\n"
+    "select c.Name, c.City, count(o.OrderId) as Orders, round(sum(o.Total), 2) as Revenue\r\n"
     "from Customers c\r\n"
     "join Orders o on o.CustomerId = c.CustomerId\r\n"
     "group by c.CustomerId, c.Name, c.City\r\n"

@@ -71,8 +71,11 @@ private:
 // The main window over a sandbox, shown, with its deferred start-up done.
 class Desktop {
 public:
-    explicit Desktop(std::vector<std::string> arguments = {}) {
+    // `dialogs`, when given, replaces the window's dialogs before it is shown.
+    explicit Desktop(std::vector<std::string> arguments = {}, const DialogServiceFactory& dialogs = {}) {
         window = std::make_unique<TFormMain>(CommandLine(std::move(arguments)), reporter, questions);
+        if (dialogs)
+            window->setDialogServiceFactory(dialogs);
         QObject::connect(window.get(), &TFormMain::initialized, [this] { initialized = true; });
         window->show();
         QApplication::setActiveWindow(window.get());

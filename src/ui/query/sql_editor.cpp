@@ -44,6 +44,9 @@ SqlEditor::SqlEditor(const QString& objectName, QWidget* parent) : QsciScintilla
     setIndentationsUseTabs(false);
     setAutoIndent(true);
     setEolMode(EolUnix);
+    // The horizontal scroll bar follows the longest line instead of a fixed width.
+    SendScintilla(SCI_SETSCROLLWIDTH, 1);
+    SendScintilla(SCI_SETSCROLLWIDTHTRACKING, 1);
     setContextMenuPolicy(Qt::DefaultContextMenu);
     // As in the editors users know from this program, the caret may stand beyond the end of a line; the
     // caret fix brings it back after a click.

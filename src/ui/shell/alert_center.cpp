@@ -27,12 +27,9 @@ ScreenRect toScreenRect(const QRect& rect) {
 AlertCenter::AlertCenter(QObject* parent) : QObject(parent) {}
 
 bool AlertCenter::fullScreenWindowInFront() const {
-    // Only this program's own windows can be seen from here; a full-screen one of them counts.
+    // Other programs' windows cannot be seen from here, so only a full-screen window of this program counts.
     QWidget* front = QApplication::activeWindow();
-    if (!front || !front->screen())
-        return false;
-    return front->isFullScreen() ||
-           coversScreen(toScreenRect(front->frameGeometry()), toScreenRect(front->screen()->geometry()));
+    return front && front->isFullScreen();
 }
 
 void AlertCenter::ShowAlert(const QString& text) {

@@ -32,11 +32,6 @@ ScreenRect alertPopupRect(const ScreenRect& workArea, int textWidth, int height,
     return rect;
 }
 
-bool coversScreen(const ScreenRect& window, const ScreenRect& screen) {
-    return window.left <= screen.left && window.top <= screen.top && window.right() >= screen.right() &&
-           window.bottom() >= screen.bottom();
-}
-
 std::string pendingAlertLine(double now, std::string_view message) {
     return formatDateTime(now, "yyyy-mm-dd hh:nn:ss") + ": " + std::string(message);
 }

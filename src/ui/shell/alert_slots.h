@@ -12,8 +12,6 @@ struct ScreenRect {
     int top = 0;
     int width = 0;
     int height = 0;
-    int right() const { return left + width - 1; }
-    int bottom() const { return top + height - 1; }
 };
 
 // The ten places where alert popups stand, one above the other.
@@ -33,10 +31,6 @@ private:
 // Where an alert popup of slot `slot` stands: right edge 50 pixels in from the work area's right edge, at
 // least 110 pixels wide (the text's width plus 50), at y = work-area height - 30 * slot - 30.
 ScreenRect alertPopupRect(const ScreenRect& workArea, int textWidth, int height, int slot);
-
-// A window counts as full screen when it starts at or before the screen's corner and reaches its last
-// column and row.
-bool coversScreen(const ScreenRect& window, const ScreenRect& screen);
 
 // The line an alert leaves in "pending_alerts.log": "yyyy-mm-dd hh:nn:ss" + ": " + the message.
 std::string pendingAlertLine(double now, std::string_view message);

@@ -251,6 +251,8 @@ void TFormMain::testLocalAgent() {
         ShellOpen(probe.MssqlApplicationUrl, {}, {}, m_reporter);
 }
 
-void TFormMain::stopLocalAgent() { tessix::stopLocalAgent(localAgentFolder()); }
+void TFormMain::stopLocalAgent() {
+    tessix::stopLocalAgent(localAgentFolder());
+}
 
 } // namespace tessix

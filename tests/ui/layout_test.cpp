@@ -1,0 +1,91 @@
+// The main window's look: controls that do not overlap, the page switched by its tool-bar button, and
+// (with TESSIX_SCREENSHOTS_DIR set) the screenshots of the README.
+
+#include "desktop_fixture.h"
+#include "ui/query/query_page.h"
+#include "ui/query/sql_editor.h"
+#include "ui/results/result_grid.h"
+#include "ui/results/result_table_model.h"
+#include "ui/results/result_views.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLabel>
+#include <QStatusBar>
+#include <QTableView>
+#include <QToolBar>
+
+using namespace tessix;
+
+class LayoutTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<test::DesktopSandbox> m_sandbox;
+    std::unique_ptr<test::Desktop> m_desktop;
+
+    TFormMain& window() { return *m_desktop->window; }
+
+    // The visible controls directly inside the widget must not cover each other.
+    static void verifyNoOverlap(QWidget* container) {
+        QList<QWidget*> shown;
+        for (QWidget* child : container->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (child->isVisible() && child->width() > 0 && !child->isWindow() &&
+                !child->inherits("QToolBarExtension") && !child->inherits("QToolBarSeparator"))
+                shown << child;
+        for (int i = 0; i < shown.size(); ++i)
+            for (int j = i + 1; j < shown.size(); ++j)
+                QVERIFY2(!shown[i]->geometry().intersects(shown[j]->geometry()),
+                         qPrintable(container->objectName() + ": " + shown[i]->objectName() + " / " +
+                                    shown[j]->objectName()));
+    }
+
+    static void save(QWidget* widget, const QString& name) {
+        const QString folder = qEnvironmentVariable("TESSIX_SCREENSHOTS_DIR");
+        if (!folder.isEmpty())
+            QVERIFY(widget->grab().save(folder + "/" + name));
+    }
+
+private slots:
+    void initTestCase() {
+        m_sandbox = std::make_unique<test::DesktopSandbox>();
+        m_desktop = std::make_unique<test::Desktop>();
+        window().resize(1280, 800);
+        QVERIFY(m_desktop->waitUntilIdle());
+    }
+    void cleanupTestCase() {
+        m_desktop.reset();
+        m_sandbox.reset();
+    }
+
+    void toolBarsAndStatusBarDoNotOverlap() {
+        for (QToolBar* bar : window().findChildren<QToolBar*>())
+            if (bar->isVisible())
+                verifyNoOverlap(bar);
+        verifyNoOverlap(window().statusBar());
+        QueryPage* page = window().queryPage();
+        QVERIFY(page->pageList()->width() >=
+                page->pageList()->fontMetrics().horizontalAdvance("editor_001.sql"));
+    }
+
+    void theWindowShowsTheDemoResult() {
+        QTableView* grid = window().queryPage()->results()->grid()->view();
+        QVERIFY(grid->model()->rowCount() > 0);
+        QVERIFY(grid->isVisible());
+        QVERIFY(window().queryPage()->editor()->isVisible());
+        QVERIFY(grid->columnWidth(1) >= grid->fontMetrics().horizontalAdvance("Name"));
+        save(&window(), "main-window-result.png");
+    }
+
+    void theTaskListAndPleaseWaitPanelStandInsideTheWindow() {
+        window().PleaseWaitM(1, "Executing command. Please wait...");
+        QWidget* panel = reinterpret_cast<QWidget*>(window().pleaseWaitMain());
+        QVERIFY(window().rect().contains(panel->geometry()));
+        save(&window(), "main-window-please-wait.png");
+        window().PleaseWaitM(0, {});
+        QVERIFY(!panel->isVisible());
+    }
+};
+
+QTEST_MAIN(LayoutTest)
+#include "layout_test.moc"

@@ -1,0 +1,245 @@
+// The main window's services: command line, tasks, messages, alerts, please-wait panels, the project dialog
+// guard, the modified marker and the crash report.
+
+#include "desktop_fixture.h"
+#include "project/named_lock.h"
+#include "project/project_controller.h"
+#include "ui/query/query_page.h"
+#include "ui/query/query_search_panel.h"
+#include "ui/query/sql_editor.h"
+#include "ui/shell/alert_slots.h"
+#include "ui/shell/crash_handler.h"
+#include "ui/shell/messages_panel.h"
+#include "ui/shell/please_wait_panel.h"
+#include "ui/shell/shortcuts_panel.h"
+#include "ui/shell/tasks_panel.h"
+#include "util/text_file.h"
+
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTreeWidget>
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace tessix;
+
+class ShellTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<test::DesktopSandbox> m_sandbox;
+    std::unique_ptr<test::Desktop> m_desktop;
+    int m_projectDialogs = 0;
+
+    TFormMain& window() { return *m_desktop->window; }
+
+private slots:
+    void initTestCase() {
+        m_sandbox = std::make_unique<test::DesktopSandbox>();
+        // No project dialog: the window starts without a project.
+        m_desktop = std::make_unique<test::Desktop>(std::vector<std::string>{}, [this](TFormMain&) {
+            DialogService dialogs;
+            dialogs.projectManager = [this] { ++m_projectDialogs; };
+            return dialogs;
+        });
+    }
+    void cleanupTestCase() {
+        m_desktop.reset();
+        m_sandbox.reset();
+    }
+
+    void startingWithoutProjectsOpensTheProjectDialog() {
+        QCOMPARE(m_projectDialogs, 1);
+        QVERIFY(!window().projectActive());
+        QCOMPARE(window().statusText(2), QString("<no project>"));
+        QCOMPARE(window().windowTitle(), QString("Tessix Studio 1.0"));
+    }
+
+    void commandLineSwitchesAndValues_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("hasDebug");
+        QTest::addColumn<QString>("project");
+        QTest::newRow("plain") << QStringList{"debug", "project=Sales"} << true << "Sales";
+        QTest::newRow("slashes and colon") << QStringList{"/debug", "/project:Sales=2"} << true << "Sales=2";
+        QTest::newRow("equals before colon") << QStringList{"project=a:b"} << false << "a:b";
+        QTest::newRow("case counts") << QStringList{"Debug", "Project=x"} << false << "";
+        QTest::newRow("a switch is not a value") << QStringList{"project"} << false << "";
+    }
+    void commandLineSwitchesAndValues() {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, hasDebug);
+        QFETCH(QString, project);
+        std::vector<std::string> list;
+        for (const QString& argument : arguments)
+            list.push_back(argument.toStdString());
+        const CommandLine commandLine(list);
+        QCOMPARE(commandLine.HasSwitch("debug"), hasDebug);
+        QCOMPARE(QString::fromStdString(commandLine.SwitchValue("project")), project);
+    }
+
+    void tasksGetIdsFromOneAndTheLastClearHidesThePanel() {
+        TaskList& tasks = window().tasks();
+        const int first = tasks.AddTask("Refreshing cache", "t5", nullptr);
+        const int second = tasks.AddTask("second", "t5", nullptr);
+        const int third = tasks.AddTask("third", "t5", nullptr);
+        QCOMPARE(second, first + 1);
+        QCOMPARE(third, first + 2);
+        TasksPanel* panel = window().tasksPanel();
+        QVERIFY(panel->isVisible());
+        QCOMPARE(panel->x(), window().width() - panel->width() - 8);
+        QCOMPARE(panel->view()->topLevelItemCount(), 3);
+        tasks.ClearTaskById(third);
+        tasks.ClearTaskById(first);
+        QVERIFY(panel->isVisible());
+        tasks.ClearTaskById(second);
+        QVERIFY(!panel->isVisible());
+        QVERIFY(!tasks.TasksInProgress());
+    }
+
+    void cancellingTwiceMarksOnceAndTellsTheGroupOwnerEachTime() {
+        TaskList& tasks = window().tasks();
+        int told = 0;
+        tasks.setGroupCancelHandler("t9", [&](TClientDataSetK* cds) {
+            QVERIFY(cds && cds->ActionCanceled);
+            ++told;
+        });
+        auto cds = std::make_shared<TClientDataSetK>(m_desktop->reporter);
+        const int id = tasks.AddTask("ExecSql: select 1", "t9", cds);
+        QCOMPARE(cds->TaskId, id);
+        tasks.CancelTaskByGroupId("t9");
+        tasks.CancelTaskByGroupId("t9");
+        QCOMPARE(told, 2);
+        QCOMPARE(QString::fromStdString(tasks.rows().back().text), QString("[c] ExecSql: select 1"));
+        QCOMPARE(window().tasksPanel()->view()->topLevelItem(0)->text(1), QString("[c] ExecSql: select 1"));
+        tasks.ClearTaskAndFreeCds(*cds);
+        QVERIFY(!tasks.TasksInProgress());
+    }
+
+    void messagesShowTheirPanelNewestFirst() {
+        MessagesPanel* panel = window().messagesPanel();
+        QVERIFY(!panel->isVisible());
+        window().LogMessage("first");
+        QVERIFY(panel->isVisible());
+        QCOMPARE(panel->y(), window().height() - panel->height() - 188);
+        window().LogMessage("second");
+        QCOMPARE(panel->text(), QString("second\nfirst"));
+        panel->hide();
+    }
+
+    void alertPopupsStandInTheirSlots() {
+        const ScreenRect work{0, 0, 1000, 700};
+        const ScreenRect first = alertPopupRect(work, 20, 26, 1);
+        QCOMPARE(first.width, 110);
+        QCOMPARE(first.left + first.width, 950);
+        QCOMPARE(first.top, 640);
+        QCOMPARE(alertPopupRect(work, 200, 26, 3).width, 250);
+        QCOMPARE(alertPopupRect(work, 200, 26, 3).top, 580);
+        AlertSlots alertSlots;
+        for (int expected = 1; expected <= AlertSlots::kCount; ++expected)
+            QCOMPARE(alertSlots.take(), expected);
+        QCOMPARE(alertSlots.take(), 1);
+        alertSlots.release(4);
+        QCOMPARE(alertSlots.take(), 4);
+    }
+
+    void alertsBehindAFullScreenWindowGoToThePendingLog() {
+        window().ShowAlert("shown as a popup");
+        QCOMPARE(window().alerts().visibleCount(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(window().alerts().visibleCount(), 0, 10000);
+        window().showFullScreen();
+        QApplication::setActiveWindow(&window());
+        QTRY_VERIFY(window().isFullScreen());
+        window().ShowAlert("performing incremental backup");
+        window().showNormal();
+        QCOMPARE(window().alerts().visibleCount(), 0);
+        const std::string log = readTextFile(m_sandbox->path() / "pending_alerts.log");
+        QVERIFY(QRegularExpression(
+                    "^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d: performing incremental backup\\r\\n$")
+                    .match(QString::fromStdString(log))
+                    .hasMatch());
+    }
+
+    void pleaseWaitPanelsShowCentredAndHide() {
+        PleaseWaitPanel* main = window().pleaseWaitMain();
+        window().PleaseWaitM(1, "Loading project");
+        QVERIFY(main->isVisible());
+        QCOMPARE(main->message(), QString("Loading project"));
+        QCOMPARE(main->x(), (window().width() - main->width()) / 2);
+        window().PleaseWaitM(1, "");
+        QCOMPARE(main->message(), QString("Loading project"));
+        window().PleaseWaitM(0, "");
+        QVERIFY(!main->isVisible());
+        window().PleaseWaitGeneric(1, "");
+        QCOMPARE(window().pleaseWaitGeneric()->message(), QString("Please wait..."));
+        window().pleaseWaitGeneric()->cancelButton()->click();
+        QVERIFY(window().genericCancelRequested());
+        window().PleaseWaitGeneric(0, "");
+        QVERIFY(!window().pleaseWaitGeneric()->isVisible());
+    }
+
+    void escapeClosesTheSearchPanelThenTheShortcuts() {
+        ShowPanelCentered(window().shortcutsPanel());
+        window().queryPage()->searchPanel()->open();
+        QTest::keyClick(&window(), Qt::Key_Escape);
+        QVERIFY(!window().queryPage()->searchPanel()->isVisible());
+        QVERIFY(window().shortcutsPanel()->isVisible());
+        QTest::keyClick(&window(), Qt::Key_Escape);
+        QVERIFY(!window().shortcutsPanel()->isVisible());
+        QVERIFY(ShortcutsPanel::helpText().contains("F5 - Exexute selected query text"));
+    }
+
+    void theProjectDialogIsRefusedWhileAnotherCopyShowsIt() {
+        const int before = m_projectDialogs;
+        {
+            auto other = NamedLock::tryAcquire(lockNameOf("tessix_project_manager2"));
+            QVERIFY(other);
+            window().ActionProjectsListExecute();
+        }
+        QCOMPARE(m_projectDialogs, before);
+        QCOMPARE(QString::fromStdString(m_desktop->infos().back()),
+                 QString("Project manager is already active in another Tessix StudioL instance"));
+        window().ActionProjectsListExecute();
+        QCOMPARE(m_projectDialogs, before + 1);
+    }
+
+    void theTitleMarksAModifiedEditor() {
+        SqlEditor* editor = window().queryPage()->editor();
+        editor->setText("changed");
+        QTRY_VERIFY(window().windowTitle().endsWith(" (*)"));
+        editor->setModified(false);
+        QTRY_COMPARE(window().windowTitle(), QString("Tessix Studio 1.0"));
+    }
+
+    void theApplicationSettingsKeepTheMirroredControls() {
+        window().projectController().ApplicationSettings().SaveProject();
+        const std::string settings = readTextFile(m_sandbox->path() / "tessix.ini");
+        QVERIFY(settings.find("[edWorkStationId.Text]\r\n>") != std::string::npos);
+        QVERIFY(settings.find("[edSplitterHeight.Value]") != std::string::npos);
+    }
+
+    void aCrashLeavesAReportThatTheNextStartOffersOnce() {
+        const std::filesystem::path folder = m_sandbox->path();
+        installCrashHandler(folder);
+        const pid_t child = fork();
+        if (child == 0) {
+            raise(SIGSEGV);
+            _exit(0);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        for (int signalNumber : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL})
+            signal(signalNumber, SIG_DFL);
+        QVERIFY(WIFSIGNALED(status));
+        QCOMPARE(WTERMSIG(status), SIGSEGV);
+        const std::optional<std::filesystem::path> report = takeCrashReport(folder);
+        QVERIFY(report);
+        const std::string text = readFileBytes(*report);
+        QVERIFY(text.find("Signal: Segmentation fault") != std::string::npos);
+        QVERIFY(text.find("Backtrace:") != std::string::npos);
+        QVERIFY(!takeCrashReport(folder));
+    }
+};
+
+QTEST_MAIN(ShellTest)
+#include "shell_test.moc"
