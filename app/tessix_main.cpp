@@ -1,6 +1,7 @@
 // tessix: the desktop program.
 
 #include "project/settings_folder.h"
+#include "ui/dialogs/project_dialogs.h"
 #include "ui/shell/command_line.h"
 #include "ui/shell/crash_handler.h"
 #include "ui/shell/gui_dispatcher.h"
@@ -60,6 +61,7 @@ int main(int argc, char** argv) {
     offerCrashReport(reporter);
 
     TFormMain window(commandLine, reporter, questions);
+    window.setDialogServiceFactory(projectDialogs);
     reporter.setNoticeHandler(
         [&window](const std::string& text) { window.ShowAlert(QString::fromStdString(text)); });
     if (!window.startedOk())

@@ -1,0 +1,121 @@
+#include "ui/dialogs/project_dialogs.h"
+
+#include "project/project_client.h"
+#include "project/project_controller.h"
+#include "project/project_list.h"
+#include "ui/dialogs/new_project_dialog.h"
+#include "ui/dialogs/project_manager_dialog.h"
+#include "ui/query/query_page.h"
+#include "ui/query/sql_editor.h"
+#include "ui/shell/gui_reporter.h"
+#include "ui/shell/main_window.h"
+#include "ui/shell/shell_services.h"
+#include "ui/update/apply_updates_dialog.h"
+#include "ui/update/execute_huge_sql.h"
+#include "util/error.h"
+
+#include <QCoreApplication>
+#include <QMessageBox>
+#include <QProcess>
+
+namespace tessix {
+
+TProjectList& MainWindowProjectHost::projects() {
+    return m_window.projects();
+}
+
+Reporter& MainWindowProjectHost::reporter() {
+    return m_window.reporter();
+}
+
+ProjectQuestions& MainWindowProjectHost::questions() {
+    return m_window.questions();
+}
+
+YesNoCancel MainWindowProjectHost::askYesNoCancel(const std::string& question) {
+    switch (QMessageBox::question(dialogOwner(), QStringLiteral("Tessix Studio"),
+                                  QString::fromStdString(question),
+                                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {
+    case QMessageBox::Yes:
+        return YesNoCancel::Yes;
+    case QMessageBox::No:
+        return YesNoCancel::No;
+    default:
+        return YesNoCancel::Cancel;
+    }
+}
+
+bool MainWindowProjectHost::tasksInProgress() const {
+    return m_window.tasks().TasksInProgress();
+}
+
+bool MainWindowProjectHost::openProject(int index) {
+    return m_window.openProjectReporting(index);
+}
+
+bool MainWindowProjectHost::closeCurrentProject() {
+    return m_window.projectController().CloseCurrentProject();
+}
+
+void MainWindowProjectHost::openProjectChanged(const TProject& project) {
+    try {
+        ApplyProjectToClient(project, m_window.mainClient());
+    } catch (const Error& error) {
+        m_window.reporter().showError(error.what());
+    }
+    // A renamed open project keeps being the one reopened at the next start, under its new name.
+    m_window.projectController().ApplicationSettings().owner().setText("edLastSelectedProject",
+                                                                       project.ProjectName);
+    m_window.setWindowTitle(m_window.firstTitle() + QString::fromStdString(projectTitleSuffix(project)));
+    m_window.SetStatus2(QString::fromStdString(projectStatusText(project)));
+}
+
+PropertyHost* MainWindowProjectHost::openProjectSettings() {
+    if (!m_window.projectActive())
+        return nullptr;
+    return &m_window.projectController().ProjectSettings().owner();
+}
+
+void MainWindowProjectHost::openInNewSession(const std::string& projectName) {
+    // The program receives the name as one argument; no shell quoting is involved.
+    QStringList arguments{"/project=" + QString::fromStdString(projectName)};
+    if (QCoreApplication::arguments().contains("noinstall"))
+        arguments << "noinstall";
+    if (!QProcess::startDetached(QCoreApplication::applicationFilePath(), arguments))
+        m_window.reporter().showError("Could not start " +
+                                      QCoreApplication::applicationFilePath().toStdString());
+}
+
+void MainWindowProjectHost::showFolder(const std::string& path) {
+    ShowInExplorer(path);
+}
+
+DialogService projectDialogs(TFormMain& window) {
+    DialogService service;
+    service.projectManager = [&window] {
+        MainWindowProjectHost host(window);
+        TFormProjectManager manager(host, &window);
+        manager.exec();
+    };
+    service.newProject = [&window] {
+        MainWindowProjectHost host(window);
+        TFormNewProject dialog(
+            window.projects(), window.reporter(),
+            [&host](const std::string& question) { return host.askYesNoCancel(question); }, &window);
+        TProject* created = dialog.execute();
+        if (!created)
+            return;
+        const std::string name = created->ProjectName;
+        window.projects().SaveProjectList();
+        window.openProjectReporting(window.projects().FindProject(name));
+    };
+    service.executeHugeSql = [&window] {
+        if (!window.projectActive())
+            return;
+        QtApplyUpdates dialog(&window);
+        ExecuteHugeSql(window.mainClient(), window.queryPage()->editor()->pageText(), dialog);
+    };
+    return service;
+}
+
+} // namespace tessix
