@@ -143,6 +143,19 @@ private slots:
         QCOMPARE(sandbox().errors().size(), size_t(1));
     }
 
+    void sqlServerDatabasesAreListedDirectly() {
+        const QString connection = qEnvironmentVariable("TESSIX_TEST_MSSQL");
+        if (connection.isEmpty())
+            QSKIP("TESSIX_TEST_MSSQL holds no SQL Server connection string");
+        ConnectionFrameModel frame(sandbox().list, sandbox().reporter());
+        frame.fields.connectionString = connection.toStdString();
+        const std::vector<std::string> databases = frame.listDatabases();
+        QVERIFY(std::find(databases.begin(), databases.end(), "master") != databases.end());
+        QVERIFY(std::is_sorted(databases.begin(), databases.end()));
+        DirectDatabaseSource direct(sandbox().reporter(), {});
+        QVERIFY(direct.test(frame.fields.connectionString));
+    }
+
     void validationChecksInOrder_data() {
         QTest::addColumn<bool>("tunnelling");
         QTest::addColumn<std::string>("name");
