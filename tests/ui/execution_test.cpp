@@ -197,6 +197,30 @@ private slots:
         QVERIFY(grid->columnWidth(2) <= 300);
     }
 
+    void closingSavesThePageAndARestartReopensTheProject() {
+        editor().setText("select 'left open' as o");
+        const std::string pagePath = page().pages().currentPath();
+        const std::filesystem::path projectFolder = std::filesystem::path(pagePath).parent_path();
+        QVERIFY(window().close());
+        QCOMPARE(readTextFile(pagePath), std::string("select 'left open' as o\r\n"));
+        const std::string stored = readTextFile(projectFolder / "settings.ini");
+        QVERIFY(contains(stored, "[edLastSQL.Lines]\r\n>select 'left open' as o"));
+
+        int projectDialogs = 0;
+        m_desktop.reset();
+        m_desktop = std::make_unique<test::Desktop>(std::vector<std::string>{}, [&](TFormMain&) {
+            DialogService dialogs;
+            dialogs.projectManager = [&] { ++projectDialogs; };
+            return dialogs;
+        });
+        QCOMPARE(projectDialogs, 0);
+        QVERIFY(window().projects().CurrentProject());
+        QCOMPARE(QString::fromStdString(window().projects().CurrentProject()->ProjectName),
+                 QString("Demo (embedded)"));
+        runText("select 'after restart' as r");
+        QCOMPARE(cell(0, 1), QString("after restart"));
+    }
+
     void aFullReplyFillsTheGrid() {
         // The SQLite page sends at most 3000 rows of a result set.
         runText("with recursive c(x) as (select 1 union all select x + 1 from c where x < 5000) "

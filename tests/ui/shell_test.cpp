@@ -1,6 +1,7 @@
 // The main window's services: command line, tasks, messages, alerts, please-wait panels, the project dialog
 // guard, the modified marker and the crash report.
 
+#include "client/local_agent_host.h"
 #include "desktop_fixture.h"
 #include "project/named_lock.h"
 #include "project/project_controller.h"
@@ -216,6 +217,17 @@ private slots:
         const std::string settings = readTextFile(m_sandbox->path() / "tessix.ini");
         QVERIFY(settings.find("[edWorkStationId.Text]\r\n>") != std::string::npos);
         QVERIFY(settings.find("[edSplitterHeight.Value]") != std::string::npos);
+    }
+
+    void theToolsMenuStartsAndStopsTheLocalAgent() {
+        QAction* start = window().findChild<QAction*>("miStartTessixService");
+        QVERIFY(start && !start->isVisible());
+        QTest::keyClick(&window(), Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY(start->isVisible());
+        start->trigger();
+        QVERIFY(runningLocalAgentPort(localAgentFolder()).has_value());
+        window().findChild<QAction*>("miStopTessixService")->trigger();
+        QVERIFY(!runningLocalAgentPort(localAgentFolder()).has_value());
     }
 
     void aCrashLeavesAReportThatTheNextStartOffersOnce() {

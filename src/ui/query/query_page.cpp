@@ -13,6 +13,7 @@
 #include "ui/widgets/icons.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QEvent>
 #include <QMenu>
@@ -92,6 +93,7 @@ QueryPage::QueryPage(WorkspaceServices& services, QWidget* window, QWidget* pare
 
     connect(m_editor, &SqlEditor::executeRequested, this, &QueryPage::bExecuteSqlClick);
     connect(m_editor, &SqlEditor::editStateChanged, this, &QueryPage::updateEditActions);
+    connect(QApplication::clipboard(), &QClipboard::dataChanged, this, &QueryPage::updateEditActions);
     updateEditActions();
 }
 
