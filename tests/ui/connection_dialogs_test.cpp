@@ -226,6 +226,18 @@ private slots:
         QCOMPARE(UnscramblePassword(model.fields.password), defaultAgentPassword());
     }
 
+    void showingTheFrameKeepsAnAccountNoProjectHas() {
+        sandbox().addProject("Remote", "http://agent/Tessix.aspx");
+        ConnectionFrameModel model(sandbox().list, sandbox().reporter());
+        model.fields = {"New", true, "http://new/Tessix.aspx", "deployer", "ENC-4142", "Data Source=srv", {}};
+        TFrameTessixConnection frame(model);
+        QCOMPARE(frame.findChild<QComboBox*>("cbTessixUrl")->count(), 1);
+        QCOMPARE(model.fields.userName, std::string("deployer"));
+        QCOMPARE(model.fields.password, std::string("ENC-4142"));
+        QCOMPARE(frame.findChild<QComboBox*>("cbTessixUrl")->currentText(),
+                 QString("http://new/Tessix.aspx"));
+    }
+
     void leavingTheConnectionStringFillsTheDatabase() {
         ConnectionFrameModel model(sandbox().list, sandbox().reporter());
         TFrameTessixConnection frame(model);

@@ -84,7 +84,7 @@ TFrameTessixConnection::TFrameTessixConnection(ConnectionFrameModel& model, QWid
 
     urlBox->beforePopup = [this] {
         if (m_tunnelling->isChecked() && m_url->count() == 0)
-            setComboItems(m_url, m_model.BuildTransportsList());
+            fillUrlList();
     };
     databaseBox->beforePopup = [this] { fillDatabaseList(); };
     connect(m_projectName, &QLineEdit::textEdited, this,
@@ -101,7 +101,7 @@ TFrameTessixConnection::TFrameTessixConnection(ConnectionFrameModel& model, QWid
             &TFrameTessixConnection::serverConfigurationClicked);
     connect(m_test, &QPushButton::clicked, this, &TFrameTessixConnection::testClicked);
 
-    setComboItems(m_url, m_model.BuildTransportsList());
+    fillUrlList();
     reload();
 }
 
@@ -168,6 +168,13 @@ void TFrameTessixConnection::databaseChosen(const QString& database) {
         return;
     m_model.databaseChosen(database.toStdString());
     m_connectionString->setText(QString::fromStdString(m_model.fields.connectionString));
+}
+
+void TFrameTessixConnection::fillUrlList() {
+    // Refilling the list is no choice of a URL: the account stays.
+    m_loading = true;
+    setComboItems(m_url, m_model.BuildTransportsList());
+    m_loading = false;
 }
 
 void TFrameTessixConnection::fillDatabaseList() {

@@ -33,6 +33,7 @@ private:
     void urlChosen(const QString& url);
     void connectionStringLeft();
     void databaseChosen(const QString& database);
+    void fillUrlList();
     void fillDatabaseList();
     void buildClicked();
     void serverConfigurationClicked();
