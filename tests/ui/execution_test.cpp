@@ -158,6 +158,9 @@ private slots:
         std::weak_ptr<TClientDataSetK> request = row.cds;
         QVERIFY(window().pleaseWaitMain()->isVisible());
         QVERIFY(window().mainClient().WorkingXX2);
+        // A second F5 while the main query runs is ignored.
+        QTest::keyClick(&editor(), Qt::Key_F5);
+        QCOMPARE(window().tasks().rows().size(), size_t(1));
         if (fromTaskList) {
             QTreeWidget* list = window().tasksPanel()->view();
             list->setCurrentItem(list->topLevelItem(list->topLevelItemCount() - 1));
