@@ -54,7 +54,7 @@ public:
     void showSearchPanel();
     // New page, from the page tool bar or the top tool bar.
     void newPage();
-    // Changes the editor panel's height by `delta` pixels.
+    // Changes the editor panel's height by `delta` steps of 5 pixels.
     void resizeEditor(int delta);
     // The splitter's position (the editor panel's height) / puts it back.
     int editorHeight() const;

@@ -6,21 +6,18 @@
 
 namespace tessix {
 
-GuiDispatcher::GuiDispatcher(QObject* context) : m_context(context) {}
+GuiDispatcher::GuiDispatcher(QObject* context) : m_context(context) {
+    QObject::connect(context, &QObject::destroyed, [alive = m_alive] { *alive = false; });
+}
 
 void GuiDispatcher::runAndWait(const std::function<void()>& task) {
-    QObject* context = nullptr;
-    {
-        std::lock_guard lock(m_mutex);
-        context = m_context.data();
-    }
-    if (!context)
+    if (!*m_alive)
         return;
-    if (QThread::currentThread() == context->thread()) {
+    if (QThread::currentThread() == m_context->thread()) {
         task();
         return;
     }
-    QMetaObject::invokeMethod(context, task, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(m_context, task, Qt::BlockingQueuedConnection);
 }
 
 void runOnGuiThread(const std::function<void()>& task) {

@@ -3,8 +3,8 @@
 #include "client/dispatcher.h"
 
 #include <QObject>
-#include <QPointer>
-#include <mutex>
+#include <atomic>
+#include <memory>
 
 namespace tessix {
 
@@ -18,8 +18,9 @@ public:
     void runAndWait(const std::function<void()>& task) override;
 
 private:
-    std::mutex m_mutex;
-    QPointer<QObject> m_context;
+    QObject* m_context;
+    // Cleared on the GUI thread when the context is destroyed; workers read it.
+    std::shared_ptr<std::atomic<bool>> m_alive = std::make_shared<std::atomic<bool>>(true);
 };
 
 // Runs the task on the GUI thread and returns once it has run (at once when called there).
