@@ -7,6 +7,7 @@
 #include "table/table.h"
 #include "ui/query/query_page.h"
 #include "ui/query/query_pages.h"
+#include "ui/query/query_search_panel.h"
 #include "ui/query/sql_editor.h"
 #include "ui/results/history_view.h"
 #include "ui/results/result_grid.h"
@@ -18,6 +19,7 @@
 #include "util/strings.h"
 #include "util/text_file.h"
 
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QTextBrowser>
@@ -139,6 +141,31 @@ private slots:
         QVERIFY(html->toPlainText().contains("[table1]"));
         QTest::keyClick(&window(), Qt::Key_Q, Qt::ControlModifier);
         QCOMPARE(page().results()->currentWidget(), static_cast<QWidget*>(page().results()->grid()));
+    }
+
+    void theActionKeysWorkWhileTheEditorHasTheFocus() {
+        editor().setFocus();
+        QTest::keyClick(&editor(), Qt::Key_W, Qt::ControlModifier);
+        QCOMPARE(page().results()->currentWidget(), static_cast<QWidget*>(page().results()->htmlView()));
+        QTest::keyClick(&editor(), Qt::Key_Q, Qt::ControlModifier);
+        QCOMPARE(page().results()->currentWidget(), static_cast<QWidget*>(page().results()->grid()));
+        const int height = page().editorHeight();
+        QTest::keyClick(&editor(), Qt::Key_Down, Qt::ControlModifier);
+        QCOMPARE(page().editorHeight(), height + 5);
+        QTest::keyClick(&editor(), Qt::Key_Up, Qt::ControlModifier);
+        QCOMPARE(page().editorHeight(), height);
+        page().newPage();
+        const int last = page().pages().selectedIndex();
+        QVERIFY(last > 0);
+        QTest::keyClick(&editor(), Qt::Key_Left, Qt::AltModifier);
+        QCOMPARE(page().pages().selectedIndex(), last - 1);
+        QTest::keyClick(&editor(), Qt::Key_Right, Qt::AltModifier);
+        QCOMPARE(page().pages().selectedIndex(), last);
+        QTest::keyClick(&editor(), Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY(page().searchPanel()->isVisible());
+        QCOMPARE(page().searchPanel()->size(), QSize(768, 486));
+        QTest::keyClick(page().searchPanel()->searchEdit(), Qt::Key_Escape);
+        QVERIFY(!page().searchPanel()->isVisible());
     }
 
     void cancelFromThePleaseWaitPanelAndFromTheTaskList_data() {

@@ -202,6 +202,8 @@ private slots:
                  QString("Project manager is already active in another Tessix StudioL instance"));
         window().ActionProjectsListExecute();
         QCOMPARE(m_projectDialogs, before + 1);
+        QTest::keyClick(window().queryPage()->editor(), Qt::Key_L, Qt::ControlModifier);
+        QCOMPARE(m_projectDialogs, before + 2);
     }
 
     void theTitleMarksAModifiedEditor() {

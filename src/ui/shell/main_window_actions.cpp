@@ -129,9 +129,11 @@ void TFormMain::buildMenus() {
             m_dialogs.newProject();
     });
     m_newProject->setVisible(false);
-    file->addAction(themeIcon("folder-open", QStyle::SP_DirOpenIcon), tr("Projects List"), this,
-                    &TFormMain::ActionProjectsListExecute)
-        ->setShortcut(QKeySequence("Ctrl+L"));
+    // The menu item is the action itself: a second action on Ctrl+L would make the key ambiguous.
+    QAction* projectsList = findChild<QAction*>("ActionProjectsList");
+    projectsList->setText(tr("Projects List"));
+    projectsList->setIcon(themeIcon("folder-open", QStyle::SP_DirOpenIcon));
+    file->addAction(projectsList);
     m_closeProject = file->addAction(tr("Close project"), this, [this] {
         m_projects->CloseCurrentProject();
         if (!projectActive())
