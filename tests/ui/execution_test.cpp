@@ -139,6 +139,9 @@ private slots:
         QTextBrowser* html = page().results()->htmlView();
         QTRY_VERIFY(html->toPlainText().contains("shown in html"));
         QVERIFY(html->toPlainText().contains("[table1]"));
+        // The same reply file with new content, while the view is shown.
+        runText("select 'the next reply' as t");
+        QTRY_VERIFY(html->toPlainText().contains("the next reply"));
         QTest::keyClick(&window(), Qt::Key_Q, Qt::ControlModifier);
         QCOMPARE(page().results()->currentWidget(), static_cast<QWidget*>(page().results()->grid()));
     }
