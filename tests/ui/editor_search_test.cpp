@@ -64,6 +64,19 @@ private slots:
             QCOMPARE(editor.selectionStartOffset(), start);
     }
 
+    void selectedTextOnlyBoundsTheFirstSearch() {
+        SqlEditor editor("editor");
+        editor.setText("a x a x a");
+        editor.selectOffsets(1, 5);
+        SearchOptions options;
+        options.selectedOnly = true;
+        const SearchSettings settings = settingsFor("a", options);
+        QVERIFY(searchEditor(editor, settings, false, false));
+        QCOMPARE(editor.selectionStartOffset(), 4);
+        QVERIFY(searchEditor(editor, settings, false, true));
+        QCOMPARE(editor.selectionStartOffset(), 8);
+    }
+
     void aTextNotFoundCollapsesTheSelection() {
         SqlEditor editor("editor");
         editor.setText("select a from b");

@@ -70,7 +70,9 @@ QString replacementFor(const SearchSettings& settings, const TextMatch& match) {
 
 bool searchEditor(SqlEditor& editor, const SearchSettings& settings, bool backwards, bool fromCaret) {
     const QString text = editor.text();
-    const SearchRange range = rangeOf(editor, settings, int(text.size()));
+    // Searching on from the caret leaves the selection that bounded the first search: it is the match now.
+    const SearchRange range =
+        fromCaret ? SearchRange{0, int(text.size())} : rangeOf(editor, settings, int(text.size()));
     int from = backwards ? range.end : range.start;
     if (fromCaret)
         from = backwards ? editor.selectionStartOffset() : editor.selectionEndOffset();

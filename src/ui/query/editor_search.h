@@ -32,9 +32,10 @@ QString replacementFor(const SearchSettings& settings, const TextMatch& match);
 // The answers to "replace this occurrence?".
 enum class ReplaceAnswer { Yes, No, All, Cancel };
 
-// Searches the editor as the settings say, from the caret when `fromCaret` (else from the start of the
-// range: the selection with "selected text only", the whole text otherwise) and selects the match. When
-// nothing is found the selection collapses to its start (backwards) or end and false is returned.
+// Searches the editor as the settings say and selects the match: from the caret through the whole text when
+// `fromCaret`, else through the selection ("selected text only") or the whole text from its start (its end
+// backwards). When nothing is found the selection collapses to its start (backwards) or end and false is
+// returned.
 bool searchEditor(SqlEditor& editor, const SearchSettings& settings, bool backwards, bool fromCaret);
 
 // Replaces the matches in the editor, asking before each until the answer is All; returns how many were
