@@ -4,6 +4,7 @@
 #include "client/thread_cds.h"
 #include "project/schema_cache.h"
 #include "project/schema_names.h"
+#include "table/sql_text.h"
 #include "table/type_names.h"
 #include "util/reporter.h"
 #include "util/strings.h"
@@ -130,7 +131,7 @@ void SchemaRefresh::waitUntilFinished() {
 }
 
 std::string tableProbeStatement(const std::string& tableName) {
-    return "select * from [" + replaceAll(StripBrackets(tableName), "]", "]]") + "] where 1=2 ";
+    return "select * from " + quoteSqlIdentifier(StripBrackets(tableName)) + " where 1=2 ";
 }
 
 bool RefreshTableFields(SchemaCache& cache, const TClientDataSetK& settingsSource,
