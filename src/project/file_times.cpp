@@ -24,8 +24,10 @@ DateValue fileModificationTime(const std::filesystem::path& path) {
 }
 
 bool timesDiffer(DateValue first, DateValue second) {
-    const double seconds = std::fabs(first - second) * kSecondsPerDay;
-    return seconds >= 2.0 && !(seconds > 3598.0 && seconds < 3602.0);
+    // A date value carries about a microsecond of rounding, so two file times exactly two seconds apart
+    // could come out just under two seconds; the gap is counted in whole milliseconds.
+    const long long milliseconds = std::llround(std::fabs(first - second) * kSecondsPerDay * 1000.0);
+    return milliseconds >= 2000 && !(milliseconds > 3598000 && milliseconds < 3602000);
 }
 
 bool IsFileChangedSince(const std::filesystem::path& path, DateValue recorded) {

@@ -3,6 +3,7 @@
 #include "ui/shell/alert_center.h"
 #include "ui/shell/command_line.h"
 #include "ui/shell/dialog_service.h"
+#include "ui/shell/new_session.h"
 #include "ui/shell/task_list.h"
 #include "ui/shell/workspace_services.h"
 
@@ -41,6 +42,8 @@ public:
     bool startedOk() const { return m_startedOk; }
     // The dialogs the window opens (the default picks a project or opens the demo project).
     void setDialogServiceFactory(const DialogServiceFactory& factory);
+    // How "Spawn new session" starts the other copy (the default starts it detached).
+    void setProgramStarter(ProgramStarter starter) { m_startProgram = std::move(starter); }
 
     // --- services of WorkspaceServices ---
     TaskList& tasks() override { return m_tasks; }
@@ -132,6 +135,7 @@ private:
     bool m_genericCancel = false;
     QString m_firstTitle;
     DialogService m_dialogs;
+    ProgramStarter m_startProgram = startDetachedProgram;
     TaskList m_tasks;
     AlertCenter m_alerts;
     std::unique_ptr<WidgetPropertyHost> m_host;

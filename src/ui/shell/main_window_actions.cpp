@@ -22,7 +22,6 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QProcess>
 #include <QStackedWidget>
 #include <QToolBar>
 
@@ -234,10 +233,9 @@ void TFormMain::showDebugActions() {
 
 void TFormMain::spawnNewSession() {
     m_projects->ApplicationSettings().SaveProject();
-    QStringList arguments;
-    if (m_commandLine.HasSwitch("noinstall"))
-        arguments << "noinstall";
-    QProcess::startDetached(QCoreApplication::applicationFilePath(), arguments);
+    const ProgramCommand command = newSessionCommand(m_commandLine, QCoreApplication::applicationFilePath());
+    if (!m_startProgram(command))
+        m_reporter.showError("Could not start " + command.program.toStdString());
 }
 
 void TFormMain::startLocalAgent() {
