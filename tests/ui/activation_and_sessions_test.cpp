@@ -226,6 +226,14 @@ private slots:
         QVERIFY(m_desktop->errors().empty());
     }
 
+    void aProjectOpenedInANewSessionIsNamedOnItsCommandLine() {
+        m_started.clear();
+        window().startNewSession({"/project=Sales (test)"});
+        QCOMPARE(m_started.size(), size_t(1));
+        QCOMPARE(m_started[0].program, QCoreApplication::applicationFilePath());
+        QCOMPARE(m_started[0].arguments, QStringList{"/project=Sales (test)"});
+    }
+
     void aSessionThatCannotStartIsReported() {
         const size_t errorsBefore = m_desktop->errors().size();
         window().setProgramStarter([](const ProgramCommand& command) {

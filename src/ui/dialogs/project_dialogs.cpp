@@ -14,9 +14,7 @@
 #include "ui/update/execute_huge_sql.h"
 #include "util/error.h"
 
-#include <QCoreApplication>
 #include <QMessageBox>
-#include <QProcess>
 
 namespace tessix {
 
@@ -78,12 +76,7 @@ PropertyHost* MainWindowProjectHost::openProjectSettings() {
 
 void MainWindowProjectHost::openInNewSession(const std::string& projectName) {
     // The program receives the name as one argument; no shell quoting is involved.
-    QStringList arguments{"/project=" + QString::fromStdString(projectName)};
-    if (QCoreApplication::arguments().contains("noinstall"))
-        arguments << "noinstall";
-    if (!QProcess::startDetached(QCoreApplication::applicationFilePath(), arguments))
-        m_window.reporter().showError("Could not start " +
-                                      QCoreApplication::applicationFilePath().toStdString());
+    m_window.startNewSession({"/project=" + QString::fromStdString(projectName)});
 }
 
 void MainWindowProjectHost::showFolder(const std::string& path) {

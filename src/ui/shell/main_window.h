@@ -44,6 +44,9 @@ public:
     void setDialogServiceFactory(const DialogServiceFactory& factory);
     // How "Spawn new session" starts the other copy (the default starts it detached).
     void setProgramStarter(ProgramStarter starter) { m_startProgram = std::move(starter); }
+    // Starts another copy of the program with the arguments of a new session plus `extraArguments`;
+    // reports "Could not start ..." when it cannot be started.
+    void startNewSession(const QStringList& extraArguments = {});
 
     // --- services of WorkspaceServices ---
     TaskList& tasks() override { return m_tasks; }

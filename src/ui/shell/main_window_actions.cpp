@@ -233,7 +233,12 @@ void TFormMain::showDebugActions() {
 
 void TFormMain::spawnNewSession() {
     m_projects->ApplicationSettings().SaveProject();
-    const ProgramCommand command = newSessionCommand(m_commandLine, QCoreApplication::applicationFilePath());
+    startNewSession();
+}
+
+void TFormMain::startNewSession(const QStringList& extraArguments) {
+    ProgramCommand command = newSessionCommand(m_commandLine, QCoreApplication::applicationFilePath());
+    command.arguments = extraArguments + command.arguments;
     if (!m_startProgram(command))
         m_reporter.showError("Could not start " + command.program.toStdString());
 }
