@@ -139,7 +139,8 @@ bool AgentServer::bind() {
                 served.reply = requestTooLargeReply(limit);
                 response.set_header("Connection", "close");
             } else {
-                served = servePage(*kind, m_options.root, fields, isLoopback(request.remote_addr));
+                RequestCancellation cancellation;
+                served = servePage(*kind, m_options.root, fields, isLoopback(request.remote_addr), cancellation);
             }
             sendReply(response, served.reply);
             if (m_options.logRequests)
@@ -150,7 +151,9 @@ bool AgentServer::bind() {
             auto started = std::chrono::steady_clock::now();
             RequestFields fields;
             addQueryFields(fields, request);
-            ServedRequest served = servePage(*kind, m_options.root, fields, isLoopback(request.remote_addr));
+            RequestCancellation cancellation;
+            ServedRequest served =
+                servePage(*kind, m_options.root, fields, isLoopback(request.remote_addr), cancellation);
             sendReply(response, served.reply);
             if (m_options.logRequests)
                 logRequest(request.path, served.mode, served.reply.status,

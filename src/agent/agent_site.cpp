@@ -7,14 +7,14 @@
 namespace tessix {
 
 ServedRequest servePage(const PageKind& kind, const std::filesystem::path& root, const RequestFields& fields,
-                        bool localCaller) {
+                        bool localCaller, RequestCancellation& cancellation) {
     WebConfig config;
     try {
         config = readWebConfig(root);
     } catch (const std::exception& error) {
         return {serverErrorPage(error.what(), localCaller), {}};
     }
-    Page page(kind, root, config, fields);
+    Page page(kind, root, config, fields, cancellation);
     try {
         std::string text = page.run();
         return {finishedReply(text, config.useCompression), page.knownMode()};

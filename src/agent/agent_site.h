@@ -2,6 +2,7 @@
 
 #include "agent/http_reply.h"
 #include "agent/page.h"
+#include "agent/request_cancellation.h"
 #include "agent/request_fields.h"
 
 #include <filesystem>
@@ -16,8 +17,8 @@ struct ServedRequest {
 };
 
 // Runs one request against a page of the agent folder `root`: the reply, or the server error page of a
-// failure no mode handled. Never throws.
+// failure no mode handled. A cancel interrupts the request's statement. Never throws.
 ServedRequest servePage(const PageKind& kind, const std::filesystem::path& root, const RequestFields& fields,
-                        bool localCaller);
+                        bool localCaller, RequestCancellation& cancellation);
 
 } // namespace tessix

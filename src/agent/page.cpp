@@ -15,8 +15,8 @@ std::string localTimestamp() {
 }
 
 Page::Page(const PageKind& kind, const std::filesystem::path& root, const WebConfig& config,
-           const RequestFields& fields)
-    : m_kind(kind), m_root(root), m_config(config), m_fields(fields) {}
+           const RequestFields& fields, RequestCancellation& cancellation)
+    : m_kind(kind), m_root(root), m_config(config), m_fields(fields), m_cancellation(cancellation) {}
 
 std::string Page::run() {
     try {
@@ -38,7 +38,9 @@ std::string Page::run() {
         std::string connectionString = m_fields.decrypted("connection_string");
         if (m_kind.compact && !contains(connectionString, "Data Source="))
             connectionString = "Data Source=" + connectionString;
-        m_connection = m_kind.open(connectionString, m_root, m_config);
+        m_connection = m_kind.open(connectionString, m_root, m_config, m_cancellation);
+        DbConnection* connection = m_connection.get();
+        m_interruptOnCancel = m_cancellation.onCancel([connection] { connection->interrupt(); });
 
         writeStandardHeader();
         runMode(*this, mode);

@@ -51,6 +51,9 @@ public:
     // Runs a batch and discards its results.
     virtual void execute(const std::string& sql, const std::vector<std::string>& parameters,
                          std::optional<std::chrono::seconds> timeout) = 0;
+    // Stops the statement running on this connection; callable from any thread. The statement fails
+    // with DbError, and what it started is rolled back.
+    virtual void interrupt() = 0;
 };
 
 } // namespace tessix

@@ -21,7 +21,8 @@ namespace {
 std::unique_ptr<DbConnection> openDirectly(const std::string& connectionString) {
     const std::filesystem::path folder = localAgentFolder();
     const PageKind kind = usesCompactPage(connectionString) ? sqlitePageKind() : mssqlPageKind();
-    return kind.open(connectionString, folder, readWebConfig(folder));
+    RequestCancellation notCancelled;
+    return kind.open(connectionString, folder, readWebConfig(folder), notCancelled);
 }
 
 std::vector<std::string> databaseNames(DbConnection& connection, bool compact) {

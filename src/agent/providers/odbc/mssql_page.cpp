@@ -12,7 +12,7 @@ PageKind mssqlPageKind() {
     kind.maxRows = 5000;
     kind.compact = false;
     kind.open = [](const std::string& connectionString, const std::filesystem::path&,
-                   const WebConfig& config) {
+                   const WebConfig& config, RequestCancellation&) {
         return std::make_unique<OdbcConnection>(
             translateConnectionString(connectionString, config.odbcDriver));
     };

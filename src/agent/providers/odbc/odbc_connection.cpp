@@ -6,10 +6,29 @@
 
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <sql.h>
 #include <sqlext.h>
 
 namespace tessix {
+
+struct OdbcHandles {
+    SQLHENV environment = SQL_NULL_HENV;
+    SQLHDBC connection = SQL_NULL_HDBC;
+    bool connected = false;
+    // The statements open on the connection, so that another thread can cancel them.
+    std::mutex statementsMutex;
+    std::vector<SQLHSTMT> openStatements;
+
+    ~OdbcHandles() {
+        if (connected)
+            SQLDisconnect(connection);
+        if (connection != SQL_NULL_HDBC)
+            SQLFreeHandle(SQL_HANDLE_DBC, connection);
+        if (environment != SQL_NULL_HENV)
+            SQLFreeHandle(SQL_HANDLE_ENV, environment);
+    }
+};
 
 namespace {
 
@@ -65,6 +84,7 @@ std::optional<std::string> fixedColumnSize(const std::string& typeName) {
     return std::nullopt;
 }
 
+
 struct OdbcColumn {
     SQLSMALLINT sqlType = 0;
     CellKind kind = CellKind::Default;
@@ -73,9 +93,15 @@ struct OdbcColumn {
 
 class OdbcReader : public ResultReader {
 public:
-    OdbcReader(SQLHDBC connection, const std::string& sql, const std::vector<std::string>& parameters,
-               std::optional<std::chrono::seconds> timeout) {
-        check(SQLAllocHandle(SQL_HANDLE_STMT, connection, &m_statement), SQL_HANDLE_DBC, connection);
+    OdbcReader(OdbcHandles& handles, const std::string& sql, const std::vector<std::string>& parameters,
+               std::optional<std::chrono::seconds> timeout)
+        : m_handles(handles) {
+        check(SQLAllocHandle(SQL_HANDLE_STMT, handles.connection, &m_statement), SQL_HANDLE_DBC,
+              handles.connection);
+        {
+            std::lock_guard lock(handles.statementsMutex);
+            handles.openStatements.push_back(m_statement);
+        }
         SQLULEN seconds = timeout ? static_cast<SQLULEN>(timeout->count()) : 0;
         SQLSetStmtAttr(m_statement, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(seconds), 0);
         m_parameterTexts.reserve(parameters.size());
@@ -98,7 +124,13 @@ public:
             positionOnResultWithColumns(false);
     }
 
-    ~OdbcReader() override { SQLFreeHandle(SQL_HANDLE_STMT, m_statement); }
+    ~OdbcReader() override {
+        {
+            std::lock_guard lock(m_handles.statementsMutex);
+            std::erase(m_handles.openStatements, m_statement);
+        }
+        SQLFreeHandle(SQL_HANDLE_STMT, m_statement);
+    }
 
     bool hasColumns() const override { return !m_columns.empty(); }
     const std::vector<ColumnSchema>& columns() const override { return m_schema; }
@@ -280,6 +312,7 @@ private:
         return text;
     }
 
+    OdbcHandles& m_handles;
     SQLHSTMT m_statement = SQL_NULL_HSTMT;
     std::vector<std::vector<SQLWCHAR>> m_parameterTexts;
     std::vector<SQLLEN> m_parameterLengths;
@@ -290,20 +323,6 @@ private:
 
 } // namespace
 
-struct OdbcHandles {
-    SQLHENV environment = SQL_NULL_HENV;
-    SQLHDBC connection = SQL_NULL_HDBC;
-    bool connected = false;
-
-    ~OdbcHandles() {
-        if (connected)
-            SQLDisconnect(connection);
-        if (connection != SQL_NULL_HDBC)
-            SQLFreeHandle(SQL_HANDLE_DBC, connection);
-        if (environment != SQL_NULL_HENV)
-            SQLFreeHandle(SQL_HANDLE_ENV, environment);
-    }
-};
 
 std::string serverMessageOf(std::string_view diagnostic) {
     std::string_view text = diagnostic;
@@ -353,7 +372,7 @@ std::string OdbcConnection::databaseName() {
 std::unique_ptr<ResultReader> OdbcConnection::query(const std::string& sql,
                                                     const std::vector<std::string>& parameters,
                                                     std::optional<std::chrono::seconds> timeout) {
-    return std::make_unique<OdbcReader>(m_handles->connection, sql, parameters, timeout);
+    return std::make_unique<OdbcReader>(*m_handles, sql, parameters, timeout);
 }
 
 void OdbcConnection::execute(const std::string& sql, const std::vector<std::string>& parameters,
@@ -361,6 +380,12 @@ void OdbcConnection::execute(const std::string& sql, const std::vector<std::stri
     auto reader = query(sql, parameters, timeout);
     while (reader->nextResult()) {
     }
+}
+
+void OdbcConnection::interrupt() {
+    std::lock_guard lock(m_handles->statementsMutex);
+    for (SQLHSTMT statement : m_handles->openStatements)
+        SQLCancel(statement);
 }
 
 } // namespace tessix

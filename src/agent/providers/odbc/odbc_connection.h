@@ -20,6 +20,7 @@ public:
     std::string databaseName() override;
     std::unique_ptr<ResultReader> query(const std::string& sql, const std::vector<std::string>& parameters,
                                         std::optional<std::chrono::seconds> timeout) override;
+    void interrupt() override;
     void execute(const std::string& sql, const std::vector<std::string>& parameters,
                  std::optional<std::chrono::seconds> timeout) override;
 

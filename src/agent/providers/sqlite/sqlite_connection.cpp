@@ -253,4 +253,8 @@ void SqliteConnection::execute(const std::string& sql, const std::vector<std::st
     m_deadline = previousDeadline;
 }
 
+void SqliteConnection::interrupt() {
+    sqlite3_interrupt(m_db);
+}
+
 } // namespace tessix

@@ -28,7 +28,8 @@ PageKind sqlitePageKind() {
     kind.versionLine = std::string(kAgentVersionCompact);
     kind.maxRows = 3000;
     kind.compact = true;
-    kind.open = [](const std::string& connectionString, const std::filesystem::path& root, const WebConfig&) {
+    kind.open = [](const std::string& connectionString, const std::filesystem::path& root, const WebConfig&,
+                   RequestCancellation&) {
         return std::make_unique<SqliteConnection>(sqliteDatabaseFile(connectionString, root));
     };
     kind.catalog = std::make_shared<SqliteCatalog>();
