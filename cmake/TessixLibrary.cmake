@@ -16,3 +16,14 @@ function(tessix_test name dir)
   target_compile_definitions(${name} PRIVATE TESSIX_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures")
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
 endfunction()
+
+# tessix_qt_test(NAME) registers the Qt Test program NAME with CTest, run offscreen through
+# cmake/run_qt_test.sh so that a program that passed with a skipped function reads as skipped.
+function(tessix_qt_test name)
+  set(ctest_seconds 300)
+  # The runner ends the program first, so CTest's time-out never leaves it running.
+  math(EXPR runner_seconds "${ctest_seconds} - 15")
+  add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/cmake/run_qt_test.sh ${runner_seconds} $<TARGET_FILE:${name}>)
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT ${ctest_seconds}
+                                          SKIP_RETURN_CODE 77)
+endfunction()

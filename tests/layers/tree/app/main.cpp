@@ -1,0 +1,4 @@
+#include "agent/page.h"
+#include "ui/window.h"
+
+#include <QApplication>

@@ -1,0 +1,3 @@
+#include "agent/page.h"
+#include "protocol/frame.h"
+#include "util/text.h"

@@ -1,0 +1,4 @@
+#include "protocol/frame.h"
+#include "util/text.h"
+
+#include <string>

@@ -1,0 +1,2 @@
+#include "table/row.h"
+#include "protocol/frame.h"

@@ -1,0 +1,2 @@
+#include "agent/page.h"
+#include "ui/window.h"
