@@ -7,14 +7,15 @@ function(tessix_library name dir)
   target_link_libraries(${name} PUBLIC ${ARGN})
 endfunction()
 
-# tessix_test(NAME DIR LIBS...) builds every .cpp of DIR into one GoogleTest program registered with CTest.
+# tessix_test(NAME DIR LIBS...) builds every .cpp of DIR into one GoogleTest program registered with CTest;
+# its tests carry the label NAME, so `ctest -L` picks one program's tests.
 function(tessix_test name dir)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp)
   add_executable(${name} ${sources})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE TESSIX_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures")
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS ${name})
 endfunction()
 
 # tessix_qt_test(NAME) registers the Qt Test program NAME with CTest, run offscreen through
