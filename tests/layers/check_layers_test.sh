@@ -39,6 +39,7 @@ cases=(
   'src/agent/page.cpp|#include "table/row.h"|src/agent/page.cpp:4: #include "table/row.h" (agent may not include table)'
   'src/table/row.cpp|#include "agent/page.h"|src/table/row.cpp:3: #include "agent/page.h" (table may not include agent)'
   'src/protocol/frame.cpp|#include <QString>|src/protocol/frame.cpp:5: #include <QString> (only ui and app include Qt, not protocol)'
+  'src/table/row.cpp|#include <Qsci/qsciscintilla.h>|src/table/row.cpp:3: #include <Qsci/qsciscintilla.h> (only ui and app include Qt, not table)'
   'src/ui/window.cpp|#include "agent/page.h"|src/ui/window.cpp:6: #include "agent/page.h" (ui may not include agent)'
   'src/util/odd name ü.cpp|#include "table/row.h"|src/util/odd name ü.cpp:1: #include "table/row.h" (util may not include table)'
   'src/newlayer/thing.cpp|#include "util/text.h"|src/newlayer/thing.cpp: not in a layer of the table'
