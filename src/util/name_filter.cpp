@@ -7,7 +7,9 @@ namespace tessix {
 
 bool matchesNameFilter(std::string_view filterText, std::string_view candidate) {
     const std::string lowerCandidate = toLowerUtf8(candidate);
-    for (std::string_view word : splitView(toLowerUtf8(filterText), " ")) {
+    // The words are views into this string, so it must outlive the loop.
+    const std::string lowerFilter = toLowerUtf8(filterText);
+    for (std::string_view word : splitView(lowerFilter, " ")) {
         word = trimView(word);
         const bool excludes = word.starts_with("-");
         if (excludes)
