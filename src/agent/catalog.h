@@ -17,8 +17,8 @@ public:
     virtual void getObjectText(Page& page, const std::string& objectName) const = 0;
     virtual void getTableSchema(Page& page, const std::string& objectName) const = 0;
     virtual void getTableSchema2(Page& page, const std::string& tableName) const = 0;
-    // Runs the command statement `word`; an unknown word does nothing.
-    virtual void runCommand(Page& page, const std::string& word,
+    // Runs the command statement `word`; false, having done nothing, when this page does not run it.
+    virtual bool runCommand(Page& page, const std::string& word,
                             const std::vector<std::string>& parameters) const = 0;
 };
 

@@ -62,6 +62,20 @@ void runMode(Page& page, const std::string& mode) {
     auto it = modeTable().find(mode);
     if (it != modeTable().end())
         it->second(page);
+    else if (isProtocolMode(mode))
+        page.buffer().FinalizeX2(notAvailableReply("mode", mode));
+}
+
+std::string notAvailableReply(const std::string& what, const std::string& name) {
+    return "error: the " + what + " " + name + " is not available yet";
+}
+
+bool isProtocolCommand(const std::string& word) {
+    static const std::set<std::string> words = {"script_table",    "scan_rows",          "set_default",
+                                                "rename_column",   "change_column_type", "rename_table",
+                                                "show_defaults",   "set_primary_key",    "import_file",
+                                                "export_database", "create_foreign_key"};
+    return words.count(word) > 0;
 }
 
 bool isProtocolMode(const std::string& mode) {

@@ -172,17 +172,25 @@ void Page::OuputAllResultSetsHtml(const std::string& sql) {
 }
 
 std::vector<std::string> splitNewCommand(const std::string& sql) {
-    const std::string separator(1, '\a');
-    std::string marked = sql;
-    for (std::string_view marker :
-         {"--new command\r\n", "--new command\n", "--new command\r", "--new command"})
-        marked = replaceAll(marked, marker, separator);
+    // Cut at the markers themselves: any character of the text, a control character included, may stand
+    // in a statement.
+    constexpr std::string_view marker = "--new command";
     std::vector<std::string> pieces;
-    for (const std::string& piece : split(marked, '\a')) {
+    auto keep = [&pieces](std::string_view piece) {
         std::string statement = trim(piece);
         if (!statement.empty())
-            pieces.push_back(statement);
+            pieces.push_back(std::move(statement));
+    };
+    std::size_t start = 0;
+    for (std::size_t at = sql.find(marker); at != std::string::npos; at = sql.find(marker, start)) {
+        keep(std::string_view(sql).substr(start, at - start));
+        start = at + marker.size();
+        if (sql.compare(start, 2, "\r\n") == 0)
+            start += 2;
+        else if (start < sql.size() && (sql[start] == '\n' || sql[start] == '\r'))
+            ++start;
     }
+    keep(std::string_view(sql).substr(start));
     return pieces;
 }
 
@@ -214,7 +222,10 @@ CommandStatement parseCommandStatement(const std::string& statement) {
 
 void Page::ExecTessixCommand(const std::string& statement) {
     CommandStatement command = parseCommandStatement(statement);
-    m_kind.catalog->runCommand(*this, command.word, command.parameters);
+    if (m_kind.catalog->runCommand(*this, command.word, command.parameters))
+        return;
+    if (isProtocolCommand(command.word))
+        m_buffer.FinalizeX2(notAvailableReply("command", command.word));
 }
 
 } // namespace tessix

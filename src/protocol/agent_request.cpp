@@ -3,8 +3,6 @@
 #include "protocol/scramble.h"
 #include "util/strings.h"
 
-#include <array>
-
 namespace tessix {
 
 namespace {
@@ -32,12 +30,12 @@ std::string dataSourceOf(std::string_view connectionString) {
 bool usesCompactPage(std::string_view connectionString) {
     if (contains(toLowerAscii(connectionString), ".sdf"))
         return true;
-    static constexpr std::array<std::string_view, 3> kSqliteExtensions = {".sqlite", ".sqlite3", ".db"};
     std::string dataSource = toLowerAscii(dataSourceOf(connectionString));
-    for (std::string_view extension : kSqliteExtensions)
-        if (endsWith(dataSource, extension))
-            return true;
-    return false;
+    if (endsWith(dataSource, ".sqlite") || endsWith(dataSource, ".sqlite3"))
+        return true;
+    // A SQL Server host may well be named "orders.db"; only a path names a file.
+    bool isPath = contains(dataSource, "/") || contains(dataSource, "|datadirectory|");
+    return isPath && endsWith(dataSource, ".db");
 }
 
 std::string agentPageUrl(std::string_view url, std::string_view connectionString) {

@@ -17,7 +17,7 @@ struct AgentConnection {
 
 // True when the connection string names a database file that the compact page serves: ".sdf" anywhere in
 // it (any case), or a data source (the "Data Source" value, or the whole text when it has no "=") ending in
-// ".sqlite", ".sqlite3" or ".db".
+// ".sqlite" or ".sqlite3", or a data source that is a path (holds "/" or "|DataDirectory|") ending in ".db".
 bool usesCompactPage(std::string_view connectionString);
 
 // The URL to post to: "Tessix.aspx" replaced by "TessixCe.aspx" (exact case) when usesCompactPage.

@@ -114,7 +114,7 @@ protected:
 
     static const std::filesystem::path& root() { return s_folder->path(); }
     static AgentClient compact(const std::string& password = kPassword) {
-        return AgentClient(s_agent->port(), "tessix_user1", password, "Data Source=demo.db");
+        return AgentClient(s_agent->port(), "tessix_user1", password, "Data Source=./demo.db");
     }
     static AgentClient main(const std::string& user = "tessix_user1",
                             const std::string& password = kPassword) {
@@ -217,6 +217,11 @@ TEST_F(AgentEndToEnd, MainPageRunsStatementsThroughTheConfiguredOdbcDriver) {
     EXPECT_TRUE(startsWith(failed.text, "error: ")) << failed.text;
     EXPECT_TRUE(endsWith(failed.text, "\r\n\r\nsql=insert into nosuch values (1)")) << failed.text;
     EXPECT_EQ(rowCount(root() / "demo.db", "log"), before + 1);
+
+    EXPECT_EQ(odbc.post("set_table_primarykey").text,
+              "error: the mode set_table_primarykey is not available yet");
+    EXPECT_EQ(odbc.post("open_sql", fields({{"sql", "tessix rename_table log|journal"}})).text,
+              "error: the command rename_table is not available yet");
 }
 
 TEST_F(AgentEndToEnd, CompactPageConnectsForTestHttpAndWritesTheStandardHeader) {
@@ -235,7 +240,7 @@ TEST_F(AgentEndToEnd, CompactPageConnectsForTestHttpAndWritesTheStandardHeader) 
     EXPECT_EQ(reply.contentLength, std::to_string(reply.body.size()));
     EXPECT_EQ(reply.customContentLength, reply.contentLength);
 
-    AgentClient missingFile(s_agent->port(), "tessix_user1", kPassword, "Data Source=missing.db");
+    AgentClient missingFile(s_agent->port(), "tessix_user1", kPassword, "Data Source=./missing.db");
     EXPECT_EQ(missingFile.post("test_http").status, 500);
 }
 
@@ -353,9 +358,28 @@ TEST_F(AgentEndToEnd, ExecSqlRunsPiecesInOrderWithoutTransaction) {
 }
 
 TEST_F(AgentEndToEnd, UnknownAndMissingModesAnswerTheHeaderAlone) {
-    EXPECT_EQ(afterHeader(compact().post("set_table_primarykey").text), "");
     EXPECT_EQ(afterHeader(compact().post("no_such_mode").text), "");
     EXPECT_EQ(afterHeader(compact().post("").text), "");
+}
+
+// A client counts a reply without "error: " as done, so what is not built yet must say so.
+TEST_F(AgentEndToEnd, ModesAndCommandsNotBuiltYetAnswerAnError) {
+    EXPECT_EQ(
+        compact().post("set_table_primarykey", fields({{"tablename", "log"}, {"primarykey", "id"}})).text,
+        "error: the mode set_table_primarykey is not available yet");
+    EXPECT_EQ(compact().post("backup_table").text, "error: the mode backup_table is not available yet");
+    EXPECT_EQ(compact().post("open_sql", fields({{"sql", "tessix rename_table log|journal"}})).text,
+              "error: the command rename_table is not available yet");
+    int before = rowCount(root() / "demo.db", "log");
+    EXPECT_EQ(compact()
+                  .post("exec_sql", fields({{"sql", "insert into log (text) values ('kept')--new command\n"
+                                                    "tessix set_primary_key log|id--new command\n"
+                                                    "insert into log (text) values ('never')"}}))
+                  .text,
+              "error: the command set_primary_key is not available yet");
+    EXPECT_EQ(rowCount(root() / "demo.db", "log"), before + 1);
+    // A word outside the protocol still does nothing.
+    EXPECT_EQ(afterHeader(compact().post("open_sql", fields({{"sql", "tessix no_such_word"}})).text), "");
 }
 
 TEST_F(AgentEndToEnd, CatalogModesOfTheCompactPage) {
@@ -403,9 +427,8 @@ TEST_F(AgentEndToEnd, CatalogModesOfTheCompactPage) {
         "<tr><td>1<td>customers<td>2<tr><td>2<td>log<td>" +
             std::to_string(rowCount(root() / "demo.db", "log")) +
             "<tr><td>3<td>numbers<td>3500<tr><td>4<td>we\"ird]<td>0</table>");
-    // The compact page knows no other command word.
-    EXPECT_EQ(
-        afterHeader(compact().post("open_sql", fields({{"sql", "tessix script_table customers"}})).text), "");
+    EXPECT_EQ(compact().post("open_sql", fields({{"sql", "tessix script_table customers"}})).text,
+              "error: the command script_table is not available yet");
 }
 
 TEST_F(AgentEndToEnd, DatabaseSchemaHasTableBlocksAndOtherObjects) {

@@ -83,7 +83,7 @@ protected:
     }
     // The shipped credentials accept the default account with the password of the build setting.
     AgentReply testHttp(int port) const {
-        return AgentClient(port, "tessix_user1", TESSIX_DEFAULT_AGENT_PASSWORD, "Data Source=local.db")
+        return AgentClient(port, "tessix_user1", TESSIX_DEFAULT_AGENT_PASSWORD, "Data Source=./local.db")
             .post("test_http");
     }
 

@@ -59,6 +59,13 @@ TEST(NewCommandSplitting, SplitsWhereverTheMarkerStandsAndDropsBlankPieces) {
     EXPECT_TRUE(splitNewCommand("").empty());
 }
 
+TEST(NewCommandSplitting, ControlCharactersInsideStatementsStay) {
+    std::string bell = "insert into t values ('a\ab')";
+    EXPECT_EQ(splitNewCommand(bell + "--new command\r\nselect char(7)"),
+              (std::vector<std::string>{bell, "select char(7)"}));
+    EXPECT_EQ(splitNewCommand(bell), (std::vector<std::string>{bell}));
+}
+
 TEST(CommandStatements, WordAndStrippedParameters) {
     CommandStatement command = parseCommandStatement("tessix  rename_column [Orders] | [old] |new ");
     EXPECT_EQ(command.word, "rename_column");

@@ -239,13 +239,16 @@ void MssqlCatalog::getTableSchema2(Page& page, const std::string& tableName) con
     page.buffer().WriteX(sectionAfterBlankLine("table1") + trim(join(items, "\t")) + "\r\n");
 }
 
-void MssqlCatalog::runCommand(Page& page, const std::string& word,
+bool MssqlCatalog::runCommand(Page& page, const std::string& word,
                               const std::vector<std::string>& parameters) const {
     if (word == "scan_rows")
         writeScanRows(page, userTables(page),
                       [](const std::string& table) { return mssql::rowCount(table); });
     else if (word == "script_table")
         scriptTable(page, parameters);
+    else
+        return false;
+    return true;
 }
 
 } // namespace tessix

@@ -16,7 +16,7 @@ public:
     void getObjectText(Page& page, const std::string& objectName) const override;
     void getTableSchema(Page& page, const std::string& objectName) const override;
     void getTableSchema2(Page& page, const std::string& tableName) const override;
-    void runCommand(Page& page, const std::string& word,
+    bool runCommand(Page& page, const std::string& word,
                     const std::vector<std::string>& parameters) const override;
 };
 

@@ -265,11 +265,13 @@ void SqliteCatalog::getTableSchema2(Page& page, const std::string& tableName) co
     page.buffer().WriteX(sectionAfterBlankLine("table1") + trim(join(items, "\t")) + "\r\n");
 }
 
-void SqliteCatalog::runCommand(Page& page, const std::string& word, const std::vector<std::string>&) const {
-    if (word == "scan_rows")
-        writeScanRows(page, namesOf(page, "'table'"), [](const std::string& table) {
-            return "SELECT count(*) FROM " + quoteSqliteIdentifier(table);
-        });
+bool SqliteCatalog::runCommand(Page& page, const std::string& word, const std::vector<std::string>&) const {
+    if (word != "scan_rows")
+        return false;
+    writeScanRows(page, namesOf(page, "'table'"), [](const std::string& table) {
+        return "SELECT count(*) FROM " + quoteSqliteIdentifier(table);
+    });
+    return true;
 }
 
 } // namespace tessix

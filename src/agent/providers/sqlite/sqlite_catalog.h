@@ -14,7 +14,7 @@ public:
     void getTableSchema(Page& page, const std::string& objectName) const override;
     void getTableSchema2(Page& page, const std::string& tableName) const override;
     // Knows "scan_rows" only, as the compact page does.
-    void runCommand(Page& page, const std::string& word,
+    bool runCommand(Page& page, const std::string& word,
                     const std::vector<std::string>& parameters) const override;
 };
 
