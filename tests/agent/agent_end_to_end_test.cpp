@@ -357,6 +357,31 @@ TEST_F(AgentEndToEnd, ExecSqlRunsPiecesInOrderWithoutTransaction) {
     EXPECT_EQ(afterHeader(compact().post("exec_sql", fields({{"sql", ""}})).text), "");
 }
 
+// The agent's connection must not keep a lock once the request is answered: another program writes at once.
+TEST_F(AgentEndToEnd, NoRequestLeavesATransactionOpenBehindIt) {
+    auto writableByAnother = [] {
+        sqlite3* other = nullptr;
+        sqlite3_open((root() / "demo.db").c_str(), &other);
+        int result =
+            sqlite3_exec(other, "insert into log (text) values ('other')", nullptr, nullptr, nullptr);
+        sqlite3_close(other);
+        return result == SQLITE_OK;
+    };
+    int before = rowCount(root() / "demo.db", "log");
+    AgentReply failed = compact().post(
+        "exec_sql",
+        fields({{"sql", "begin--new command\ninsert into log (text) values ('inside')--new command\n"
+                        "insert into customers (id, name) values (1, 'duplicate')--new command\n"
+                        "commit"}}));
+    EXPECT_TRUE(startsWith(failed.text, "error: UNIQUE constraint failed")) << failed.text;
+    EXPECT_TRUE(writableByAnother());
+
+    compact().post("exec_sql",
+                   fields({{"sql", "begin--new command\ninsert into log (text) values ('open')"}}));
+    EXPECT_TRUE(writableByAnother());
+    EXPECT_EQ(rowCount(root() / "demo.db", "log"), before + 2);
+}
+
 TEST_F(AgentEndToEnd, UnknownAndMissingModesAnswerTheHeaderAlone) {
     EXPECT_EQ(afterHeader(compact().post("no_such_mode").text), "");
     EXPECT_EQ(afterHeader(compact().post("").text), "");

@@ -14,6 +14,13 @@ namespace {
 constexpr int kBusyTimeoutMilliseconds = 10000;
 constexpr int kProgressSteps = 1000;
 
+struct StatementFinalizer {
+    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+};
+// Owns a prepared statement from the moment it exists, so that no failure path leaves it unfinalized (an
+// unfinalized statement keeps its connection, its file descriptor and its locks alive after closing).
+using StatementHandle = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
+
 std::string realText(double value) {
     char text[64];
     auto result = std::to_chars(text, text + sizeof text, value);
@@ -76,7 +83,6 @@ public:
         m_tail = m_sql.c_str();
         advance();
     }
-    ~SqliteBatchReader() override { sqlite3_finalize(m_statement); }
 
     bool hasColumns() const override { return m_statement != nullptr; }
     const std::vector<ColumnSchema>& columns() const override { return m_columns; }
@@ -90,7 +96,7 @@ public:
         }
         if (m_exhausted)
             return false;
-        int result = sqlite3_step(m_statement);
+        int result = sqlite3_step(m_statement.get());
         if (result == SQLITE_ROW)
             return true;
         m_exhausted = true;
@@ -102,12 +108,11 @@ public:
     void readRow(std::vector<CellValue>& cells) override {
         cells.clear();
         for (std::size_t i = 0; i < m_rules.size(); ++i)
-            cells.push_back(cellOf(m_statement, static_cast<int>(i), m_rules[i]));
+            cells.push_back(cellOf(m_statement.get(), static_cast<int>(i), m_rules[i]));
     }
 
     bool nextResult() override {
-        sqlite3_finalize(m_statement);
-        m_statement = nullptr;
+        m_statement.reset();
         return advance();
     }
 
@@ -122,21 +127,21 @@ private:
     // Runs statements without columns until one with columns is positioned on its first row.
     bool advance() {
         while (*m_tail) {
-            sqlite3_stmt* statement = nullptr;
+            sqlite3_stmt* prepared = nullptr;
             const char* next = nullptr;
-            if (sqlite3_prepare_v2(m_db, m_tail, -1, &statement, &next) != SQLITE_OK)
+            int prepareResult = sqlite3_prepare_v2(m_db, m_tail, -1, &prepared, &next);
+            m_statement.reset(prepared);
+            if (prepareResult != SQLITE_OK)
                 fail();
             m_tail = next;
-            if (!statement)
+            if (!m_statement)
                 continue; // only blanks or a comment
-            bindParameters(statement);
-            m_statement = statement;
-            int result = sqlite3_step(statement);
+            bindParameters(m_statement.get());
+            int result = sqlite3_step(m_statement.get());
             if (result != SQLITE_ROW && result != SQLITE_DONE)
                 fail();
-            if (sqlite3_column_count(statement) == 0) {
-                sqlite3_finalize(statement);
-                m_statement = nullptr;
+            if (sqlite3_column_count(m_statement.get()) == 0) {
+                m_statement.reset();
                 continue;
             }
             m_firstRowPending = result == SQLITE_ROW;
@@ -157,13 +162,13 @@ private:
     void describeColumns() {
         m_columns.clear();
         m_rules.clear();
-        int count = sqlite3_column_count(m_statement);
+        int count = sqlite3_column_count(m_statement.get());
         for (int i = 0; i < count; ++i) {
-            const char* declared = sqlite3_column_decltype(m_statement, i);
+            const char* declared = sqlite3_column_decltype(m_statement.get(), i);
             DeclaredType type = parseDeclaredType(declared ? declared : "");
-            int storageClass = m_firstRowPending ? sqlite3_column_type(m_statement, i) : SQLITE_TEXT;
+            int storageClass = m_firstRowPending ? sqlite3_column_type(m_statement.get(), i) : SQLITE_TEXT;
             std::string typeName = reportedTypeName(type, storageClass);
-            const char* name = sqlite3_column_name(m_statement, i);
+            const char* name = sqlite3_column_name(m_statement.get(), i);
             m_columns.push_back({name ? name : "", typeName, reportedSize(type, typeName)});
             m_rules.push_back(valueRuleOf(type));
         }
@@ -174,7 +179,7 @@ private:
     std::string m_sql;
     std::vector<std::string> m_parameters;
     const char* m_tail = nullptr;
-    sqlite3_stmt* m_statement = nullptr;
+    StatementHandle m_statement;
     bool m_firstRowPending = false;
     bool m_exhausted = false;
     std::vector<ColumnSchema> m_columns;
@@ -191,30 +196,29 @@ std::string quoteSqliteIdentifier(std::string_view name) {
     return "\"" + replaceAll(name, "\"", "\"\"") + "\"";
 }
 
-SqliteConnection::SqliteConnection(const std::filesystem::path& file) : m_file(file) {
-    int result = sqlite3_open_v2(file.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-    if (result != SQLITE_OK) {
-        std::string message = m_db ? sqlite3_errmsg(m_db) : "out of memory";
-        sqlite3_close(m_db);
-        m_db = nullptr;
-        throw Error("Cannot open the database file " + file.string() + ": " + message);
-    }
-    sqlite3_busy_timeout(m_db, kBusyTimeoutMilliseconds);
-    sqlite3_progress_handler(m_db, kProgressSteps, progressHandler, this);
-    // Reading the schema proves that the file is a database before the reply says anything about it.
-    char* error = nullptr;
-    if (sqlite3_exec(m_db, "PRAGMA foreign_keys = ON; SELECT count(*) FROM sqlite_master", nullptr, nullptr,
-                     &error) != SQLITE_OK) {
-        std::string message = error ? error : "unknown error";
-        sqlite3_free(error);
-        sqlite3_close(m_db);
-        m_db = nullptr;
-        throw Error("Cannot open the database file " + file.string() + ": " + message);
-    }
+void SqliteDatabaseCloser::operator()(sqlite3* db) const {
+    if (!sqlite3_get_autocommit(db))
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close_v2(db);
 }
 
-SqliteConnection::~SqliteConnection() {
-    sqlite3_close_v2(m_db);
+SqliteConnection::SqliteConnection(const std::filesystem::path& file) : m_file(file) {
+    sqlite3* opened = nullptr;
+    int result = sqlite3_open_v2(file.c_str(), &opened, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    m_db.reset(opened); // even a failed open gives a handle to close
+    if (result != SQLITE_OK)
+        throw Error("Cannot open the database file " + file.string() + ": " +
+                    (m_db ? sqlite3_errmsg(m_db.get()) : "out of memory"));
+    sqlite3_busy_timeout(m_db.get(), kBusyTimeoutMilliseconds);
+    sqlite3_progress_handler(m_db.get(), kProgressSteps, progressHandler, this);
+    // Reading the schema proves that the file is a database before the reply says anything about it.
+    char* error = nullptr;
+    if (sqlite3_exec(m_db.get(), "PRAGMA foreign_keys = ON; SELECT count(*) FROM sqlite_master", nullptr,
+                     nullptr, &error) != SQLITE_OK) {
+        std::string message = error ? error : "unknown error";
+        sqlite3_free(error);
+        throw Error("Cannot open the database file " + file.string() + ": " + message);
+    }
 }
 
 std::string SqliteConnection::serverVersion() {
@@ -235,7 +239,7 @@ std::unique_ptr<ResultReader> SqliteConnection::query(const std::string& sql,
     m_deadline.reset();
     if (timeout)
         m_deadline = std::chrono::steady_clock::now() + *timeout;
-    return std::make_unique<SqliteBatchReader>(*this, m_db, sql, parameters);
+    return std::make_unique<SqliteBatchReader>(*this, m_db.get(), sql, parameters);
 }
 
 void SqliteConnection::execute(const std::string& sql, const std::vector<std::string>& parameters,
@@ -254,7 +258,7 @@ void SqliteConnection::execute(const std::string& sql, const std::vector<std::st
 }
 
 void SqliteConnection::interrupt() {
-    sqlite3_interrupt(m_db);
+    sqlite3_interrupt(m_db.get());
 }
 
 } // namespace tessix

@@ -4,18 +4,25 @@
 
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <optional>
 
 struct sqlite3;
 
 namespace tessix {
 
-// A SQLite database file opened for one request. Opening never creates a file.
+// Closes a database handle; a transaction still open is rolled back first.
+struct SqliteDatabaseCloser {
+    void operator()(sqlite3* db) const;
+};
+
+// A SQLite database file opened for one request. Opening never creates a file. A transaction that the
+// request's statements left open is rolled back when the connection closes, so that no request leaves the
+// file locked behind it.
 class SqliteConnection : public DbConnection {
 public:
     // Throws Error when the file cannot be opened or is not a database.
     explicit SqliteConnection(const std::filesystem::path& file);
-    ~SqliteConnection() override;
     SqliteConnection(const SqliteConnection&) = delete;
     SqliteConnection& operator=(const SqliteConnection&) = delete;
 
@@ -32,7 +39,7 @@ public:
     bool deadlinePassed() const;
 
 private:
-    sqlite3* m_db = nullptr;
+    std::unique_ptr<sqlite3, SqliteDatabaseCloser> m_db;
     std::filesystem::path m_file;
     std::optional<std::chrono::steady_clock::time_point> m_deadline;
 };
