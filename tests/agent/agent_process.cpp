@@ -13,16 +13,12 @@
 
 namespace tessix::test {
 
-namespace {
-
 std::string readWhole(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
 }
-
-} // namespace
 
 int startProgram(const std::string& program, const std::vector<std::string>& arguments,
                  const std::filesystem::path& log) {

@@ -17,6 +17,9 @@ private:
     std::filesystem::path m_path;
 };
 
+// The whole content of a file; empty when it does not exist.
+std::string readWhole(const std::filesystem::path& file);
+
 // Starts `program` with `arguments`, its standard error going to `log` (when given); its process id.
 int startProgram(const std::string& program, const std::vector<std::string>& arguments,
                  const std::filesystem::path& log = {});
