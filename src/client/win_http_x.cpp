@@ -37,6 +37,11 @@ struct WorkingGuard {
     ~WorkingGuard() { flag = false; }
 };
 
+// 307 and 308 repeat the request as it was; the other redirects continue with a GET, as browsers do.
+HttpRequestMethod methodAfterRedirect(int status, HttpRequestMethod method) {
+    return status == 307 || status == 308 ? method : HttpRequestMethod::HTTPrm_Get;
+}
+
 std::int64_t contentLengthOf(const TWinHTTPResponseHeader& header) {
     return parseInt(header.value("Content-Length")).value_or(0);
 }
@@ -48,7 +53,8 @@ struct TWinHttpX::Transfer {
     std::string body;
     size_t uploaded = 0;
     size_t pieceSize = 0;
-    bool followRedirects = true;
+    bool sendCredentials = true; // false once a redirect left the first origin
+    bool replyTooLarge = false;
     char errorText[CURL_ERROR_SIZE] = {};
     std::exception_ptr callbackFailure; // an event handler's exception, raised again after the exchange
 };
@@ -159,15 +165,19 @@ void TWinHttpX::dropConnectionIf(bool changed) {
         Disconnect();
 }
 
-void TWinHttpX::runExchange(HttpRequestMethod method) {
-    if (m_url.empty())
-        throw EWinHttpClientException("Empty URL");
-    WorkingGuard working(WorkingStatus);
+void TWinHttpX::clearReply() {
     ResponseStream.clear();
     ResultSl.clear();
     aResponseContentHeader.clear();
     errorCode = 0;
     errorMessage.clear();
+}
+
+void TWinHttpX::runExchange(HttpRequestMethod method) {
+    if (m_url.empty())
+        throw EWinHttpClientException("Empty URL");
+    WorkingGuard working(WorkingStatus);
+    clearReply();
     if (MultipartPost && method != HttpRequestMethod::HTTPrm_Post)
         throw EWinHttpClientException("RequestMethod must be POST in MultipartPost");
 
@@ -180,27 +190,26 @@ void TWinHttpX::runExchange(HttpRequestMethod method) {
     }
 
     Connect();
-    curl_easy_reset(asCurl(m_handle)); // options only: the open connection stays for reuse
-    configure(transfer, method);
-    HeaderList headers;
-    for (const std::string& line : m_requestHeader.lines())
-        headers.add(line);
-    headers.add("Expect:"); // the body goes at once, as a browser sends it
-    curl_easy_setopt(asCurl(m_handle), CURLOPT_HTTPHEADER, headers.list);
-
-    m_transfer = &transfer;
-    CURLcode code = curl_easy_perform(asCurl(m_handle));
-    m_transfer = nullptr;
-
-    if (transfer.callbackFailure) {
-        Disconnect();
-        std::rethrow_exception(transfer.callbackFailure);
+    const bool followRedirects = !(FInternetOptions & wHttpIo_No_auto_redirect);
+    std::string url = m_url;
+    for (long redirects = 0;; ++redirects) {
+        performHop(transfer, method, url);
+        // A cancelled exchange ends quietly: whoever cancelled does not look at the reply.
+        if (SoftCanceled)
+            return;
+        const std::string next = followRedirects ? redirectTarget() : std::string();
+        if (next.empty())
+            break;
+        if (redirects == kMaxRedirects)
+            failExchange("Maximum (" + std::to_string(kMaxRedirects) + ") redirects followed");
+        method = methodAfterRedirect(aResponseContentHeader.statusCode(), method);
+        checkRedirect(parseHttpUrl(url), parseHttpUrl(next), method);
+        if (OnRedirect)
+            OnRedirect(*this, aResponseContentHeader.value("Location"));
+        transfer.sendCredentials = transfer.sendCredentials && parseHttpUrl(next).sameEndpoint(m_urlParts);
+        url = next;
+        clearReply();
     }
-    // A cancelled exchange ends quietly: whoever cancelled does not look at the reply.
-    if (SoftCanceled)
-        return;
-    if (code != CURLE_OK)
-        failExchange(transfer.errorText[0] ? transfer.errorText : curl_easy_strerror(code));
 
     if (aResponseContentHeader.statusCode() >= 300) {
         errorCode = aResponseContentHeader.statusCode();
@@ -209,12 +218,55 @@ void TWinHttpX::runExchange(HttpRequestMethod method) {
     decodeReply();
 }
 
-void TWinHttpX::configure(Transfer& transfer, HttpRequestMethod method) {
+void TWinHttpX::performHop(Transfer& transfer, HttpRequestMethod method, const std::string& url) {
+    curl_easy_reset(asCurl(m_handle)); // options only: the open connection stays for reuse
+    configure(transfer, method, url);
+    HeaderList headers;
+    for (const std::string& line : m_requestHeader.lines())
+        headers.add(line);
+    headers.add("Expect:"); // the body goes at once, as a browser sends it
+    curl_easy_setopt(asCurl(m_handle), CURLOPT_HTTPHEADER, headers.list);
+
+    transfer.uploaded = 0;
+    m_transfer = &transfer;
+    CURLcode code = curl_easy_perform(asCurl(m_handle));
+    m_transfer = nullptr;
+
+    if (transfer.callbackFailure) {
+        Disconnect();
+        std::rethrow_exception(transfer.callbackFailure);
+    }
+    if (SoftCanceled)
+        return;
+    if (transfer.replyTooLarge)
+        failExchange("The reply is larger than " + std::to_string(MaxReplySize) +
+                     " bytes, the largest reply this client reads");
+    if (code != CURLE_OK)
+        failExchange(transfer.errorText[0] ? transfer.errorText : curl_easy_strerror(code));
+}
+
+std::string TWinHttpX::redirectTarget() const {
+    const int status = aResponseContentHeader.statusCode();
+    if (status < 300 || status >= 400)
+        return {};
+    char* target = nullptr;
+    curl_easy_getinfo(asCurl(m_handle), CURLINFO_REDIRECT_URL, &target);
+    return target ? target : "";
+}
+
+void TWinHttpX::checkRedirect(const HttpUrl& from, const HttpUrl& to, HttpRequestMethod method) {
+    if (from.scheme == "https" && to.scheme == "http")
+        failExchange("A redirect from https to http was refused");
+    // The body carries the account: it goes to the origin it was written for, or nowhere.
+    if (method == HttpRequestMethod::HTTPrm_Post && !to.sameEndpoint(m_urlParts))
+        failExchange("A redirect that posts the request again to another address was refused");
+}
+
+void TWinHttpX::configure(Transfer& transfer, HttpRequestMethod method, const std::string& url) {
     CURL* curl = asCurl(m_handle);
-    curl_easy_setopt(curl, CURLOPT_URL, m_url.c_str());
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, transfer.errorText);
     curl_easy_setopt(curl, CURLOPT_HTTP_VERSION,
                      FProtocolVersion == HttpProtocolVersion::HTTPpv_1_0 ? CURL_HTTP_VERSION_1_0
@@ -242,13 +294,10 @@ void TWinHttpX::configure(Transfer& transfer, HttpRequestMethod method) {
         curl_easy_setopt(curl, CURLOPT_FORBID_REUSE, 1L);
     if (!(FInternetOptions & wHttpIo_No_cookies))
         curl_easy_setopt(curl, CURLOPT_COOKIEFILE, "");
-    transfer.followRedirects = !(FInternetOptions & wHttpIo_No_auto_redirect);
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, transfer.followRedirects ? 1L : 0L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, kMaxRedirects);
 
     if (!m_caCertificateFile.empty())
         curl_easy_setopt(curl, CURLOPT_CAINFO, m_caCertificateFile.c_str());
-    if (!m_userName.empty() || !m_password.empty()) {
+    if (transfer.sendCredentials && (!m_userName.empty() || !m_password.empty())) {
         curl_easy_setopt(curl, CURLOPT_USERNAME, m_userName.c_str());
         curl_easy_setopt(curl, CURLOPT_PASSWORD, m_password.c_str());
         curl_easy_setopt(curl, CURLOPT_HTTPAUTH, CURLAUTH_ANY);
@@ -298,7 +347,7 @@ void TWinHttpX::configure(Transfer& transfer, HttpRequestMethod method) {
 }
 
 void TWinHttpX::decodeReply() {
-    ResponseStream = decompressReply(ResponseStream, unzip_method);
+    ResponseStream = decompressReply(ResponseStream, unzip_method, MaxReplySize);
     std::string text = decodeReplyText(ResponseStream, aResponseContentHeader.value("Content-Type"),
                                        aResponseContentHeader.value("Content-Encoding"));
     ResultSl = splitLines(text);
@@ -316,16 +365,7 @@ size_t TWinHttpX::onHeader(char* data, size_t size, size_t count, void* self) {
     auto* transport = static_cast<TWinHttpX*>(self);
     std::string_view line(data, size * count);
     try {
-        TWinHTTPResponseHeader& header = transport->aResponseContentHeader;
-        bool endOfBlock = trimView(line).empty();
-        if (!endOfBlock) {
-            header.addLine(line);
-            return size * count;
-        }
-        int status = header.statusCode();
-        bool redirect = status >= 300 && status < 400 && !header.value("Location").empty();
-        if (redirect && transport->m_transfer->followRedirects && transport->OnRedirect)
-            transport->OnRedirect(*transport, header.value("Location"));
+        transport->aResponseContentHeader.addLine(line);
     } catch (...) {
         transport->m_transfer->callbackFailure = std::current_exception();
         return 0;
@@ -337,6 +377,11 @@ size_t TWinHttpX::onBody(char* data, size_t size, size_t count, void* self) {
     auto* transport = static_cast<TWinHttpX*>(self);
     if (transport->SoftCanceled)
         return 0;
+    if (size * count >
+        transport->MaxReplySize - std::min(transport->MaxReplySize, transport->ResponseStream.size())) {
+        transport->m_transfer->replyTooLarge = true;
+        return 0;
+    }
     try {
         transport->ResponseStream.append(data, size * count);
         if (transport->OnDownloadProgress)

@@ -7,6 +7,7 @@
 #include "util/error.h"
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -48,6 +49,10 @@ private:
     int m_statusCode;
 };
 
+// The largest reply body read by default: parsing a reply takes several times its size in memory, so an
+// endless or huge reply stops here, well before memory runs out.
+inline constexpr std::size_t kDefaultMaxReplySize = std::size_t(256) << 20;
+
 inline constexpr std::string_view kTessixUserAgent =
     "Mozilla/4.0 (compatible; MSIE 8.0; Windows NT 5.1; Trident/4.0; Mozilla/4.0 (compatible; MSIE 6.0; "
     "Windows NT 5.1; SV1) ; InfoPath.2; .NET CLR 3.0.04506.648; .NET CLR 2.0.50727; .NET CLR 3.0.4506.2152; "
@@ -55,7 +60,9 @@ inline constexpr std::string_view kTessixUserAgent =
 
 // The HTTP client of one client object: collects form fields, posts them as one body, reads the whole
 // reply whatever its status, undoes compression and keeps the reply as text lines. One connection is kept
-// open between exchanges with the same endpoint and settings. Used by one thread at a time, except
+// open between exchanges with the same endpoint and settings. Redirects are followed by hand: a body is
+// posted again only to the same origin (scheme, host and port), credentials go to the first origin only,
+// and an https exchange never continues over http. Used by one thread at a time, except
 // SoftCanceled, which any thread may set.
 class TWinHttpX {
 public:
@@ -118,6 +125,7 @@ public:
     int FReceiveTimeout = 0;
     unsigned FInternetOptions = wHttpIo_Keep_connection;
     bool MultipartPost = false;
+    std::size_t MaxReplySize = kDefaultMaxReplySize; // bytes of the body as read and as decompressed
     UnzipMethod unzip_method = UnzipMethod::Zlib;
     std::atomic<bool> SoftCanceled{false};
     std::atomic<bool> WorkingStatus{false};
@@ -137,7 +145,11 @@ private:
     struct Transfer;
 
     void runExchange(HttpRequestMethod method);
-    void configure(Transfer& transfer, HttpRequestMethod method);
+    void performHop(Transfer& transfer, HttpRequestMethod method, const std::string& url);
+    void configure(Transfer& transfer, HttpRequestMethod method, const std::string& url);
+    void clearReply();
+    std::string redirectTarget() const;
+    void checkRedirect(const HttpUrl& from, const HttpUrl& to, HttpRequestMethod method);
     void decodeReply();
     [[noreturn]] void failExchange(const std::string& systemText);
     void dropConnectionIf(bool changed);

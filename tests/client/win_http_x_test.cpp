@@ -270,6 +270,125 @@ TEST_F(WinHttpXExchange, FollowsRedirectsAndReportsThem) {
     EXPECT_EQ(http.ResultSl, std::vector<std::string>{"moved"});
 }
 
+TEST_F(WinHttpXExchange, AnEndlessOrInflatingReplyStopsAtTheSizeLimit) {
+    server.server().Post("/endless", [](const httplib::Request&, httplib::Response& res) {
+        res.set_chunked_content_provider("text/plain", [](size_t, httplib::DataSink& sink) {
+            const std::string block(65536, 'e');
+            return sink.write(block.data(), block.size());
+        });
+    });
+    server.server().Post("/bomb", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(gzipMember(std::string(8 << 20, 'z')), "gzip");
+    });
+    server.start();
+    http.MaxReplySize = 4 << 20;
+    http.AddVariable("mode", "x");
+
+    EXPECT_EQ(errorOf([&] { http.Post(server.url("/endless")); }),
+              "The reply is larger than 4194304 bytes, the largest reply this client reads - URL:" +
+                  server.url("/endless"));
+    EXPECT_LE(http.ResponseStream.size(), http.MaxReplySize);
+    EXPECT_FALSE(http.WorkingStatus);
+    EXPECT_EQ(errorOf([&] { http.Post(server.url("/bomb")); }),
+              "The decompressed reply is larger than 4194304 bytes");
+
+    http.MaxReplySize = 16 << 20;
+    http.Post(server.url("/bomb"));
+    EXPECT_EQ(http.ResponseStream.size(), size_t(8 << 20));
+}
+
+// A server that records what reached it, for the far end of a redirect.
+struct RecordingServer {
+    LoopbackServer server;
+    std::vector<std::string> requests; // "METHOD body"
+    bool sawCredentials = false;
+
+    RecordingServer() {
+        auto record = [this](const httplib::Request& req, httplib::Response& res) {
+            requests.push_back(req.method + " " + req.body);
+            if (!req.has_header("Authorization")) {
+                // A challenge: a client that holds credentials for this server would answer it.
+                res.status = 401;
+                res.set_header("WWW-Authenticate", "Basic realm=\"r\"");
+                return;
+            }
+            sawCredentials = true;
+            res.set_content("far end", "text/plain");
+        };
+        server.server().Get("/to", record);
+        server.server().Post("/to", record);
+        server.start();
+    }
+};
+
+struct RedirectCase {
+    int status;
+    std::vector<std::string> farRequests; // what the other origin receives
+    std::string error;                    // the start of the exchange's error, or empty
+};
+
+TEST_F(WinHttpXExchange, ARedirectNeverPostsOrSendsCredentialsToAnotherOrigin) {
+    RecordingServer far;
+    int status = 0;
+    server.server().Post("/from", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_redirect(far.server.url("/to"), status);
+    });
+    server.start();
+    http.SetUserName("user");
+    http.SetPassword("secret");
+    http.AddVariable("password", "scrambled");
+
+    const RedirectCase cases[] = {
+        {307, {}, "A redirect that posts the request again to another address was refused - URL:"},
+        {308, {}, "A redirect that posts the request again to another address was refused - URL:"},
+        {302, {"GET "}, ""},
+        {303, {"GET "}, ""},
+    };
+    for (const RedirectCase& c : cases) {
+        status = c.status;
+        far.requests.clear();
+        std::string error = errorOf([&] { http.Post(server.url("/from")); });
+        EXPECT_EQ(far.requests, c.farRequests) << c.status;
+        EXPECT_FALSE(far.sawCredentials) << c.status;
+        if (c.error.empty())
+            EXPECT_EQ(http.errorCode, 401) << c.status << error;
+        else
+            EXPECT_TRUE(error.starts_with(c.error)) << c.status << error;
+    }
+    http.Disconnect(); // the far server stops at once instead of waiting out the kept connection
+}
+
+TEST_F(WinHttpXExchange, ARedirectWithinTheOriginPostsTheBodyAgain) {
+    std::string received;
+    server.server().Post(
+        "/from", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/to", 307); });
+    server.server().Post("/to", [&](const httplib::Request& req, httplib::Response& res) {
+        received = req.body;
+        res.set_content("here", "text/plain");
+    });
+    server.start();
+    http.AddVariable("mode", "x");
+    http.Post(server.url("/from"));
+    EXPECT_EQ(received, "mode=x");
+    EXPECT_EQ(http.ResultSl, std::vector<std::string>{"here"});
+}
+
+TEST(WinHttpXHttps, ARedirectFromHttpsToHttpIsRefused) {
+    const std::string dir = std::string(TESSIX_FIXTURES_DIR) + "/client/";
+    RecordingServer plain;
+    LoopbackServer secure(dir + "loopback_cert.pem", dir + "loopback_key.pem");
+    secure.server().Get("/s", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_redirect(plain.server.url("/to"), 302);
+    });
+    secure.start();
+
+    TWinHttpX http;
+    http.SetCaCertificateFile(dir + "loopback_cert.pem");
+    EXPECT_EQ(errorOf([&] { http.Get(secure.url("/s")); }),
+              "A redirect from https to http was refused - URL:" + secure.url("/s"));
+    EXPECT_TRUE(plain.requests.empty());
+}
+
 TEST_F(WinHttpXExchange, GoesThroughANamedProxyUnlessBypassed) {
     LoopbackServer proxy;
     std::vector<std::string> proxied;
