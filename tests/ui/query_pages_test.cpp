@@ -4,9 +4,11 @@
 #include "project/named_lock.h"
 #include "project/project_operations.h"
 #include "project/settings_folder.h"
+#include "ui/query/page_renumbering.h"
 #include "ui/query/query_pages.h"
 #include "ui/query/sql_editor.h"
 #include "util/reporter.h"
+#include "util/strings.h"
 #include "util/temp_folder.h"
 #include "util/text_file.h"
 
@@ -134,6 +136,62 @@ private slots:
         QCOMPARE(m_editor->text(), QString("c"));
         m_pages->ArrangePages();
         QCOMPARE(QString::fromStdString(infos().back()), QString("No arrangements were performed."));
+    }
+
+    // Names that sort before the page they copy, differ only in case, are not numbers or look like the
+    // temporary names, plus a page another copy made after the list was read: each text survives.
+    void arrangeKeepsEveryPageWhateverNamesTheFolderHolds() {
+        writePage("editor_001 (copy).sql", "copy");
+        writePage("editor_001.sql", "one");
+        writePage("editor_002.sql", "two");
+        writePage("Editor_002.SQL", "TWO");
+        writePage("editor_10.sql", "ten");
+        writePage("editor_arranging_1.sql", "left over");
+        writePage("editor_x.sql", "x");
+        m_pages->LoadEditorFiles();
+        m_pages->LoadEditor(page("editor_002.sql"));
+        m_editor->setText("two changed");
+        writePage("editor_0005.sql", "five");
+
+        m_pages->ArrangePages();
+
+        const std::vector<std::string> texts = {"five",        "copy", "one",       "TWO",
+                                                "two changed", "ten",  "left over", "x"};
+        std::vector<std::string> expectedNames;
+        for (size_t i = 0; i < texts.size(); ++i) {
+            expectedNames.push_back(pageFileName(int(i) + 1));
+            QCOMPARE(trimRight(readTextFile(page(expectedNames.back().c_str()))), texts[i]);
+        }
+        QCOMPARE(m_pages->names(), expectedNames);
+        QCOMPARE(size_t(std::distance(fs::directory_iterator(folder()), fs::directory_iterator())),
+                 texts.size());
+        QCOMPARE(currentName(), QString("editor_005.sql"));
+        QCOMPARE(m_pages->selectedIndex(), 4);
+        QCOMPARE(m_editor->text(), QString("two changed"));
+        QCOMPARE(QString::fromStdString(infos().back()), QString("Arrangement completed for 8 editors"));
+        QVERIFY(m_reporter.texts(RecordingReporter::Kind::Error).empty());
+        // The current page is still held under its new name.
+        QVERIFY(!m_editor->isReadOnly());
+        QVERIFY(!NamedLock::tryAcquire(m_pages->pageLockName(m_pages->currentPath())));
+    }
+
+    void aPageWhoseNumberIsTakenKeepsATemporaryPageName() {
+        writePage("editor_001.sql", "first");
+        writePage("editor_005.sql", "a");
+        writePage("editor_007.sql", "b");
+        fs::create_directory(folder() / "editor_002.sql");
+        const std::vector<PageRename> renames =
+            pageRenumbering({"editor_001.sql", "editor_005.sql", "editor_007.sql"});
+        QCOMPARE(renames.size(), size_t(2));
+        QCOMPARE(renames[0].to, std::string("editor_002.sql"));
+        const RenumberOutcome outcome = renumberPageFiles(folder(), renames);
+        QCOMPARE(outcome.moved, 1);
+        QCOMPARE(outcome.failures.size(), size_t(1));
+        QCOMPARE(readTextFile(page("editor_003.sql")), std::string("b"));
+        const std::string kept = outcome.nowNamed.at("editor_005.sql");
+        QCOMPARE(readTextFile(page(kept.c_str())), std::string("a"));
+        m_pages->LoadEditorFiles();
+        QCOMPARE(m_pages->names(), (std::vector<std::string>{"editor_001.sql", "editor_003.sql", kept}));
     }
 
     void deletingTheCurrentLastPageSelectsTheNewLastOne() {

@@ -3,6 +3,7 @@
 #include "project/named_lock.h"
 #include "project/project_operations.h"
 #include "ui/query/page_editor.h"
+#include "ui/query/page_renumbering.h"
 #include "util/error.h"
 #include "util/reporter.h"
 #include "util/strings.h"
@@ -24,8 +25,11 @@ std::string fileNameOf(const std::string& path) {
     return fs::path(path).filename().string();
 }
 
+// Names that differ in letter case only are distinct files here; they keep a fixed order too.
 bool lessIgnoringCase(const std::string& a, const std::string& b) {
-    return toLowerAscii(a) < toLowerAscii(b);
+    const std::string lowerA = toLowerAscii(a);
+    const std::string lowerB = toLowerAscii(b);
+    return lowerA != lowerB ? lowerA < lowerB : a < b;
 }
 
 bool isPageFileName(const std::string& name) {
@@ -145,14 +149,7 @@ void QueryPages::LoadEditor(const std::string& path) {
         }
         m_editor.setPageModified(false);
         m_currentPath = path;
-        const std::string lockName = pageLockName(path);
-        try {
-            m_lock = NamedLock::tryAcquire(lockName);
-            m_editor.setPageLocked(m_lock == nullptr);
-        } catch (const Error&) {
-            m_editor.setPageLocked(false);
-            m_reporter.showNotice("could not set mutex: " + lockName);
-        }
+        lockCurrentPage();
     }
     const std::string name = fileNameOf(path);
     if (std::none_of(m_names.begin(), m_names.end(), [&](const std::string& n) { return n == name; })) {
@@ -160,6 +157,17 @@ void QueryPages::LoadEditor(const std::string& path) {
         std::sort(m_names.begin(), m_names.end(), lessIgnoringCase);
     }
     selectName(name);
+}
+
+void QueryPages::lockCurrentPage() {
+    const std::string lockName = pageLockName(m_currentPath);
+    try {
+        m_lock = NamedLock::tryAcquire(lockName);
+        m_editor.setPageLocked(m_lock == nullptr);
+    } catch (const Error&) {
+        m_editor.setPageLocked(false);
+        m_reporter.showNotice("could not set mutex: " + lockName);
+    }
 }
 
 void QueryPages::AutoSaveCurrentEditor() {
@@ -266,37 +274,39 @@ void QueryPages::DeletePage(const std::string& path) {
 }
 
 void QueryPages::ArrangePages() {
+    if (!active())
+        return;
     const std::string currentName = fileNameOf(m_currentPath);
     if (!m_currentPath.empty() && !m_lock)
         m_reporter.showInfo("Could not verify mutex for current editor: " + currentName);
+    // The folder, not the list, says which pages exist: a page another copy made must not be overlooked.
+    LoadEditorFiles();
     for (const std::string& name : m_names)
         if (!equalsIgnoreCase(name, currentName) && lockedElsewhere(pagePath(name))) {
             m_reporter.showInfo("Editor is locked in another session: " + name);
+            selectName(currentName);
             return;
         }
     AutoSaveCurrentEditor();
-    const int remembered = m_selected;
-    std::vector<std::string> sorted = m_names;
-    std::sort(sorted.begin(), sorted.end(), lessIgnoringCase);
-    int moves = 0;
-    for (size_t j = 0; j < sorted.size(); ++j) {
-        const std::string source = pagePath(sorted[j]);
-        const std::string target = pagePath(pageFileName(int(j) + 1));
-        std::error_code error;
-        if (!fs::exists(source, error) || equalsIgnoreCase(source, target))
-            continue;
-        fs::remove(target, error);
-        fs::rename(source, target, error);
-        if (!error)
-            ++moves;
-    }
-    if (moves == 0) {
+    const std::vector<PageRename> renames = pageRenumbering(m_names);
+    if (renames.empty()) {
+        selectName(currentName);
         m_reporter.showInfo("No arrangements were performed.");
         return;
     }
+    const bool holdingCurrent = m_lock != nullptr;
+    ReleaseEditorMutex();
+    const RenumberOutcome outcome = renumberPageFiles(m_folder, renames);
+    // The editor keeps its text and modified state: only the name of the page it shows changes.
+    if (auto moved = outcome.nowNamed.find(currentName); moved != outcome.nowNamed.end())
+        m_currentPath = pagePath(moved->second);
+    if (holdingCurrent)
+        lockCurrentPage();
     LoadEditorFiles();
-    selectPage(remembered);
-    m_reporter.showInfo("Arrangement completed for " + std::to_string(moves) + " editors");
+    selectName(fileNameOf(m_currentPath));
+    if (!outcome.failures.empty())
+        m_reporter.showError("Some editors kept another name:\n" + join(outcome.failures, "\n"));
+    m_reporter.showInfo("Arrangement completed for " + std::to_string(outcome.moved) + " editors");
     if (onArranged)
         onArranged();
 }

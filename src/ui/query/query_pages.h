@@ -57,7 +57,8 @@ public:
     void selectPage(int index);
     // Deletes a page after confirmation; the current one is replaced by its neighbour or a new page.
     void DeletePage(const std::string& path);
-    // Renumbers the pages 001, 002, ... in their order, unless another copy holds one of them.
+    // Renumbers the pages 001, 002, ... in their order, unless another copy holds one of them; no page's
+    // text is lost, and the editor keeps the current page's text under its new name.
     void ArrangePages();
     // The listed pages whose file holds the text (any letter case); all of them for an empty text.
     std::vector<std::string> searchPages(const std::string& text) const;
@@ -80,6 +81,8 @@ public:
 
 private:
     bool isCurrent(const std::string& path) const;
+    // Takes the lock of the current page; without it the editor is read-only.
+    void lockCurrentPage();
     bool skippedForNewPage(const std::string& path) const;
     void writeEditorTo(const std::string& path);
     void selectName(const std::string& name);
