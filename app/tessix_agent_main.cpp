@@ -24,7 +24,7 @@ constexpr int kLocalHostDefaultPort = 82;
 void printUsage() {
     std::cerr << "usage: tessix-agent --root FOLDER [--port N] [--bind ADDR] [--cert FILE --key FILE] "
                  "[--threads N] "
-                 "[--quiet]\n"
+                 "[--head-timeout S] [--body-timeout S] [--idle-timeout S] [--quiet]\n"
                  "       tessix-agent --local-host FOLDER [--port N]\n"
                  "       tessix-agent --stop FOLDER\n";
 }
@@ -41,6 +41,10 @@ int numberArgument(const std::string& name, const std::string& text) {
     if (!value || *value < 0 || *value > 65535)
         throw Error("invalid value for " + name + ": " + text);
     return static_cast<int>(*value);
+}
+
+std::chrono::milliseconds secondsArgument(const std::string& name, const std::string& text) {
+    return std::chrono::seconds(std::max(1, numberArgument(name, text)));
 }
 
 CommandLine parseCommandLine(int argc, char** argv) {
@@ -67,6 +71,12 @@ CommandLine parseCommandLine(int argc, char** argv) {
             line.options.keyFile = value;
         else if (name == "--threads")
             line.options.threads = std::max(1, numberArgument(name, value));
+        else if (name == "--head-timeout")
+            line.options.limits.headTimeout = secondsArgument(name, value);
+        else if (name == "--body-timeout")
+            line.options.limits.bodyTimeout = secondsArgument(name, value);
+        else if (name == "--idle-timeout")
+            line.options.limits.idleTimeout = secondsArgument(name, value);
         else if (name == "--local-host")
             line.localHostFolder = value;
         else if (name == "--stop")

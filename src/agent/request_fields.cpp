@@ -1,5 +1,6 @@
 #include "agent/request_fields.h"
 
+#include "agent/multipart_body.h"
 #include "protocol/scramble.h"
 #include "util/strings.h"
 
@@ -64,6 +65,18 @@ void addUrlEncodedFields(RequestFields& fields, std::string_view body) {
             equals == std::string_view::npos ? std::string_view() : pair.substr(equals + 1);
         fields.add(percentDecode(name), percentDecode(value));
     }
+}
+
+RequestFields requestFields(std::string_view target, std::string_view contentType, std::string_view body) {
+    RequestFields fields;
+    std::size_t question = target.find('?');
+    if (question != std::string_view::npos)
+        addUrlEncodedFields(fields, target.substr(question + 1));
+    if (isMultipartForm(contentType))
+        addMultipartFields(fields, contentType, body);
+    else
+        addUrlEncodedFields(fields, body);
+    return fields;
 }
 
 } // namespace tessix

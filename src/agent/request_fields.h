@@ -25,4 +25,8 @@ private:
 // Adds every name=value pair of an "application/x-www-form-urlencoded" text ("+" is a blank, %XX a byte).
 void addUrlEncodedFields(RequestFields& fields, std::string_view body);
 
+// The fields of one request: its query string first, then its body (multipart/form-data, else read as
+// URL-encoded). Throws Error for a multipart body that is cut or malformed.
+RequestFields requestFields(std::string_view target, std::string_view contentType, std::string_view body);
+
 } // namespace tessix

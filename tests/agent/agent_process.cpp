@@ -86,11 +86,24 @@ AgentProcess::AgentProcess(const std::filesystem::path& root, const std::vector<
 }
 
 AgentProcess::~AgentProcess() {
-    kill(m_pid, SIGTERM);
-    int status = 0;
-    waitpid(m_pid, &status, 0);
+    if (m_pid > 0) {
+        kill(m_pid, SIGTERM);
+        int status = 0;
+        waitpid(m_pid, &status, 0);
+    }
     std::error_code ignored;
     std::filesystem::remove(m_logFile, ignored);
+}
+
+void AgentProcess::terminate() const {
+    kill(m_pid, SIGTERM);
+}
+
+int AgentProcess::waitForExit() {
+    int code = tessix::test::waitForExit(m_pid);
+    if (code != -1)
+        m_pid = -1;
+    return code;
 }
 
 std::string AgentProcess::log() const {

@@ -37,6 +37,10 @@ public:
                           const std::vector<std::string>& extraArguments = {});
     ~AgentProcess();
     int port() const { return m_port; }
+    // Sends the agent SIGTERM, as a service manager stops it.
+    void terminate() const;
+    // Waits for the agent to end (see waitForExit); the object then owns no process.
+    int waitForExit();
     // What the agent wrote to standard error so far.
     std::string log() const;
 
