@@ -151,7 +151,7 @@ int runLocalHost(CommandLine& line) {
     line.options.bindAddress = "127.0.0.1";
     line.options.port = line.portGiven ? line.options.port : kLocalHostDefaultPort;
     line.options.fallBackToFreePort = true;
-    AgentServer server(line.options, mssqlPageKind(), sqlitePageKind());
+    AgentServer server(line.options, mssqlPageKind(), sqlitePageKind(localHostDataFolders(folder)));
     if (!server.bind())
         throw Error("could not listen on 127.0.0.1");
     instance.announce(server.port());

@@ -4,6 +4,7 @@
 #include "util/strings.h"
 
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
 #include <sstream>
@@ -121,6 +122,17 @@ bool stopLocalHost(const std::filesystem::path& folder, int waitMilliseconds) {
         std::this_thread::sleep_for(kPollInterval);
     }
     return true;
+}
+
+std::vector<std::filesystem::path> localHostDataFolders(const std::filesystem::path& folder) {
+    std::filesystem::path own = std::filesystem::absolute(folder).lexically_normal();
+    if (!own.has_filename())
+        own = own.parent_path(); // a trailing "/"
+    std::vector<std::filesystem::path> folders = {own.parent_path()};
+    const char* home = std::getenv("HOME");
+    if (home && std::filesystem::path(home).is_absolute())
+        folders.emplace_back(home);
+    return folders;
 }
 
 } // namespace tessix

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <vector>
 
 namespace tessix {
 
@@ -35,6 +36,11 @@ std::optional<int> runningLocalHostPort(const std::filesystem::path& folder, int
 
 // Writes the port file of the folder (atomically).
 void writePortRequestFile(const std::filesystem::path& folder, int port);
+
+// The folders besides its own whose database files a local agent serves: it answers only its own user (its
+// password is readable by that user alone), whose files are the desktop's settings folder (the parent of
+// the local agent folder, holding the demo database) and the home folder.
+std::vector<std::filesystem::path> localHostDataFolders(const std::filesystem::path& folder);
 
 // Asks the server of the folder to stop and waits until it has; false when none was running.
 bool stopLocalHost(const std::filesystem::path& folder, int waitMilliseconds = 10000);

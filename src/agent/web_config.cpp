@@ -38,6 +38,10 @@ WebConfig readWebConfig(const std::filesystem::path& folder) {
             if (!bytes || *bytes <= 0)
                 throw Error("Configuration Error: max_request_bytes must be a positive number of bytes");
             config.maxRequestBytes = static_cast<std::uint64_t>(*bytes);
+        } else if (key == "data_folders") {
+            for (const std::string& folder : split(value, ';'))
+                if (!trim(folder).empty())
+                    config.dataFolders.push_back(trim(folder));
         }
     }
     for (pugi::xml_node entry : configuration.child("connectionStrings").children()) {

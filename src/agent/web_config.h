@@ -21,6 +21,9 @@ struct WebConfig {
     std::string odbcDriver = "FreeTDS";
     // appSettings "max_request_bytes": the largest request body accepted.
     std::uint64_t maxRequestBytes = kDefaultMaxRequestBytes;
+    // appSettings "data_folders", separated by ";": folders besides the agent folder whose database files
+    // the SQLite page may open.
+    std::vector<std::string> dataFolders;
 
     // True when error pages may name the exception for a caller on this (local or remote) address.
     bool showsErrorDetails(bool localCaller) const;

@@ -292,7 +292,7 @@ TEST_F(AgentEndToEnd, CompressionOnlyForExactlyTrue) {
 TEST_F(AgentEndToEnd, CellsAreRenderedAndEscapedByDeclaredType) {
     AgentReply reply = compact().post("open_sql", fields({{"sql", "select * from customers order by id"}}));
     EXPECT_EQ(GetReplySection(reply.text, "table1"),
-              "<table><tr bgcolor=aaaaff><td>AutoRowId:int<td>id:INTEGER:8<td>name:NVARCHAR:50"
+              "<table><tr bgcolor=aaaaff><td>AutoRowId:int<td>id:bigint:8<td>name:NVARCHAR:50"
               "<td>note:TEXT:2147483647<td>active:BOOLEAN:8<td>joined:DATETIME:8<td>born:DATE:8<td>photo:"
               "BLOB:2147483647"
               "<td>price:DECIMAL:10"
@@ -309,9 +309,9 @@ TEST_F(AgentEndToEnd, OpenSqlWritesEveryResultSetAndExecutedOk) {
                                                    "where 0"}}));
     EXPECT_EQ(
         afterHeader(three.text),
-        "\r\n[table1]\r\n<table><tr bgcolor=aaaaff><td>AutoRowId:int<td>a:INTEGER:8<tr><td>1<td>1</table>"
+        "\r\n[table1]\r\n<table><tr bgcolor=aaaaff><td>AutoRowId:int<td>a:bigint:8<tr><td>1<td>1</table>"
         "\r\n[table2]\r\n<table><tr "
-        "bgcolor=aaaaff><td>AutoRowId:int<td>2:INTEGER:8<td>3:INTEGER:8<tr><td>1<td>2<td>3"
+        "bgcolor=aaaaff><td>AutoRowId:int<td>2:bigint:8<td>3:bigint:8<tr><td>1<td>2<td>3"
         "</table>\r\n[table3]\r\n<table><tr bgcolor=aaaaff><td>AutoRowId:int<td>c:TEXT:2147483647</table>");
 
     AgentReply update = compact().post("open_sql", fields({{"sql", "update log set text = 'x' where 0"}}));
@@ -380,6 +380,52 @@ TEST_F(AgentEndToEnd, NoRequestLeavesATransactionOpenBehindIt) {
                    fields({{"sql", "begin--new command\ninsert into log (text) values ('open')"}}));
     EXPECT_TRUE(writableByAnother());
     EXPECT_EQ(rowCount(root() / "demo.db", "log"), before + 2);
+}
+
+TEST_F(AgentEndToEnd, StatementsCannotReachFilesOutsideTheAgentsFolders) {
+    TempFolder outside;
+    const std::string outsideFile = (outside.path() / "copy.db").string();
+    for (const std::string& sql :
+         {"attach '" + outsideFile + "' as other",
+          "attach '" + outside.path().string() + "/' || 'x.db' as other",
+          "attach 'file:" + outsideFile + "?mode=rwc' as other", "vacuum into '" + outsideFile + "'",
+          std::string("attach '../copy.db' as other")}) {
+        AgentReply reply = compact().post("exec_sql", fields({{"sql", sql}}));
+        EXPECT_TRUE(startsWith(reply.text, "error: ") && contains(reply.text, "authoriz"))
+            << sql << ": " << reply.text;
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(outside.path()));
+    EXPECT_TRUE(startsWith(
+        compact().post("open_sql", fields({{"sql", "select load_extension('libm.so.6')"}})).text, "error: "));
+
+    // Inside the agent folder both work.
+    const std::string inside = (root() / "copy.db").string();
+    EXPECT_EQ(afterHeader(compact().post("exec_sql", fields({{"sql", "vacuum into '" + inside + "'"}})).text),
+              "");
+    EXPECT_EQ(
+        afterHeader(compact().post("exec_sql", fields({{"sql", "attach '" + inside + "' as copy"}})).text),
+        "");
+    std::filesystem::remove(inside);
+}
+
+TEST_F(AgentEndToEnd, DataFoldersOfWebConfigAreServedAndErrorsNameNoServerFolder) {
+    TempFolder listed;
+    createDemoDatabase(listed.path() / "listed.db");
+    AgentClient listedFile(s_agent->port(), "tessix_user1", kPassword,
+                           "Data Source=" + (listed.path() / "listed.db").string());
+    EXPECT_EQ(listedFile.post("get_databases").status, 500);
+    writeFile(
+        root() / "web.config",
+        webConfig("false", "Off", "<add key=\"data_folders\" value=\" ; " + listed.path().string() + "\"/>"));
+    EXPECT_NE(listedFile.post("get_databases").text.find("<td>listed</table>"), std::string::npos);
+
+    for (const char* dataSource : {"./missing.db", "../demo.db", "|DataDirectory|nosuch.db"}) {
+        AgentReply failed =
+            AgentClient(s_agent->port(), "tessix_user1", kPassword, std::string("Data Source=") + dataSource)
+                .post("test_http");
+        EXPECT_EQ(failed.status, 500) << dataSource;
+        EXPECT_EQ(failed.text.find(root().string()), std::string::npos) << failed.text;
+    }
 }
 
 TEST_F(AgentEndToEnd, UnknownAndMissingModesAnswerTheHeaderAlone) {
@@ -463,7 +509,7 @@ TEST_F(AgentEndToEnd, DatabaseSchemaHasTableBlocksAndOtherObjects) {
     EXPECT_NE(
         ddl.find(
             rule + "OBJECT: customers TYPE: Table OWNER: \r\n" + line +
-            "id INTEGER IDENTITY NULL\r\nname NVARCHAR(50) NOT NULL\r\nnote TEXT NULL\r\n"
+            "id INTEGER IDENTITY NOT NULL\r\nname NVARCHAR(50) NOT NULL\r\nnote TEXT NULL\r\n"
             "active BOOLEAN NULL DEFAULT 1\r\njoined DATETIME NULL\r\nborn DATE NULL\r\nphoto BLOB NULL\r\n"
             "price DECIMAL (10,2) NULL DEFAULT '12:30'\r\n\r\nPRIMARY KEY: id\r\n\r\n\r\n"),
         std::string::npos)

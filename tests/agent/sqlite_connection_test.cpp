@@ -44,7 +44,7 @@ TEST_F(SqliteConnectionFailures, FailingStatementsLeaveNoDescriptorBehind) {
     };
     auto runAll = [&] {
         for (const std::string& sql : failing) {
-            SqliteConnection connection(m_file);
+            SqliteConnection connection(m_file, {m_folder.path()});
             EXPECT_THROW(
                 {
                     auto reader = connection.query(sql, {}, kNoTimeout);
@@ -69,17 +69,17 @@ TEST_F(SqliteConnectionFailures, AFileThatIsNoDatabaseLeavesNoDescriptorBehind) 
     std::FILE* out = std::fopen(text.c_str(), "w");
     std::fputs("this is not a database file, but long enough to be read as one............", out);
     std::fclose(out);
-    EXPECT_THROW(SqliteConnection{text}, Error);
+    EXPECT_THROW(SqliteConnection(text, {}), Error);
     std::size_t before = openDescriptors();
     for (int i = 0; i < 2000; ++i)
-        EXPECT_THROW(SqliteConnection{text}, Error);
+        EXPECT_THROW(SqliteConnection(text, {}), Error);
     EXPECT_EQ(openDescriptors(), before);
 }
 
 // Another program must be able to write as soon as the request that opened a transaction is over.
 TEST_F(SqliteConnectionFailures, ATransactionLeftOpenIsRolledBackWhenTheConnectionCloses) {
     {
-        SqliteConnection connection(m_file);
+        SqliteConnection connection(m_file, {m_folder.path()});
         connection.execute("begin", {}, kNoTimeout);
         connection.execute("insert into t (v) values ('uncommitted')", {}, kNoTimeout);
         EXPECT_THROW(connection.execute("insert into t values (1, 'duplicate')", {}, kNoTimeout), DbError);

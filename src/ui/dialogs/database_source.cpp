@@ -1,6 +1,7 @@
 #include "ui/dialogs/database_source.h"
 
 #include "agent/db/connection.h"
+#include "agent/local_host.h"
 #include "agent/page.h"
 #include "agent/providers/odbc/mssql_page.h"
 #include "agent/providers/odbc/mssql_statements.h"
@@ -20,7 +21,8 @@ namespace {
 // Opens the connection the way the local agent would open it for this connection string.
 std::unique_ptr<DbConnection> openDirectly(const std::string& connectionString) {
     const std::filesystem::path folder = localAgentFolder();
-    const PageKind kind = usesCompactPage(connectionString) ? sqlitePageKind() : mssqlPageKind();
+    const PageKind kind =
+        usesCompactPage(connectionString) ? sqlitePageKind(localHostDataFolders(folder)) : mssqlPageKind();
     RequestCancellation notCancelled;
     return kind.open(connectionString, folder, readWebConfig(folder), notCancelled);
 }

@@ -104,9 +104,11 @@ std::string tableSchemaText(const TableFacts& facts) {
             line += sizeSuffix(column.type);
         else if (column.type.isDecimalType() && !column.type.arguments.empty())
             line += " " + sizeSuffix(column.type);
-        if (facts.rowidAlias && column.primaryKeyOrder == 1)
+        // The row id never holds NULL, whatever the declaration says.
+        bool rowId = facts.rowidAlias && column.primaryKeyOrder == 1;
+        if (rowId)
             line += " IDENTITY";
-        line += column.notNull ? " NOT NULL" : " NULL";
+        line += column.notNull || rowId ? " NOT NULL" : " NULL";
         if (column.defaultText)
             line += " DEFAULT " + *column.defaultText;
         text += line + "\r\n";
@@ -219,7 +221,7 @@ void SqliteCatalog::getTableSchema(Page& page, const std::string& objectName) co
                                 "SELECT * FROM pragma_table_xinfo('" + name + "')"));
     std::vector<std::vector<CellValue>> rows;
     for (const ColumnFacts& column : facts.columns) {
-        std::string typeName = reportedTypeName(column.type, 0);
+        std::string typeName = reportedTypeName(column.type);
         auto text = [](std::string value) { return CellValue{false, CellKind::Default, std::move(value)}; };
         bool decimal = column.type.isDecimalType();
         rows.push_back(
@@ -246,7 +248,7 @@ void SqliteCatalog::getTableSchema2(Page& page, const std::string& tableName) co
     TableFacts facts = tableFacts(page, tableName);
     std::vector<std::string> items;
     for (const ColumnFacts& column : facts.columns) {
-        std::string item = column.name + ":" + reportedTypeName(column.type, 0);
+        std::string item = column.name + ":" + reportedTypeName(column.type);
         if (column.type.isCharacterType())
             item += ":" + (column.type.arguments.empty() ? std::string("MAX") : column.type.arguments[0]);
         else if (column.type.isDecimalType() && !column.type.arguments.empty())

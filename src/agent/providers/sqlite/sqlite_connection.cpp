@@ -1,10 +1,10 @@
 #include "agent/providers/sqlite/sqlite_connection.h"
 
+#include "agent/providers/sqlite/data_folders.h"
 #include "agent/providers/sqlite/sqlite_types.h"
 #include "util/error.h"
 #include "util/strings.h"
 
-#include <charconv>
 #include <sqlite3.h>
 
 namespace tessix {
@@ -21,60 +21,38 @@ struct StatementFinalizer {
 // unfinalized statement keeps its connection, its file descriptor and its locks alive after closing).
 using StatementHandle = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
 
-std::string realText(double value) {
-    char text[64];
-    auto result = std::to_chars(text, text + sizeof text, value);
-    return std::string(text, result.ptr);
-}
-
 std::string columnText(sqlite3_stmt* statement, int column) {
     const unsigned char* text = sqlite3_column_text(statement, column);
     return text ? std::string(reinterpret_cast<const char*>(text), sqlite3_column_bytes(statement, column))
                 : std::string();
 }
 
-CellValue boolValue(sqlite3_stmt* statement, int column, int storageClass) {
-    if (storageClass == SQLITE_INTEGER || storageClass == SQLITE_FLOAT)
-        return {false, CellKind::Bool, sqlite3_column_double(statement, column) != 0 ? "1" : "0"};
-    std::string text = columnText(statement, column);
-    if (equalsIgnoreCase(text, "true") || text == "1")
-        return {false, CellKind::Bool, "1"};
-    if (equalsIgnoreCase(text, "false") || text == "0")
-        return {false, CellKind::Bool, "0"};
-    return {false, CellKind::Default, text};
-}
-
-CellValue dateValue(const std::string& text, ValueRule rule) {
-    std::string normalized = normalizedDateTime(text);
-    if (normalized.empty())
-        return {false, CellKind::Default, text};
-    if (rule == ValueRule::Date && text.size() == 10)
-        return {false, CellKind::Date, text};
-    return {false, CellKind::DateTime, normalized};
-}
-
-CellValue cellOf(sqlite3_stmt* statement, int column, ValueRule rule) {
-    int storageClass = sqlite3_column_type(statement, column);
-    switch (storageClass) {
-    case SQLITE_NULL:
-        return {true, CellKind::Default, {}};
+StoredValue storedValue(sqlite3_stmt* statement, int column) {
+    StoredValue value;
+    switch (sqlite3_column_type(statement, column)) {
+    case SQLITE_INTEGER:
+        value.storageClass = StoredValue::Class::Integer;
+        value.integer = sqlite3_column_int64(statement, column);
+        break;
+    case SQLITE_FLOAT:
+        value.storageClass = StoredValue::Class::Real;
+        value.real = sqlite3_column_double(statement, column);
+        break;
+    case SQLITE_TEXT:
+        value.storageClass = StoredValue::Class::Text;
+        value.text = columnText(statement, column);
+        break;
     case SQLITE_BLOB:
-        return {false, CellKind::Binary, {}};
+        value.storageClass = StoredValue::Class::Blob;
+        break;
     default:
         break;
     }
-    if (rule == ValueRule::Bool)
-        return boolValue(statement, column, storageClass);
-    if (storageClass == SQLITE_INTEGER)
-        return {false, CellKind::Default, std::to_string(sqlite3_column_int64(statement, column))};
-    if (storageClass == SQLITE_FLOAT)
-        return {false, CellKind::Default, realText(sqlite3_column_double(statement, column))};
-    std::string text = columnText(statement, column);
-    if (rule == ValueRule::DateTime || rule == ValueRule::Date)
-        return dateValue(text, rule);
-    return {false, CellKind::Default, std::move(text)};
+    return value;
 }
 
+// Reads the results of a batch. The first rows of each result (as many as the page shows) are read ahead,
+// so that the type of each column is decided from every value the page will send.
 class SqliteBatchReader : public ResultReader {
 public:
     SqliteBatchReader(SqliteConnection& connection, sqlite3* db, const std::string& sql,
@@ -90,25 +68,24 @@ public:
     bool nextRow() override {
         if (!m_statement)
             return false;
-        if (m_firstRowPending) {
-            m_firstRowPending = false;
+        if (m_nextAhead < m_ahead.size()) {
+            m_current = std::move(m_ahead[m_nextAhead++]);
             return true;
         }
-        if (m_exhausted)
+        // Stepping a finished statement would run it again.
+        if (!m_rowPending && (m_exhausted || !step())) {
+            m_exhausted = true;
             return false;
-        int result = sqlite3_step(m_statement.get());
-        if (result == SQLITE_ROW)
-            return true;
-        m_exhausted = true;
-        if (result != SQLITE_DONE)
-            fail();
-        return false;
+        }
+        m_rowPending = false;
+        m_current = storedRow();
+        return true;
     }
 
     void readRow(std::vector<CellValue>& cells) override {
         cells.clear();
-        for (std::size_t i = 0; i < m_rules.size(); ++i)
-            cells.push_back(cellOf(m_statement.get(), static_cast<int>(i), m_rules[i]));
+        for (std::size_t i = 0; i < m_typings.size(); ++i)
+            cells.push_back(m_typings[i].cell(m_current.at(i)));
     }
 
     bool nextResult() override {
@@ -124,7 +101,25 @@ private:
         throw DbError(message);
     }
 
-    // Runs statements without columns until one with columns is positioned on its first row.
+    // True when the statement moved onto a row, false after the last.
+    bool step() {
+        int result = sqlite3_step(m_statement.get());
+        if (result == SQLITE_ROW)
+            return true;
+        if (result != SQLITE_DONE)
+            fail();
+        return false;
+    }
+
+    std::vector<StoredValue> storedRow() {
+        std::vector<StoredValue> row;
+        int count = sqlite3_column_count(m_statement.get());
+        for (int i = 0; i < count; ++i)
+            row.push_back(storedValue(m_statement.get(), i));
+        return row;
+    }
+
+    // Runs statements without columns until one with columns has read its first rows ahead.
     bool advance() {
         while (*m_tail) {
             sqlite3_stmt* prepared = nullptr;
@@ -137,15 +132,19 @@ private:
             if (!m_statement)
                 continue; // only blanks or a comment
             bindParameters(m_statement.get());
-            int result = sqlite3_step(m_statement.get());
-            if (result != SQLITE_ROW && result != SQLITE_DONE)
-                fail();
+            bool hasRow = step();
             if (sqlite3_column_count(m_statement.get()) == 0) {
                 m_statement.reset();
                 continue;
             }
-            m_firstRowPending = result == SQLITE_ROW;
-            m_exhausted = result == SQLITE_DONE;
+            m_ahead.clear();
+            m_nextAhead = 0;
+            while (hasRow && m_ahead.size() < kSqlitePageRows) {
+                m_ahead.push_back(storedRow());
+                hasRow = step();
+            }
+            m_rowPending = hasRow;
+            m_exhausted = !hasRow;
             describeColumns();
             return true;
         }
@@ -161,16 +160,16 @@ private:
 
     void describeColumns() {
         m_columns.clear();
-        m_rules.clear();
+        m_typings.clear();
         int count = sqlite3_column_count(m_statement.get());
         for (int i = 0; i < count; ++i) {
             const char* declared = sqlite3_column_decltype(m_statement.get(), i);
-            DeclaredType type = parseDeclaredType(declared ? declared : "");
-            int storageClass = m_firstRowPending ? sqlite3_column_type(m_statement.get(), i) : SQLITE_TEXT;
-            std::string typeName = reportedTypeName(type, storageClass);
+            ColumnTyping typing(parseDeclaredType(declared ? declared : ""));
+            for (const std::vector<StoredValue>& row : m_ahead)
+                typing.observe(row[i]);
             const char* name = sqlite3_column_name(m_statement.get(), i);
-            m_columns.push_back({name ? name : "", typeName, reportedSize(type, typeName)});
-            m_rules.push_back(valueRuleOf(type));
+            m_columns.push_back(typing.schema(name ? name : ""));
+            m_typings.push_back(std::move(typing));
         }
     }
 
@@ -180,14 +179,25 @@ private:
     std::vector<std::string> m_parameters;
     const char* m_tail = nullptr;
     StatementHandle m_statement;
-    bool m_firstRowPending = false;
-    bool m_exhausted = false;
+    std::vector<std::vector<StoredValue>> m_ahead; // rows read ahead, from m_nextAhead on not yet read
+    std::size_t m_nextAhead = 0;
+    bool m_rowPending = false; // the statement stands on a row that is not read ahead
+    bool m_exhausted = false;  // the statement has no more rows
+    std::vector<StoredValue> m_current;
     std::vector<ColumnSchema> m_columns;
-    std::vector<ValueRule> m_rules;
+    std::vector<ColumnTyping> m_typings;
 };
 
 int progressHandler(void* context) {
     return static_cast<SqliteConnection*>(context)->deadlinePassed() ? 1 : 0;
+}
+
+// ATTACH and VACUUM INTO both reach here as an attach of the file they open or create. A file name that is
+// an expression rather than a literal comes without text, and is refused.
+int authorizer(void* context, int action, const char* file, const char*, const char*, const char*) {
+    if (action != SQLITE_ATTACH)
+        return SQLITE_OK;
+    return file && static_cast<SqliteConnection*>(context)->mayAttach(file) ? SQLITE_OK : SQLITE_DENY;
 }
 
 } // namespace
@@ -202,13 +212,17 @@ void SqliteDatabaseCloser::operator()(sqlite3* db) const {
     sqlite3_close_v2(db);
 }
 
-SqliteConnection::SqliteConnection(const std::filesystem::path& file) : m_file(file) {
+SqliteConnection::SqliteConnection(const std::filesystem::path& file,
+                                   std::vector<std::filesystem::path> attachFolders)
+    : m_file(file), m_attachFolders(std::move(attachFolders)) {
     sqlite3* opened = nullptr;
     int result = sqlite3_open_v2(file.c_str(), &opened, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     m_db.reset(opened); // even a failed open gives a handle to close
     if (result != SQLITE_OK)
-        throw Error("Cannot open the database file " + file.string() + ": " +
+        throw Error("Cannot open the database file " + file.filename().string() + ": " +
                     (m_db ? sqlite3_errmsg(m_db.get()) : "out of memory"));
+    sqlite3_db_config(m_db.get(), SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
+    sqlite3_set_authorizer(m_db.get(), authorizer, this);
     sqlite3_busy_timeout(m_db.get(), kBusyTimeoutMilliseconds);
     sqlite3_progress_handler(m_db.get(), kProgressSteps, progressHandler, this);
     // Reading the schema proves that the file is a database before the reply says anything about it.
@@ -217,7 +231,7 @@ SqliteConnection::SqliteConnection(const std::filesystem::path& file) : m_file(f
                      nullptr, &error) != SQLITE_OK) {
         std::string message = error ? error : "unknown error";
         sqlite3_free(error);
-        throw Error("Cannot open the database file " + file.string() + ": " + message);
+        throw Error("Cannot open the database file " + file.filename().string() + ": " + message);
     }
 }
 
@@ -227,6 +241,15 @@ std::string SqliteConnection::serverVersion() {
 
 std::string SqliteConnection::databaseName() {
     return m_file.stem().string();
+}
+
+bool SqliteConnection::mayAttach(std::string_view name) const {
+    if (name.empty() || name == ":memory:")
+        return true;
+    // A URI names its file in a form of its own; reading it here would be a second parser to keep in step.
+    if (startsWith(toLowerAscii(name), "file:"))
+        return false;
+    return liesWithin(std::filesystem::path(name), m_attachFolders);
 }
 
 bool SqliteConnection::deadlinePassed() const {

@@ -11,6 +11,9 @@ struct sqlite3;
 
 namespace tessix {
 
+// The rows of a result set that the SQLite page shows at most.
+inline constexpr std::size_t kSqlitePageRows = 3000;
+
 // Closes a database handle; a transaction still open is rolled back first.
 struct SqliteDatabaseCloser {
     void operator()(sqlite3* db) const;
@@ -21,8 +24,10 @@ struct SqliteDatabaseCloser {
 // file locked behind it.
 class SqliteConnection : public DbConnection {
 public:
-    // Throws Error when the file cannot be opened or is not a database.
-    explicit SqliteConnection(const std::filesystem::path& file);
+    // Throws Error when the file cannot be opened or is not a database; the message names the file without
+    // its folder. Statements may attach (or write with VACUUM INTO) only files inside `attachFolders`, and
+    // cannot load extensions.
+    SqliteConnection(const std::filesystem::path& file, std::vector<std::filesystem::path> attachFolders);
     SqliteConnection(const SqliteConnection&) = delete;
     SqliteConnection& operator=(const SqliteConnection&) = delete;
 
@@ -37,10 +42,13 @@ public:
 
     // True once the time-out of the running statement has passed (the engine then interrupts it).
     bool deadlinePassed() const;
+    // True when statements may attach this file name (the empty name and ":memory:" make no file).
+    bool mayAttach(std::string_view name) const;
 
 private:
     std::unique_ptr<sqlite3, SqliteDatabaseCloser> m_db;
     std::filesystem::path m_file;
+    std::vector<std::filesystem::path> m_attachFolders;
     std::optional<std::chrono::steady_clock::time_point> m_deadline;
 };
 
