@@ -7,6 +7,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
+#include <vector>
 
 namespace tessix::test {
 namespace {
@@ -36,9 +37,14 @@ protected:
     }
 
     AgentReply post(const std::string& mode, const std::string& sqlText) const {
+        return postAs(connectionString(), mode, sqlText);
+    }
+
+    AgentReply postAs(const std::string& connection, const std::string& mode,
+                      const std::string& sqlText) const {
         FormFields fields;
         fields.set("sql", sqlText);
-        return AgentClient(m_agent->port(), "user", "pw", connectionString()).post(mode, fields);
+        return AgentClient(m_agent->port(), "user", "pw", connection).post(mode, fields);
     }
 
     TempFolder m_folder;
@@ -64,6 +70,93 @@ TEST_F(MssqlPage, OpenSqlWritesEveryResultSetOfTheBatch) {
     EXPECT_EQ(GetReplySection(reply.text, "table2"),
               "<table><tr bgcolor=aaaaff><td>AutoRowId:int<td>computed_1:bigint:8<tr><td>1<td>2</table>");
     EXPECT_NE(m_server->log().find("login: user=sa password=secret database=tessix"), std::string::npos);
+}
+
+TEST_F(MssqlPage, CredentialsWithBracesSemicolonsEqualsAndBlanksLogIn) {
+    start("[]");
+    struct Case {
+        std::string adoNet;
+        std::string login;
+    };
+    const std::vector<Case> cases = {
+        {"User ID='us}er';Password='p;w}d=x';Initial Catalog='d}b'",
+         "user=us}er password=p;w}d=x database=d}b"},
+        {"User ID=' a b ';Password='}';Initial Catalog='x=y'", "user= a b  password=} database=x=y"},
+        {"User ID={u};Password='{p}}';Initial Catalog=db", "user={u} password={p}} database=db"},
+    };
+    for (const Case& c : cases) {
+        std::string connection = "Data Source=127.0.0.1," + std::to_string(m_server->port()) + ";" + c.adoNet;
+        postAs(connection, "open_sql", "select 1");
+        EXPECT_NE(m_server->log().find("login: " + c.login + "\n"), std::string::npos) << c.adoNet << "\n"
+                                                                                       << m_server->log();
+    }
+}
+
+TEST_F(MssqlPage, LongUnicodeTextsKeepCharactersOutsideTheBasicPlane) {
+    // 5000 pairs: the driver's pieces of 4095 UTF-16 units end inside a pair.
+    std::string faces;
+    for (int i = 0; i < 5000; ++i)
+        faces += "\U0001F600";
+    start(R"([{"sql": "select notes", "results": [{"columns": [
+        {"name": "a", "type": "nvarchar", "size": -1}, {"name": "b", "type": "ntext"}],
+        "rows": [[")" +
+          faces + R"(", ")" + faces + R"("]]}]}])");
+    AgentReply reply = post("open_sql", "select notes");
+    std::string row = "<tr><td>1<td>" + faces + "<td>" + faces + "</table>";
+    std::string table = GetReplySection(reply.text, "table1");
+    ASSERT_GE(table.size(), row.size()) << reply.text.substr(0, 500);
+    EXPECT_TRUE(table.substr(table.size() - row.size()) == row);
+}
+
+TEST_F(MssqlPage, TypesAreNamedAndSizedAsTheServerHasThemAndFloatsAreShortest) {
+    start(R"([{"sql": "select types", "results": [{"columns": [
+        {"name": "sm", "type": "smallmoney"}, {"name": "m", "type": "money"},
+        {"name": "sd", "type": "smalldatetime"}, {"name": "d2", "type": "datetime2", "scale": 7},
+        {"name": "d", "type": "date"}, {"name": "t", "type": "time", "scale": 7},
+        {"name": "dto", "type": "datetimeoffset", "scale": 7}, {"name": "nt", "type": "ntext"},
+        {"name": "f", "type": "float"}, {"name": "r", "type": "real"}, {"name": "n", "type": "decimal",
+        "precision": 18, "scale": 2}],
+        "rows": [[1.5, 2.25, "2024-01-02 03:04:00", "2024-01-02 03:04:05.1234567", "2024-01-02",
+                  "03:04:05.1234567", "2024-01-02 03:04:05.1234567+02:00", "x", 3.14, 3.14, "12.50"],
+                 [null, null, null, null, null, null, null, null, 0.1, 1e-10, null]]}]}])");
+    AgentReply reply = post("open_sql", "select types");
+    std::string table = GetReplySection(reply.text, "table1");
+    EXPECT_EQ(
+        table.substr(0, table.find("<tr><td>1<td>")),
+        "<table><tr bgcolor=aaaaff><td>AutoRowId:int<td>sm:smallmoney:4<td>m:money:8<td>sd:smalldatetime:4"
+        "<td>d2:datetime2:8<td>d:date:3<td>t:time:5<td>dto:datetimeoffset:10<td>nt:ntext:1073741823"
+        "<td>f:float:8<td>r:real:4<td>n:decimal:17")
+        << reply.text;
+    EXPECT_NE(table.find("<td>3.14<td>3.14<td>12.50"), std::string::npos) << table;
+    EXPECT_NE(table.find("<td>0.1<td>1e-10<td></table>"), std::string::npos) << table;
+}
+
+TEST_F(MssqlPage, ABatchReadsOnPastAnUpdateThatChangedNoRow) {
+    start(R"([{"sql": "update t set a = 1 where 1 = 0; select 5", "results": [{"done": 0},
+                {"columns": [{"name": "x", "type": "int"}], "rows": [[5]]}]},
+              {"sql": "update t set a = 1 where 1 = 0; select * from nowhere", "results": [{"done": 0},
+                {"error": "Invalid object name 'nowhere'.", "number": 208}]}])");
+    EXPECT_EQ(GetReplySection(post("open_sql", "update t set a = 1 where 1 = 0; select 5").text, "table1"),
+              "<table><tr bgcolor=aaaaff><td>AutoRowId:int<td>x:int:4<tr><td>1<td>5</table>");
+    EXPECT_EQ(post("exec_sql", "update t set a = 1 where 1 = 0; select * from nowhere")
+                  .text.rfind("error: Invalid object name 'nowhere'.", 0),
+              0u);
+}
+
+TEST_F(MssqlPage, ExecSqlRunsEachCommandAndStopsAtTheFirstError) {
+    start(R"js([{"sql": "insert into t values (1)", "results": [{"done": 1}]},
+                {"sql": "drop table nowhere", "results": [{"error": "Cannot drop the table 'nowhere'.",
+                                                           "number": 3701}]}])js");
+    AgentReply good = post("exec_sql", "insert into t values (1)--new command\ninsert into t values (1)");
+    EXPECT_EQ(good.text.find("error"), std::string::npos) << good.text;
+    AgentReply bad = post("exec_sql", "drop table nowhere--new command\ninsert into t values (1)");
+    EXPECT_EQ(bad.text.rfind("error: Cannot drop the table 'nowhere'.", 0), 0u) << bad.text;
+    std::string log = m_server->log();
+    std::size_t inserts = 0;
+    for (std::size_t at = log.find("batch: insert"); at != std::string::npos;
+         at = log.find("batch: insert", at + 1))
+        ++inserts;
+    EXPECT_EQ(inserts, 2u) << log;
 }
 
 } // namespace
