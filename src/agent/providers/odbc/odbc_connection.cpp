@@ -4,6 +4,7 @@
 #include "util/strings.h"
 #include "util/text_codec.h"
 
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -33,6 +34,7 @@ struct OdbcHandles {
 namespace {
 
 constexpr std::chrono::seconds kRollbackTimeout{10};
+constexpr SQLLEN kSmallMoneyPrecision = 10;
 
 std::vector<SQLWCHAR> wide(std::string_view utf8) {
     std::string bytes = utf8ToUtf16le(utf8);
@@ -73,15 +75,26 @@ bool isGuidType(const std::string& typeName) {
 
 // The ADO.NET column size of the fixed-size types, which ODBC reports as precisions.
 std::optional<std::string> fixedColumnSize(const std::string& typeName) {
-    static const std::vector<std::pair<std::string, std::string>> sizes = {
-        {"int", "4"},           {"bigint", "8"},
-        {"smallint", "2"},      {"tinyint", "1"},
-        {"bit", "1"},           {"datetime", "8"},
-        {"smalldatetime", "4"}, {"float", "8"},
-        {"real", "4"},          {"money", "8"},
-        {"smallmoney", "4"},    {"decimal", "17"},
-        {"numeric", "17"},      {"uniqueidentifier", "16"},
-        {"timestamp", "8"}};
+    static const std::vector<std::pair<std::string, std::string>> sizes = {{"int", "4"},
+                                                                           {"bigint", "8"},
+                                                                           {"smallint", "2"},
+                                                                           {"tinyint", "1"},
+                                                                           {"bit", "1"},
+                                                                           {"datetime", "8"},
+                                                                           {"smalldatetime", "4"},
+                                                                           {"float", "8"},
+                                                                           {"real", "4"},
+                                                                           {"money", "8"},
+                                                                           {"smallmoney", "4"},
+                                                                           {"decimal", "17"},
+                                                                           {"numeric", "17"},
+                                                                           {"uniqueidentifier", "16"},
+                                                                           {"timestamp", "8"},
+                                                                           {"datetime2", "8"},
+                                                                           {"date", "3"},
+                                                                           {"time", "5"},
+                                                                           {"datetimeoffset", "10"},
+                                                                           {"ntext", "1073741823"}};
     for (const auto& [name, size] : sizes) {
         if (equalsIgnoreCase(typeName, name))
             return size;
@@ -228,9 +241,20 @@ private:
         return value;
     }
 
+    // The driver names the small variants by their large kin; their precision tells them apart.
+    std::string typeNameOf(SQLUSMALLINT column) {
+        std::string typeName = textAttribute(column, SQL_DESC_TYPE_NAME);
+        SQLLEN precision = numberAttribute(column, SQL_DESC_PRECISION);
+        if (equalsIgnoreCase(typeName, "money") && precision == kSmallMoneyPrecision)
+            return "smallmoney";
+        if (equalsIgnoreCase(typeName, "datetime") && precision == 0)
+            return "smalldatetime";
+        return typeName;
+    }
+
     void describeColumns(SQLSMALLINT count) {
         for (SQLUSMALLINT i = 1; i <= count; ++i) {
-            std::string typeName = textAttribute(i, SQL_DESC_TYPE_NAME);
+            std::string typeName = typeNameOf(i);
             OdbcColumn column;
             column.sqlType = static_cast<SQLSMALLINT>(numberAttribute(i, SQL_DESC_CONCISE_TYPE));
             column.guid = isGuidType(typeName);
@@ -261,8 +285,25 @@ private:
         }
     }
 
+    // The shortest text that reads back as the same value.
+    template <typename Number> std::optional<std::string> readNumber(SQLUSMALLINT column, SQLSMALLINT type) {
+        Number value{};
+        SQLLEN indicator = 0;
+        checkStatement(SQLGetData(m_statement, column, type, &value, sizeof value, &indicator));
+        if (indicator == SQL_NULL_DATA)
+            return std::nullopt;
+        char text[64];
+        auto end = std::to_chars(text, text + sizeof text, value).ptr;
+        return std::string(text, end);
+    }
+
     CellValue readCell(SQLUSMALLINT column, const OdbcColumn& info) {
         SQLLEN indicator = 0;
+        if (info.sqlType == SQL_REAL || info.sqlType == SQL_FLOAT || info.sqlType == SQL_DOUBLE) {
+            auto text = info.sqlType == SQL_REAL ? readNumber<float>(column, SQL_C_FLOAT)
+                                                 : readNumber<double>(column, SQL_C_DOUBLE);
+            return text ? CellValue{false, info.kind, std::move(*text)} : CellValue{true, info.kind, {}};
+        }
         switch (info.kind) {
         case CellKind::DateTime: {
             SQL_TIMESTAMP_STRUCT value{};
