@@ -1,5 +1,6 @@
 #include "agent/agent_client.h"
 #include "agent/agent_process.h"
+#include "agent/providers/odbc/mssql_statements.h"
 #include "agent/tds_server_process.h"
 #include "protocol/reply_sections.h"
 #include "protocol/scramble.h"
@@ -45,6 +46,12 @@ protected:
         FormFields fields;
         fields.set("sql", sqlText);
         return AgentClient(m_agent->port(), "user", "pw", connection).post(mode, fields);
+    }
+
+    AgentReply postField(const std::string& mode, const std::string& name, const std::string& value) const {
+        FormFields fields;
+        fields.set(name, value);
+        return AgentClient(m_agent->port(), "user", "pw", connectionString()).post(mode, fields);
     }
 
     TempFolder m_folder;
@@ -157,6 +164,32 @@ TEST_F(MssqlPage, ExecSqlRunsEachCommandAndStopsAtTheFirstError) {
          at = log.find("batch: insert", at + 1))
         ++inserts;
     EXPECT_EQ(inserts, 2u) << log;
+}
+
+TEST_F(MssqlPage, SchemaModesReadTheCatalogThroughParameters) {
+    start(R"js([{"sql": ")js" + std::string(mssql::kPrimaryKeys) + R"js(", "params": ["orders"], "results": [
+                  {"columns": [{"name": "column_name", "type": "nvarchar", "size": 128}], "rows": [["ID"]]}]},
+                {"sql": ")js" + std::string(mssql::kColumns) + R"js(", "params": ["orders"], "results": [
+                  {"columns": [{"name": "columnname", "type": "nvarchar", "size": 128},
+                               {"name": "columntype", "type": "nvarchar", "size": 128},
+                               {"name": "columnsize", "type": "int"}, {"name": "prec", "type": "smallint"},
+                               {"name": "scale", "type": "int"}, {"name": "c_isnullable", "type": "int"},
+                               {"name": "is_identity", "type": "int"},
+                               {"name": "def_text", "type": "nvarchar", "size": 4000}],
+                   "rows": [["id", "int", 10, 10, 0, 0, 1, "no_def"],
+                            ["name", "nvarchar", 20, 20, null, 0, 0, "('a:b')"],
+                            ["price", "decimal", 18, 18, 2, 1, 0, "no_def"]]}]},
+                {"sql": ")js" + std::string(mssql::kHelpText) + R"js(", "params": ["dbo.f"], "results": [
+                  {"columns": [{"name": "Text", "type": "nvarchar", "size": 255}],
+                   "rows": [["CREATE FUNCTION [dbo].[f](@p [int])\r\n"], ["RETURNS int AS BEGIN RETURN @p END"]]}]}
+               ])js");
+    EXPECT_EQ(GetReplySection(postField("get_table_schema2", "table_name", "[orders]").text, "table1"),
+              "id:int:REQ:IDENT:PK\tname:nvarchar:20:REQ:DEF=('a[colon]b')\tprice:decimal:18:2")
+        << m_server->log();
+    std::string text = postField("get_object_text", "object_name", "dbo.f").text;
+    EXPECT_NE(text.find("\r\nCREATE FUNCTION [dbo].[f](@p [int])\r\nRETURNS int AS BEGIN RETURN @p END"),
+              std::string::npos)
+        << text << m_server->log();
 }
 
 } // namespace
