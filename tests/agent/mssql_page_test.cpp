@@ -169,7 +169,8 @@ TEST_F(MssqlPage, ExecSqlRunsEachCommandAndStopsAtTheFirstError) {
 TEST_F(MssqlPage, SchemaModesReadTheCatalogThroughParameters) {
     start(R"js([{"sql": ")js" + std::string(mssql::kPrimaryKeys) + R"js(", "params": ["orders"], "results": [
                   {"columns": [{"name": "column_name", "type": "nvarchar", "size": 128}], "rows": [["ID"]]}]},
-                {"sql": ")js" + std::string(mssql::kColumns) + R"js(", "params": ["orders"], "results": [
+                {"sql": ")js" +
+          std::string(mssql::kColumns) + R"js(", "params": ["orders"], "results": [
                   {"columns": [{"name": "columnname", "type": "nvarchar", "size": 128},
                                {"name": "columntype", "type": "nvarchar", "size": 128},
                                {"name": "columnsize", "type": "int"}, {"name": "prec", "type": "smallint"},
@@ -179,7 +180,8 @@ TEST_F(MssqlPage, SchemaModesReadTheCatalogThroughParameters) {
                    "rows": [["id", "int", 10, 10, 0, 0, 1, "no_def"],
                             ["name", "nvarchar", 20, 20, null, 0, 0, "('a:b')"],
                             ["price", "decimal", 18, 18, 2, 1, 0, "no_def"]]}]},
-                {"sql": ")js" + std::string(mssql::kHelpText) + R"js(", "params": ["dbo.f"], "results": [
+                {"sql": ")js" +
+          std::string(mssql::kHelpText) + R"js(", "params": ["dbo.f"], "results": [
                   {"columns": [{"name": "Text", "type": "nvarchar", "size": 255}],
                    "rows": [["CREATE FUNCTION [dbo].[f](@p [int])\r\n"], ["RETURNS int AS BEGIN RETURN @p END"]]}]}
                ])js");
@@ -190,6 +192,38 @@ TEST_F(MssqlPage, SchemaModesReadTheCatalogThroughParameters) {
     EXPECT_NE(text.find("\r\nCREATE FUNCTION [dbo].[f](@p [int])\r\nRETURNS int AS BEGIN RETURN @p END"),
               std::string::npos)
         << text << m_server->log();
+}
+
+TEST_F(MssqlPage, ADefinitionIsLongByItsCharactersNotItsBytes) {
+    // 3000 characters, 6000 bytes in UTF-8: short enough to be taken as the information view has it.
+    std::string accents;
+    for (int i = 0; i < 2970; ++i)
+        accents += "\u00e9";
+    std::string definition = "CREATE VIEW v AS select '" + accents + "' x";
+    auto statement = [](std::string_view sql, const std::string& columns, const std::string& rows) {
+        return R"({"sql": ")" + std::string(sql) + R"(", "results": [{"columns": )" + columns +
+               R"(, "rows": )" + rows + "}]}";
+    };
+    std::string name = R"({"name": "name", "type": "nvarchar", "size": 128})";
+    start("[" + statement(mssql::kHelpDb, R"([{"name": "status", "type": "nvarchar", "size": 100}])", "[]") +
+          "," +
+          statement(mssql::kUser, R"([{"name": "", "type": "nvarchar", "size": 100}])",
+                    R"js([["dbo (id=1)"]])js") +
+          "," + statement(mssql::kSchemaTables, "[" + name + "]", "[]") + "," +
+          statement(mssql::kViews,
+                    R"([{"name": "TABLE_NAME", "type": "nvarchar", "size": 128},
+                        {"name": "TABLE_SCHEMA", "type": "nvarchar", "size": 128},
+                        {"name": "VIEW_DEFINITION", "type": "nvarchar", "size": 4000}])",
+                    R"([["v", "dbo", ")" + definition + R"("]])") +
+          "," + statement(mssql::kProcedures, "[" + name + "]", "[]") + "," +
+          statement(mssql::kFunctions, "[" + name + "]", "[]") + "," +
+          statement(mssql::kOtherObjects, "[" + name + "]", "[]") + "]");
+    std::string text = postField("get_db_schema", "sql", "").text;
+    EXPECT_NE(text.find("OBJECT: v TYPE: View OWNER: dbo\r\n" + std::string(60, '=') +
+                        "\r\nCREATE VIEW [dbo].[v] AS select '" + accents + "' x\r\n"),
+              std::string::npos)
+        << text.substr(0, 2000) << m_server->log();
+    EXPECT_EQ(m_server->log().find("sp_helptext"), std::string::npos);
 }
 
 } // namespace
