@@ -43,6 +43,26 @@ bool IsWhiteSpace(char c) {
 
 namespace {
 
+// The position after the character at `start`, or after the whole bracketed or quoted part it opens.
+std::size_t afterNamePart(std::string_view text, std::size_t start) {
+    char close = text[start] == '[' ? ']' : text[start] == '"' ? '"' : '\0';
+    std::size_t i = start + 1;
+    if (close == '\0')
+        return i;
+    // A doubled closing character stands for itself inside the name.
+    while (i < text.size() && (text[i] != close || (i + 1 < text.size() && text[i + 1] == close)))
+        i += text[i] == close ? 2 : 1;
+    return std::min(i + 1, text.size());
+}
+
+// The end of an object name written at `start`: a blank or "(" outside brackets and quotes.
+std::size_t endOfName(std::string_view text, std::size_t start) {
+    std::size_t i = start;
+    while (i < text.size() && !IsWhiteSpace(text[i]) && text[i] != '(')
+        i = afterNamePart(text, i);
+    return i;
+}
+
 std::string FixObjectNameWithBracketedName(const std::string& bracketed, std::string_view text) {
     std::size_t start = toLowerAscii(text).find("create ");
     if (start == std::string::npos)
@@ -61,9 +81,14 @@ std::string FixObjectNameWithBracketedName(const std::string& bracketed, std::st
     std::size_t nameStart = skipBlanks(skipWord(kindStart));
     if (nameStart == kindStart)
         return std::string(text);
-    std::size_t nameEnd = skipWord(nameStart);
+    std::size_t nameEnd = endOfName(text, nameStart);
+    if (nameEnd == nameStart)
+        return std::string(text);
+    // A parameter list right after the name stays as it is.
+    if (nameEnd < text.size() && text[nameEnd] == '(')
+        return std::string(text.substr(0, nameStart)) + bracketed + std::string(text.substr(nameEnd));
     std::size_t afterBlanks = skipBlanks(nameEnd);
-    if (nameEnd == nameStart || afterBlanks == nameEnd)
+    if (afterBlanks == nameEnd)
         return std::string(text);
     // The last blank after the old name stays, so the line structure after the name is kept.
     return std::string(text.substr(0, nameStart)) + bracketed + std::string(text.substr(afterBlanks - 1));
@@ -75,9 +100,22 @@ std::string withoutBrackets(std::string_view name) {
 
 } // namespace
 
+std::string bracketedObjectName(std::string_view name) {
+    std::vector<std::string> parts;
+    std::size_t partStart = 0;
+    for (std::size_t i = 0; i <= name.size();) {
+        if (i == name.size() || name[i] == '.') {
+            parts.push_back("[" + withoutBrackets(trim(name.substr(partStart, i - partStart))) + "]");
+            partStart = ++i;
+        } else {
+            i = afterNamePart(name, i);
+        }
+    }
+    return join(parts, ".");
+}
+
 std::string FixObjectName(std::string_view name, std::string_view text) {
-    std::string bracketed = contains(name, ".") ? std::string(name) : AddBrackets(name);
-    return FixObjectNameWithBracketedName(bracketed, text);
+    return FixObjectNameWithBracketedName(bracketedObjectName(name), text);
 }
 
 std::string FixObjectName(std::string_view owner, std::string_view name, std::string_view text) {

@@ -31,7 +31,12 @@ std::string AddBrackets(std::string_view name);
 // Blank, TAB, CR or LF.
 bool IsWhiteSpace(char c);
 
-// Replaces the object name after the first "create <kind>" of `text` by `name` in brackets.
+// A name as bracketed parts: "dbo.usp_X" and "[dbo].usp_X" become "[dbo].[usp_X]", "Orders" "[Orders]"; a
+// "." inside brackets belongs to the name ("[a.b]" stays one part).
+std::string bracketedObjectName(std::string_view name);
+
+// Replaces the object name after the first "create <kind>" of `text` by bracketedObjectName(name). The old
+// name ends at a blank or at "(" outside brackets; a parameter list right after it is kept.
 std::string FixObjectName(std::string_view name, std::string_view text);
 
 // The same with owner and name given separately: "[owner].[name]".

@@ -23,12 +23,29 @@ TEST(FixObjectName, ReplacesTheThirdWordOfTheFirstCreate) {
         {"p", "select 1", "select 1"},
         // No blank after the third word: unchanged.
         {"p", "create proc p", "create proc p"},
-        {"dbo.p", "create proc x as", "create proc dbo.p as"},
+        // An owner and a name given together are bracketed each.
+        {"dbo.p", "create proc x as", "create proc [dbo].[p] as"},
+        {"dbo.usp_X", "CREATE PROCEDURE usp_X AS", "CREATE PROCEDURE [dbo].[usp_X] AS"},
+        // The name ends at "(" too, and the parameter list stays.
+        {"f", "CREATE FUNCTION [dbo].[f](@p [int]) RETURNS int", "CREATE FUNCTION [f](@p [int]) RETURNS int"},
+        {"[dbo].[g]", "create function dbo.g() returns int", "create function [dbo].[g]() returns int"},
+        {"g", "create function g (@a int)", "create function [g] (@a int)"},
+        // A bracketed name may hold blanks, dots and "(".
+        {"my proc", "create proc [dbo].[my proc] as", "create proc [my proc] as"},
+        {"[a.b]", "create view [x (1)]\nas", "create view [a.b]\nas"},
     };
     for (const FixCase& c : cases)
         EXPECT_EQ(FixObjectName(c.name, c.text), c.expected) << c.text;
     EXPECT_EQ(FixObjectName("[dbo]", "[V1]", "CREATE VIEW dbo.V1 AS select 1"),
               "CREATE VIEW [dbo].[V1] AS select 1");
+}
+
+TEST(SharedRoutines, BracketedObjectNamesSplitTheOwner) {
+    EXPECT_EQ(bracketedObjectName("Orders"), "[Orders]");
+    EXPECT_EQ(bracketedObjectName("[Orders]"), "[Orders]");
+    EXPECT_EQ(bracketedObjectName("dbo.usp_X"), "[dbo].[usp_X]");
+    EXPECT_EQ(bracketedObjectName("[dbo].usp_X"), "[dbo].[usp_X]");
+    EXPECT_EQ(bracketedObjectName("[a.b]"), "[a.b]");
 }
 
 TEST(SharedRoutines, NamesAndTrailingTexts) {

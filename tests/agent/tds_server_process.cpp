@@ -45,8 +45,8 @@ FreeTdsRegistration::FreeTdsRegistration() {
     std::ofstream(m_folder.path() / "odbcinst.ini")
         << "[FreeTDS]\nDescription=FreeTDS for the tests\nDriver=" << TESSIX_TDSODBC_DRIVER << "\n";
     std::ofstream(m_folder.path() / "odbc.ini");
-    // The test server speaks TDS 7.4; the machine's own freetds.conf stays out of the tests.
-    std::ofstream(m_folder.path() / "freetds.conf") << "[global]\n\ttds version = 7.4\n";
+    // The machine's own freetds.conf stays out of the tests.
+    std::ofstream(m_folder.path() / "freetds.conf") << "[global]\n";
     setenv("ODBCSYSINI", m_folder.path().c_str(), 1);
     setenv("FREETDSCONF", (m_folder.path() / "freetds.conf").c_str(), 1);
 }

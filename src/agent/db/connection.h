@@ -21,6 +21,9 @@ public:
 inline constexpr std::optional<std::chrono::seconds> kNoTimeout = std::nullopt;
 // The default command time-out of statements that change data.
 inline constexpr std::chrono::seconds kDefaultCommandTimeout{30};
+// The text of a statement stopped by its command time-out, the same on every page.
+inline constexpr const char* kTimeoutMessage =
+    "Timeout expired. The timeout period elapsed prior to completion of the operation.";
 
 // The results of one batch, read forward only. Failures are DbError.
 class ResultReader {

@@ -10,6 +10,7 @@
 #include "protocol/result_set_writer.h"
 #include "util/error.h"
 #include "util/strings.h"
+#include "util/text_codec.h"
 
 #include <algorithm>
 #include <optional>
@@ -100,6 +101,11 @@ std::string databaseCollation(Page& page) {
                            "Collation=", ""));
 }
 
+// A text's length as the server counts it, in UTF-16 units (not in the bytes of its UTF-8 form).
+std::size_t serverLength(const std::string& text) {
+    return utf8ToUtf16le(text).size() / 2;
+}
+
 // A view or routine definition: long ones come from sp_helptext, because the information views cut them.
 std::optional<std::string> definitionText(Page& page, const NamedRow& row, const std::string& nameColumn,
                                           const std::string& ownerColumn,
@@ -108,7 +114,7 @@ std::optional<std::string> definitionText(Page& page, const NamedRow& row, const
     if (row.isNull(definitionColumn))
         return std::nullopt;
     std::string definition = row.text(definitionColumn);
-    if (definition.size() > kLongDefinition)
+    if (serverLength(definition) > kLongDefinition)
         return SpHelpText(page, name);
     return FixObjectName(row.text(ownerColumn), name, definition);
 }
@@ -124,13 +130,12 @@ void writeRoutines(Page& page, std::string_view sql, const std::string& type, co
 } // namespace
 
 std::optional<std::string> SpHelpText(Page& page, const std::string& objectName) {
-    std::string bracketed = AddBrackets(objectName);
     try {
         auto reader = page.GetSqlExc(std::string(mssql::kHelpText), {StripObject(objectName)});
         std::string text;
         for (const NamedRow& row : readAllRows(*reader))
             text += row.text("Text");
-        return FixObjectName(bracketed, escapeErrorWords(text));
+        return FixObjectName(objectName, escapeErrorWords(text));
     } catch (const DbError&) {
         return std::nullopt;
     }

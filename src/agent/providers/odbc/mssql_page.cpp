@@ -11,8 +11,8 @@ PageKind mssqlPageKind() {
     kind.versionLine = std::string(kAgentVersionMain);
     kind.maxRows = 5000;
     kind.compact = false;
-    kind.open = [](const std::string& connectionString, const std::filesystem::path&,
-                   const WebConfig& config, RequestCancellation&) {
+    kind.open = [](const std::string& connectionString, const std::filesystem::path&, const WebConfig& config,
+                   RequestCancellation&) {
         return std::make_unique<OdbcConnection>(
             translateConnectionString(connectionString, config.odbcDriver));
     };

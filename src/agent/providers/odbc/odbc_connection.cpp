@@ -4,6 +4,7 @@
 #include "util/strings.h"
 #include "util/text_codec.h"
 
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -32,6 +33,9 @@ struct OdbcHandles {
 
 namespace {
 
+constexpr std::chrono::seconds kRollbackTimeout{10};
+constexpr SQLLEN kSmallMoneyPrecision = 10;
+
 std::vector<SQLWCHAR> wide(std::string_view utf8) {
     std::string bytes = utf8ToUtf16le(utf8);
     std::vector<SQLWCHAR> text(bytes.size() / 2 + 1, 0);
@@ -55,6 +59,9 @@ std::string diagnostics(SQLSMALLINT handleType, SQLHANDLE handle) {
                                           static_cast<SQLSMALLINT>(std::size(message)), &length);
         if (!SQL_SUCCEEDED(result))
             break;
+        // Drivers word a time-out each their own way; the pages share one text for it.
+        if (narrow(state, 5) == "HYT00")
+            return kTimeoutMessage;
         std::size_t characters =
             std::min<std::size_t>(static_cast<std::size_t>(length), std::size(message) - 1);
         messages.push_back(serverMessageOf(narrow(message, characters)));
@@ -68,15 +75,26 @@ bool isGuidType(const std::string& typeName) {
 
 // The ADO.NET column size of the fixed-size types, which ODBC reports as precisions.
 std::optional<std::string> fixedColumnSize(const std::string& typeName) {
-    static const std::vector<std::pair<std::string, std::string>> sizes = {
-        {"int", "4"},           {"bigint", "8"},
-        {"smallint", "2"},      {"tinyint", "1"},
-        {"bit", "1"},           {"datetime", "8"},
-        {"smalldatetime", "4"}, {"float", "8"},
-        {"real", "4"},          {"money", "8"},
-        {"smallmoney", "4"},    {"decimal", "17"},
-        {"numeric", "17"},      {"uniqueidentifier", "16"},
-        {"timestamp", "8"}};
+    static const std::vector<std::pair<std::string, std::string>> sizes = {{"int", "4"},
+                                                                           {"bigint", "8"},
+                                                                           {"smallint", "2"},
+                                                                           {"tinyint", "1"},
+                                                                           {"bit", "1"},
+                                                                           {"datetime", "8"},
+                                                                           {"smalldatetime", "4"},
+                                                                           {"float", "8"},
+                                                                           {"real", "4"},
+                                                                           {"money", "8"},
+                                                                           {"smallmoney", "4"},
+                                                                           {"decimal", "17"},
+                                                                           {"numeric", "17"},
+                                                                           {"uniqueidentifier", "16"},
+                                                                           {"timestamp", "8"},
+                                                                           {"datetime2", "8"},
+                                                                           {"date", "3"},
+                                                                           {"time", "5"},
+                                                                           {"datetimeoffset", "10"},
+                                                                           {"ntext", "1073741823"}};
     for (const auto& [name, size] : sizes) {
         if (equalsIgnoreCase(typeName, name))
             return size;
@@ -84,6 +102,33 @@ std::optional<std::string> fixedColumnSize(const std::string& typeName) {
     return std::nullopt;
 }
 
+// A statement handle of the connection, registered for cancelling while it lives. It is a member set up
+// before the first call that can throw, so a failing statement frees its handle and leaves the connection
+// free for the next.
+class OdbcStatement {
+public:
+    explicit OdbcStatement(OdbcHandles& handles) : m_handles(handles) {
+        if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, handles.connection, &m_statement)))
+            throw DbError(diagnostics(SQL_HANDLE_DBC, handles.connection));
+        std::lock_guard lock(handles.statementsMutex);
+        handles.openStatements.push_back(m_statement);
+    }
+    ~OdbcStatement() {
+        {
+            std::lock_guard lock(m_handles.statementsMutex);
+            std::erase(m_handles.openStatements, m_statement);
+        }
+        SQLFreeHandle(SQL_HANDLE_STMT, m_statement);
+    }
+    OdbcStatement(const OdbcStatement&) = delete;
+    OdbcStatement& operator=(const OdbcStatement&) = delete;
+
+    SQLHSTMT handle() const { return m_statement; }
+
+private:
+    OdbcHandles& m_handles;
+    SQLHSTMT m_statement = SQL_NULL_HSTMT;
+};
 
 struct OdbcColumn {
     SQLSMALLINT sqlType = 0;
@@ -95,13 +140,7 @@ class OdbcReader : public ResultReader {
 public:
     OdbcReader(OdbcHandles& handles, const std::string& sql, const std::vector<std::string>& parameters,
                std::optional<std::chrono::seconds> timeout)
-        : m_handles(handles) {
-        check(SQLAllocHandle(SQL_HANDLE_STMT, handles.connection, &m_statement), SQL_HANDLE_DBC,
-              handles.connection);
-        {
-            std::lock_guard lock(handles.statementsMutex);
-            handles.openStatements.push_back(m_statement);
-        }
+        : m_owner(handles), m_statement(m_owner.handle()) {
         SQLULEN seconds = timeout ? static_cast<SQLULEN>(timeout->count()) : 0;
         SQLSetStmtAttr(m_statement, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(seconds), 0);
         m_parameterTexts.reserve(parameters.size());
@@ -118,18 +157,14 @@ public:
         }
         std::vector<SQLWCHAR> text = wide(sql);
         SQLRETURN result = SQLExecDirectW(m_statement, text.data(), SQL_NTS);
-        if (result != SQL_NO_DATA)
-            checkStatement(result);
-        if (result != SQL_NO_DATA)
-            positionOnResultWithColumns(false);
-    }
-
-    ~OdbcReader() override {
-        {
-            std::lock_guard lock(m_handles.statementsMutex);
-            std::erase(m_handles.openStatements, m_statement);
+        // SQL_NO_DATA only says that the first statement (an UPDATE that changed no row) has nothing to
+        // read: later statements of the batch still have their results and errors.
+        if (result == SQL_NO_DATA) {
+            positionOnResultWithColumns(true);
+            return;
         }
-        SQLFreeHandle(SQL_HANDLE_STMT, m_statement);
+        checkStatement(result);
+        positionOnResultWithColumns(false);
     }
 
     bool hasColumns() const override { return !m_columns.empty(); }
@@ -151,11 +186,7 @@ public:
             cells.push_back(readCell(static_cast<SQLUSMALLINT>(i + 1), m_columns[i]));
     }
 
-    bool nextResult() override {
-        if (m_columns.empty() && !m_executed)
-            return false;
-        return positionOnResultWithColumns(true);
-    }
+    bool nextResult() override { return positionOnResultWithColumns(true); }
 
 private:
     void check(SQLRETURN result, SQLSMALLINT handleType, SQLHANDLE handle) {
@@ -167,7 +198,6 @@ private:
     // Results without columns (row counts of statements that change data) are passed over, as readers of
     // the platform do; false when the batch has no further result with columns.
     bool positionOnResultWithColumns(bool moveFirst) {
-        m_executed = true;
         m_columns.clear();
         m_schema.clear();
         if (moveFirst && !moreResults())
@@ -185,9 +215,13 @@ private:
     }
 
     bool moreResults() {
-        SQLRETURN result = SQLMoreResults(m_statement);
-        if (result == SQL_NO_DATA)
+        if (m_finished)
             return false;
+        SQLRETURN result = SQLMoreResults(m_statement);
+        if (result == SQL_NO_DATA) {
+            m_finished = true;
+            return false;
+        }
         checkStatement(result);
         return true;
     }
@@ -207,9 +241,20 @@ private:
         return value;
     }
 
+    // The driver names the small variants by their large kin; their precision tells them apart.
+    std::string typeNameOf(SQLUSMALLINT column) {
+        std::string typeName = textAttribute(column, SQL_DESC_TYPE_NAME);
+        SQLLEN precision = numberAttribute(column, SQL_DESC_PRECISION);
+        if (equalsIgnoreCase(typeName, "money") && precision == kSmallMoneyPrecision)
+            return "smallmoney";
+        if (equalsIgnoreCase(typeName, "datetime") && precision == 0)
+            return "smalldatetime";
+        return typeName;
+    }
+
     void describeColumns(SQLSMALLINT count) {
         for (SQLUSMALLINT i = 1; i <= count; ++i) {
-            std::string typeName = textAttribute(i, SQL_DESC_TYPE_NAME);
+            std::string typeName = typeNameOf(i);
             OdbcColumn column;
             column.sqlType = static_cast<SQLSMALLINT>(numberAttribute(i, SQL_DESC_CONCISE_TYPE));
             column.guid = isGuidType(typeName);
@@ -240,8 +285,25 @@ private:
         }
     }
 
+    // The shortest text that reads back as the same value.
+    template <typename Number> std::optional<std::string> readNumber(SQLUSMALLINT column, SQLSMALLINT type) {
+        Number value{};
+        SQLLEN indicator = 0;
+        checkStatement(SQLGetData(m_statement, column, type, &value, sizeof value, &indicator));
+        if (indicator == SQL_NULL_DATA)
+            return std::nullopt;
+        char text[64];
+        auto end = std::to_chars(text, text + sizeof text, value).ptr;
+        return std::string(text, end);
+    }
+
     CellValue readCell(SQLUSMALLINT column, const OdbcColumn& info) {
         SQLLEN indicator = 0;
+        if (info.sqlType == SQL_REAL || info.sqlType == SQL_FLOAT || info.sqlType == SQL_DOUBLE) {
+            auto text = info.sqlType == SQL_REAL ? readNumber<float>(column, SQL_C_FLOAT)
+                                                 : readNumber<double>(column, SQL_C_DOUBLE);
+            return text ? CellValue{false, info.kind, std::move(*text)} : CellValue{true, info.kind, {}};
+        }
         switch (info.kind) {
         case CellKind::DateTime: {
             SQL_TIMESTAMP_STRUCT value{};
@@ -290,7 +352,8 @@ private:
     }
 
     std::optional<std::string> readText(SQLUSMALLINT column) {
-        std::string text;
+        // The pieces are joined before decoding: a piece may end inside a surrogate pair.
+        std::string utf16;
         SQLWCHAR buffer[4096];
         while (true) {
             SQLLEN indicator = 0;
@@ -305,24 +368,23 @@ private:
             std::size_t bytes = indicator == SQL_NO_TOTAL || static_cast<std::size_t>(indicator) > available
                                     ? available
                                     : static_cast<std::size_t>(indicator);
-            text += narrow(buffer, bytes / sizeof(SQLWCHAR));
+            utf16.append(reinterpret_cast<const char*>(buffer), bytes);
             if (result == SQL_SUCCESS)
                 break;
         }
-        return text;
+        return utf16leToUtf8(utf16);
     }
 
-    OdbcHandles& m_handles;
-    SQLHSTMT m_statement = SQL_NULL_HSTMT;
+    OdbcStatement m_owner;
+    SQLHSTMT m_statement;
     std::vector<std::vector<SQLWCHAR>> m_parameterTexts;
     std::vector<SQLLEN> m_parameterLengths;
     std::vector<OdbcColumn> m_columns;
     std::vector<ColumnSchema> m_schema;
-    bool m_executed = false;
+    bool m_finished = false;
 };
 
 } // namespace
-
 
 std::string serverMessageOf(std::string_view diagnostic) {
     std::string_view text = diagnostic;
@@ -343,8 +405,11 @@ OdbcConnection::OdbcConnection(const OdbcConnectionSettings& settings)
     SQLSetEnvAttr(handles.environment, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
     if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_DBC, handles.environment, &handles.connection)))
         throw Error("Could not initialise ODBC");
-    SQLSetConnectAttr(handles.connection, SQL_ATTR_LOGIN_TIMEOUT,
-                      reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(settings.loginTimeoutSeconds)), 0);
+    // Both bound the login: the first the whole of it, the second each wait for the server's answer, so a
+    // server that accepts the connection and never answers is given up on as well.
+    auto seconds = reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(settings.loginTimeoutSeconds));
+    SQLSetConnectAttr(handles.connection, SQL_ATTR_LOGIN_TIMEOUT, seconds, 0);
+    SQLSetConnectAttr(handles.connection, SQL_ATTR_CONNECTION_TIMEOUT, seconds, 0);
     std::vector<SQLWCHAR> text = wide(settings.connectionString);
     SQLRETURN result = SQLDriverConnectW(handles.connection, nullptr, text.data(), SQL_NTS, nullptr, 0,
                                          nullptr, SQL_DRIVER_NOPROMPT);
@@ -353,7 +418,13 @@ OdbcConnection::OdbcConnection(const OdbcConnectionSettings& settings)
     handles.connected = true;
 }
 
-OdbcConnection::~OdbcConnection() = default;
+OdbcConnection::~OdbcConnection() {
+    // A request never leaves a transaction open behind it, whatever its statements began.
+    try {
+        execute("IF @@TRANCOUNT > 0 ROLLBACK TRANSACTION", {}, kRollbackTimeout);
+    } catch (const DbError&) {
+    }
+}
 
 std::string OdbcConnection::serverVersion() {
     SQLWCHAR text[128];

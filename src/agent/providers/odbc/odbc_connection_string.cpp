@@ -1,6 +1,7 @@
 #include "agent/providers/odbc/odbc_connection_string.h"
 
 #include "agent/connection_string.h"
+#include "util/error.h"
 #include "util/strings.h"
 
 namespace tessix {
@@ -40,20 +41,26 @@ ServerAddress parseDataSource(std::string dataSource) {
 
 } // namespace
 
-std::string odbcValue(std::string_view value) {
+std::string odbcValue(std::string_view value, bool freeTds) {
     bool needsBraces = value.find_first_of(";{}=") != std::string_view::npos ||
                        (!value.empty() && (value.front() == ' ' || value.back() == ' '));
     if (!needsBraces)
         return std::string(value);
-    return "{" + replaceAll(value, "}", "}}") + "}";
+    if (!freeTds)
+        return "{" + replaceAll(value, "}", "}}") + "}";
+    // FreeTDS ends a braced value at the first "}" followed by ";" or the end and keeps every other "}" as
+    // it stands, so "}" is never doubled and "};" cannot be written at all.
+    if (contains(value, "};"))
+        throw Error("A connection string value holding \"};\" cannot be passed to the FreeTDS driver");
+    return "{" + std::string(value) + "}";
 }
 
 OdbcConnectionSettings translateConnectionString(std::string_view adoNet, std::string_view driver) {
     ConnectionStringEntries entries = parseConnectionString(adoNet);
     bool freeTds = containsIgnoreCase(driver, "freetds");
     std::vector<std::string> parts;
-    auto add = [&parts](std::string_view keyword, std::string_view value) {
-        parts.push_back(std::string(keyword) + "=" + odbcValue(value));
+    auto add = [&parts, freeTds](std::string_view keyword, std::string_view value) {
+        parts.push_back(std::string(keyword) + "=" + odbcValue(value, freeTds));
     };
 
     add("Driver", driver);
@@ -87,8 +94,13 @@ OdbcConnectionSettings translateConnectionString(std::string_view adoNet, std::s
         add("APP", *application);
     if (auto workstation = connectionStringValue(entries, {"Workstation ID", "WSID"}))
         add("WSID", *workstation);
-    if (freeTds)
+    if (freeTds) {
         add("ClientCharset", "UTF-8");
+        // A fixed version: FreeTDS's automatic choice falls back to older protocols when a server does not
+        // answer, and that fallback does not honour the login time-out. Servers answer with their own
+        // version when it is older.
+        add("TDS_Version", "7.4");
+    }
 
     OdbcConnectionSettings settings;
     settings.connectionString = join(parts, ";");

@@ -18,8 +18,9 @@ struct OdbcConnectionSettings {
 // Other keywords are dropped.
 OdbcConnectionSettings translateConnectionString(std::string_view adoNet, std::string_view driver);
 
-// A keyword value as ODBC wants it: in braces (with "}" doubled) when it holds ";", "{", "}", "=" or
-// outer blanks.
-std::string odbcValue(std::string_view value);
+// A keyword value as the driver reads it: in braces when it holds ";", "{", "}", "=" or outer blanks, with
+// "}" doubled for drivers that follow the ODBC rule and kept as it is for FreeTDS, which does not undo the
+// doubling. Throws Error for a value FreeTDS cannot read ("};" inside).
+std::string odbcValue(std::string_view value, bool freeTds);
 
 } // namespace tessix
