@@ -251,6 +251,13 @@ TEST_F(ReplyLoad, AFailedLoadLeavesNoRows) {
     EXPECT_EQ(table.rowCount(), 0u);
 }
 
+TEST_F(ReplyLoad, AnErrorShowsANulByteOfTheCellItQuotes) {
+    EXPECT_EQ(errorMessageOf([&] {
+                  cds.LoadFromSl_Tsv_ViaXml({"a:int", std::string("1\0x\0", 4)});
+              }),
+              "\"1\\0x\\0\" is not a valid integer value for field \"a\"");
+}
+
 TEST_F(ReplyLoad, DoesNothingOnceTheRequestIsCancelled) {
     cds.LoadFromSl_HtmlTd({"a:int", "1"});
     cds.ActionCanceled = true;

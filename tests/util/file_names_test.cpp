@@ -51,6 +51,10 @@ TEST(NameFilter, WordsMustAllBeContainedAndMinusWordsExclude) {
         {"-tmp", "dbo.TmpOrders", false},
         {"cust -", "dbo.Customers", true},
         {"\xC3\x89T\xC3\x89", "\xC3\xA9t\xC3\xA9_sales", true},
+        // Longer than a short string's inline buffer: the lowered filter lives on the heap, where reading it
+        // after it is gone is a use after free (AddressSanitizer reports it).
+        {"Customer_Orders_Archive -Customer_Orders_Archive_Old", "dbo.customer_orders_archive_2020", true},
+        {"Customer_Orders_Archive -Customer_Orders_Archive_Old", "dbo.customer_orders_archive_old", false},
     };
     for (const FilterCase& c : cases)
         EXPECT_EQ(matchesNameFilter(c.filter, c.candidate), c.matches)
