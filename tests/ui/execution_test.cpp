@@ -98,6 +98,41 @@ private slots:
         QCOMPARE(m_desktop->errors().size(), errorsBefore);
     }
 
+    // Typing over a selection leaves no selection: F5 runs the page, never an empty "selection".
+    void f5AfterTypingOverASelectionRunsThePage() {
+        editor().setText("select 'old' as o");
+        editor().setFocus();
+        editor().selectAll();
+        QTest::keyClicks(&editor(), "select 'typed' as t");
+        QCOMPARE(editor().text(), QString("select 'typed' as t"));
+        pressF5();
+        QCOMPARE(model().headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), QString("t"));
+        QCOMPARE(cell(0, 1), QString("typed"));
+    }
+
+    void f5WithNothingToRunSaysWhy_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("selectBlank");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("empty page") << QString() << false << QString("Nothing to run: the page is empty");
+        QTest::newRow("blank page") << QString(" \n\t\n") << false
+                                    << QString("Nothing to run: the page is empty");
+        QTest::newRow("blank selection")
+            << QString("select 1 as a\n   \n") << true << QString("Nothing to run: the selection is blank");
+    }
+    void f5WithNothingToRunSaysWhy() {
+        QFETCH(QString, text);
+        QFETCH(bool, selectBlank);
+        QFETCH(QString, status);
+        runText("select 'before' as b");
+        editor().setText(text);
+        if (selectBlank)
+            editor().setSelection(1, 0, 1, 3);
+        pressF5();
+        QCOMPARE(window().statusText(0), status);
+        QCOMPARE(cell(0, 1), QString("before"));
+    }
+
     void statementsOfMoreThan10000CharactersAreRefused() {
         const QString head = "select 'x' as y";
         const QString exactly = head + QString(10000 - int(head.size()), ' ');

@@ -172,21 +172,24 @@ void QueryPage::refreshPageList() {
 
 void QueryPage::updateEditActions() {
     const bool writable = !m_editor->isReadOnly();
-    m_cut->setEnabled(m_editor->hasSelectedText() && writable);
-    m_copy->setEnabled(m_editor->hasSelectedText());
-    m_clearSelection->setEnabled(m_editor->hasSelectedText() && writable);
+    const bool selected = m_editor->hasSelection();
+    m_cut->setEnabled(selected && writable);
+    m_copy->setEnabled(selected);
+    m_clearSelection->setEnabled(selected && writable);
     m_paste->setEnabled(m_editor->canPaste());
     m_undo->setEnabled(m_editor->isUndoAvailable());
     m_redo->setEnabled(m_editor->isRedoAvailable());
 }
 
 void QueryPage::bExecuteSqlClick() {
-    QString statement = m_editor->hasSelectedText() ? m_editor->selectedText() : m_editor->text();
+    const bool selected = m_editor->hasSelection();
+    QString statement = selected ? m_editor->selectedText() : m_editor->text();
     if (!m_customSql.isEmpty()) {
         statement = m_customSql;
         m_customSql.clear();
     }
-    m_execution->execute(statement.toStdString());
+    m_execution->execute(statement.toStdString(), selected ? "Nothing to run: the selection is blank"
+                                                           : "Nothing to run: the page is empty");
 }
 
 void QueryPage::runQuickQuery(QuickQuery kind) {

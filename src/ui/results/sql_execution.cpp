@@ -49,7 +49,7 @@ bool SqlExecution::working() const {
     return m_services.mainClient().WorkingXX2;
 }
 
-void SqlExecution::execute(const std::string& statement) {
+void SqlExecution::execute(const std::string& statement, const std::string& blankNotice) {
     if (!m_services.ensureProjectOpen() || working())
         return;
     const StatementCheck check = checkStatement(statement);
@@ -61,6 +61,10 @@ void SqlExecution::execute(const std::string& statement) {
     }
     if (check.startsBackup) {
         m_services.reporter().showError("The incremental database backup is not available in this version.");
+        return;
+    }
+    if (trim(statement).empty()) {
+        m_services.SetStatus0(QString::fromStdString(blankNotice));
         return;
     }
     try {

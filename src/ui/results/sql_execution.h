@@ -29,8 +29,9 @@ public:
 
     SqlExecution(WorkspaceServices& services, SqlHistory& history, ResultSink showResult);
 
-    // bExecuteSqlClick for a statement already chosen (selection, whole page or custom statement).
-    void execute(const std::string& statement);
+    // bExecuteSqlClick for a statement already chosen (selection, whole page or custom statement); a blank
+    // one runs nothing and puts `blankNotice` in the status bar.
+    void execute(const std::string& statement, const std::string& blankNotice);
     // Starts the request of a statement; a blank one runs nothing.
     void ExecuteStatement(const std::string& statement);
     // The finish callback of the request (on the GUI thread).
