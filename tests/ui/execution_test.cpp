@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTextBrowser>
+#include <QTextTable>
 #include <QTreeWidget>
 
 using namespace tessix;
@@ -174,6 +175,12 @@ private slots:
         QTextBrowser* html = page().results()->htmlView();
         QTRY_VERIFY(html->toPlainText().contains("shown in html"));
         QVERIFY(html->toPlainText().contains("[table1]"));
+        // The header row is drawn in its light blue, not black.
+        QTextTable* table = nullptr;
+        for (QTextBlock block = html->document()->begin(); block.isValid() && !table; block = block.next())
+            table = QTextCursor(block).currentTable();
+        QVERIFY(table);
+        QCOMPARE(table->cellAt(0, 0).format().background().color(), QColor(0xaa, 0xaa, 0xff));
         // The same reply file with new content, while the view is shown.
         runText("select 'the next reply' as t");
         QTRY_VERIFY(html->toPlainText().contains("the next reply"));

@@ -1,6 +1,7 @@
 // The rules of the SQL history, the remembered column widths and the statement checks.
 
 #include "ui/results/column_widths.h"
+#include "ui/results/reply_browser.h"
 #include "ui/results/sql_execution.h"
 #include "ui/results/sql_history.h"
 #include "util/reporter.h"
@@ -31,6 +32,26 @@ private slots:
         QFETCH(QString, statement);
         QFETCH(QString, expected);
         QCOMPARE(QString::fromStdString(SqlHistory::oneLineForm(statement.toStdString())), expected);
+    }
+
+    void bareHexColoursGetTheirHash_data() {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("header row") << "<table><tr bgcolor=aaaaff><td>a"
+                                    << "<table><tr bgcolor=#aaaaff><td>a";
+        QTest::newRow("quoted, upper case, short") << "<TD BGCOLOR=\"AbC\"><font color='123456'>"
+                                                   << "<TD BGCOLOR=\"#AbC\"><font color='#123456'>";
+        QTest::newRow("already hashed or named") << "<tr bgcolor=#aaaaff><td bgcolor=red>"
+                                                 << "<tr bgcolor=#aaaaff><td bgcolor=red>";
+        QTest::newRow("not a colour length") << "<tr bgcolor=aaaa><td bgcolor=aaaaffa>"
+                                             << "<tr bgcolor=aaaa><td bgcolor=aaaaffa>";
+        QTest::newRow("cell text untouched") << "<td>bgcolor=aaaaff</td><td x-bgcolor=abc>"
+                                             << "<td>bgcolor=aaaaff</td><td x-bgcolor=abc>";
+    }
+    void bareHexColoursGetTheirHash() {
+        QFETCH(QString, html);
+        QFETCH(QString, expected);
+        QCOMPARE(withHashedColours(html), expected);
     }
 
     void theHistoryRecordsNoRepeatsAndLogsEveryEntry() {
