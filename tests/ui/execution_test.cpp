@@ -241,6 +241,8 @@ private slots:
             window().pleaseWaitMain()->cancelButton()->click();
         }
         QVERIFY(!window().pleaseWaitMain()->isVisible());
+        QCOMPARE(window().statusText(0),
+                 QString("Cancelled. A statement interrupted on the server leaves no partial change."));
         QVERIFY(!window().mainClient().WorkingXX2);
         QVERIFY(!window().tasks().TasksInProgress());
         QVERIFY(!window().tasksPanel()->isVisible());

@@ -54,6 +54,31 @@ private slots:
         QCOMPARE(withHashedColours(html), expected);
     }
 
+    void aCancelSaysWhatTheServerKeeps_data() {
+        QTest::addColumn<QString>("connection");
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<bool>("mayKeepPart");
+        QTest::newRow("SQLite file") << "Data Source=|DataDirectory|/demo.sqlite"
+                                     << "delete from t; delete from u" << false;
+        QTest::newRow("SQL Server batch") << "Data Source=srv;Initial Catalog=Sales"
+                                          << "delete from t; delete from u" << true;
+        QTest::newRow("SQL Server transaction")
+            << "Data Source=srv;Initial Catalog=Sales"
+            << "-- tidy up\n  BEGIN  TRANSACTION;\ndelete from t\ncommit" << false;
+        QTest::newRow("begin without tran") << "Data Source=srv"
+                                            << "begin try select 1 end try" << true;
+    }
+    void aCancelSaysWhatTheServerKeeps() {
+        QFETCH(QString, connection);
+        QFETCH(QString, statement);
+        QFETCH(bool, mayKeepPart);
+        const QString notice =
+            QString::fromStdString(cancelNotice(connection.toStdString(), statement.toStdString()));
+        QVERIFY(
+            notice.startsWith("Cancelled. A statement interrupted on the server leaves no partial change"));
+        QCOMPARE(notice.contains("the server may have applied part of it"), mayKeepPart);
+    }
+
     void theHistoryRecordsNoRepeatsAndLogsEveryEntry() {
         test::TempFolder folder;
         SqlHistory history;

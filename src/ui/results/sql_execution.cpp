@@ -3,12 +3,15 @@
 #include "client/client_dataset.h"
 #include "client/thread_cds.h"
 #include "project/project_operations.h"
+#include "protocol/agent_request.h"
 #include "ui/results/sql_history.h"
 #include "ui/shell/task_list.h"
 #include "ui/shell/workspace_services.h"
 #include "util/reporter.h"
 #include "util/strings.h"
 #include "util/utf8.h"
+
+#include <sstream>
 
 namespace tessix {
 
@@ -35,7 +38,29 @@ std::string firstCharacters(std::string_view text, size_t count) {
     return std::string(text.substr(0, bytes));
 }
 
+// The batch opens a transaction before anything else (comment lines and blanks aside).
+bool startsOwnTransaction(std::string_view statement) {
+    std::string_view rest = trimView(statement);
+    while (startsWith(rest, "--")) {
+        const size_t lineEnd = rest.find('\n');
+        rest = lineEnd == std::string_view::npos ? std::string_view() : trimView(rest.substr(lineEnd + 1));
+    }
+    std::istringstream words(toLowerAscii(rest.substr(0, 64)));
+    std::string first;
+    std::string second;
+    words >> first >> second;
+    return first == "begin" && startsWith(second, "tran");
+}
+
 } // namespace
+
+std::string cancelNotice(std::string_view connectionString, std::string_view statement) {
+    const std::string cancelled = "Cancelled. A statement interrupted on the server leaves no partial change";
+    if (usesCompactPage(connectionString) || startsOwnTransaction(statement))
+        return cancelled + ".";
+    return cancelled + ", but this batch was not in a transaction of its own: the server may have applied "
+                       "part of it.";
+}
 
 StatementCheck checkStatement(const std::string& statement) {
     const size_t length = characterCount(statement);
@@ -112,6 +137,10 @@ void SqlExecution::ShowStatementResult(TClientDataSetK& request, const std::stri
 }
 
 void SqlExecution::onCancelled(TClientDataSetK& request) {
+    const QString notice =
+        QString::fromStdString(cancelNotice(request.MssqlConnectionString, request.MssqlCommandText));
+    m_services.SetStatus0(notice);
+    m_services.LogMessage(notice);
     m_services.PleaseWaitM(0, {});
     m_services.tasks().ClearTask(request);
     m_services.mainClient().WorkingXX2 = false;

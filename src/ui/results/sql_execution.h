@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace tessix {
 
@@ -19,6 +20,10 @@ struct StatementCheck {
 
 // The rules of bExecuteSqlClick for a statement (lengths counted in characters).
 StatementCheck checkStatement(const std::string& statement);
+
+// What the desktop says after the main query was cancelled. The server undoes an interrupted statement;
+// on SQL Server a batch not wrapped in a transaction of its own keeps what its finished statements did.
+std::string cancelNotice(std::string_view connectionString, std::string_view statement);
 
 // The main query: runs a statement on a request worker ("ExecSql: " task in group "t0", the main please-wait
 // panel) and hands a loaded result to the result views.
