@@ -197,6 +197,9 @@ private slots:
         const int height = page().editorHeight();
         QTest::keyClick(&editor(), Qt::Key_Down, Qt::ControlModifier);
         QCOMPARE(page().editorHeight(), height + 5);
+        // A height set from the keyboard is kept like a dragged one.
+        QCOMPARE(window().projectController().ApplicationSettings().owner().number("edSplitterHeight"),
+                 double(height + 5));
         QTest::keyClick(&editor(), Qt::Key_Up, Qt::ControlModifier);
         QCOMPARE(page().editorHeight(), height);
         page().newPage();

@@ -294,6 +294,8 @@ void QueryPage::setEditorHeight(int height) {
 
 void QueryPage::resizeEditor(int delta) {
     setEditorHeight(editorHeight() + delta * kResizeStep);
+    // setSizes() does not count as a move of the splitter, yet the new height is kept as a dragged one is.
+    emit editorHeightChanged(editorHeight());
 }
 
 } // namespace tessix
