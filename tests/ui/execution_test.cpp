@@ -307,7 +307,8 @@ private slots:
                 "select x, 'row ' || x as label from c");
         QCOMPARE(model().rowCount(), 3000);
         QCOMPARE(cell(2999, 2), QString("row 3000"));
-        QCOMPARE(window().statusText(0), QString("3000 rows"));
+        // Cut at the cap: the status bar says so.
+        QCOMPARE(window().statusText(0), QString("first 3000 rows"));
     }
 };
 

@@ -79,6 +79,15 @@ private slots:
         QCOMPARE(notice.contains("the server may have applied part of it"), mayKeepPart);
     }
 
+    void theRowCountSaysWhenTheResultWasCut() {
+        const std::string sqlite = "Data Source=|DataDirectory|/demo.sqlite";
+        const std::string server = "Data Source=sql01;Initial Catalog=Sales";
+        QCOMPARE(rowCountText(2999, sqlite), std::string("2999 rows"));
+        QCOMPARE(rowCountText(3000, sqlite), std::string("first 3000 rows"));
+        QCOMPARE(rowCountText(3000, server), std::string("3000 rows"));
+        QCOMPARE(rowCountText(5000, server), std::string("first 5000 rows"));
+    }
+
     void theHistoryRecordsNoRepeatsAndLogsEveryEntry() {
         test::TempFolder folder;
         SqlHistory history;

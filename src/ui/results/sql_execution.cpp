@@ -1,5 +1,7 @@
 #include "ui/results/sql_execution.h"
 
+#include "agent/providers/odbc/mssql_page.h"
+#include "agent/providers/sqlite/sqlite_page.h"
 #include "client/client_dataset.h"
 #include "client/thread_cds.h"
 #include "project/project_operations.h"
@@ -60,6 +62,11 @@ std::string cancelNotice(std::string_view connectionString, std::string_view sta
         return cancelled + ".";
     return cancelled + ", but this batch was not in a transaction of its own: the server may have applied "
                        "part of it.";
+}
+
+std::string rowCountText(size_t rows, std::string_view connectionString) {
+    const size_t cap = usesCompactPage(connectionString) ? sqlitePageKind().maxRows : mssqlPageKind().maxRows;
+    return (rows == cap ? "first " : "") + std::to_string(rows) + " rows";
 }
 
 StatementCheck checkStatement(const std::string& statement) {
@@ -127,7 +134,8 @@ void SqlExecution::ShowStatementResult(TClientDataSetK& request, const std::stri
         m_services.SetStatus0({});
     } else {
         const Table& table = request.table();
-        m_services.SetStatus0(table.isOpen() ? QString::number(qulonglong(table.rowCount())) + " rows"
+        m_services.SetStatus0(table.isOpen() ? QString::fromStdString(rowCountText(
+                                                   table.rowCount(), request.MssqlConnectionString))
                                              : QString());
         m_showResult(request, statement);
     }

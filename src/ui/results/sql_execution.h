@@ -25,6 +25,10 @@ StatementCheck checkStatement(const std::string& statement);
 // on SQL Server a batch not wrapped in a transaction of its own keeps what its finished statements did.
 std::string cancelNotice(std::string_view connectionString, std::string_view statement);
 
+// The status text of a loaded result: "N rows", or "first N rows" when the agent's page cut the result
+// set at its row cap (the count equals the cap of the page the connection string goes to).
+std::string rowCountText(size_t rows, std::string_view connectionString);
+
 // The main query: runs a statement on a request worker ("ExecSql: " task in group "t0", the main please-wait
 // panel) and hands a loaded result to the result views.
 class SqlExecution {
