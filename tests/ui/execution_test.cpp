@@ -20,10 +20,12 @@
 #include "util/text_file.h"
 
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTableView>
 #include <QTextBrowser>
 #include <QTextTable>
+#include <QToolButton>
 #include <QTreeWidget>
 
 using namespace tessix;
@@ -132,6 +134,20 @@ private slots:
         pressF5();
         QCOMPARE(window().statusText(0), status);
         QCOMPARE(cell(0, 1), QString("before"));
+    }
+
+    void top10AndCountSpeakThePagesDialect() {
+        QMenu* quick = page().findChild<QToolButton*>("bExecuteSql")->menu();
+        const size_t errorsBefore = m_desktop->errors().size();
+        editor().setText("select CustomerId, Name from Customers order by CustomerId");
+        quick->actions().at(0)->trigger();
+        QVERIFY(m_desktop->waitUntilIdle());
+        QCOMPARE(model().rowCount(), 10);
+        QCOMPARE(m_desktop->errors().size(), errorsBefore);
+        quick->actions().at(1)->trigger();
+        QVERIFY(m_desktop->waitUntilIdle());
+        QCOMPARE(model().rowCount(), 1);
+        QVERIFY(cell(0, 1).toInt() > 10);
     }
 
     void statementsOfMoreThan10000CharactersAreRefused() {

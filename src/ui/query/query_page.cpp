@@ -1,6 +1,7 @@
 #include "ui/query/query_page.h"
 
 #include "client/client_dataset.h"
+#include "protocol/agent_request.h"
 #include "table/table.h"
 #include "ui/query/editor_search.h"
 #include "ui/query/query_pages.h"
@@ -194,8 +195,10 @@ void QueryPage::bExecuteSqlClick() {
 
 void QueryPage::runQuickQuery(QuickQuery kind) {
     // The statement at the caret is the whole page until the statement parser of code completion arrives.
-    const QuickQueryResult result =
-        quickQueryStatement(m_editor->selectedText(), m_editor->text(), kind, spacedStatements());
+    const QuickQueryResult result = quickQueryStatement(
+        m_editor->selectedText(), m_editor->text(), kind, spacedStatements(),
+        usesCompactPage(m_services.mainClient().MssqlConnectionString) ? SqlDialect::Sqlite
+                                                                       : SqlDialect::SqlServer);
     if (!result.alert.isEmpty()) {
         m_services.ShowAlert(result.alert);
         return;
