@@ -19,6 +19,7 @@
 #include "util/strings.h"
 #include "util/text_file.h"
 
+#include <QClipboard>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -148,6 +149,24 @@ private slots:
         QVERIFY(m_desktop->waitUntilIdle());
         QCOMPARE(model().rowCount(), 1);
         QVERIFY(cell(0, 1).toInt() > 10);
+    }
+
+    void nullLooksUnlikeAnEmptyTextAndCtrlCCopiesTheCells() {
+        runText("select 'a' as x, 2 as n, '' as e, 'tab' || char(9) || 'and \"quote\"' as t "
+                "union all select 'b', null, 'z', 'q'");
+        QCOMPARE(cell(1, 2), QString("NULL"));
+        QCOMPARE(model().index(1, 2).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::gray));
+        QVERIFY(model().index(1, 2).data(Qt::FontRole).value<QFont>().italic());
+        QCOMPARE(cell(0, 3), QString());
+        QVERIFY(!model().index(0, 3).data(Qt::ForegroundRole).isValid());
+        QTableView* grid = page().results()->grid()->view();
+        grid->setFocus();
+        grid->selectionModel()->select(QItemSelection(model().index(0, 1), model().index(1, 4)),
+                                       QItemSelectionModel::ClearAndSelect);
+        QApplication::clipboard()->clear();
+        QTest::keyClick(grid, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(),
+                 QString("a\t2\t\t\"tab\tand \"\"quote\"\"\"\nb\t\tz\tq\n"));
     }
 
     void statementsOfMoreThan10000CharactersAreRefused() {
