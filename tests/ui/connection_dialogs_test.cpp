@@ -176,7 +176,7 @@ private slots:
             << std::string();
         QTest::newRow("another scheme")
             << true << std::string("New") << std::string("ftp://h/Tessix.aspx") << std::string("u") << cs
-            << std::string("Project url should start with http://");
+            << std::string("Project url should start with http:// or https://");
         QTest::newRow("no user") << true << std::string("New") << std::string("http://h") << std::string(" ")
                                  << cs << std::string("Please supply a username to the transport.");
         QTest::newRow("no connection string")

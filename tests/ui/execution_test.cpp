@@ -19,10 +19,14 @@
 #include "util/strings.h"
 #include "util/text_file.h"
 
+#include <QClipboard>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTableView>
 #include <QTextBrowser>
+#include <QTextTable>
+#include <QToolButton>
 #include <QTreeWidget>
 
 using namespace tessix;
@@ -98,6 +102,73 @@ private slots:
         QCOMPARE(m_desktop->errors().size(), errorsBefore);
     }
 
+    // Typing over a selection leaves no selection: F5 runs the page, never an empty "selection".
+    void f5AfterTypingOverASelectionRunsThePage() {
+        editor().setText("select 'old' as o");
+        editor().setFocus();
+        editor().selectAll();
+        QTest::keyClicks(&editor(), "select 'typed' as t");
+        QCOMPARE(editor().text(), QString("select 'typed' as t"));
+        pressF5();
+        QCOMPARE(model().headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), QString("t"));
+        QCOMPARE(cell(0, 1), QString("typed"));
+    }
+
+    void f5WithNothingToRunSaysWhy_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("selectBlank");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("empty page") << QString() << false << QString("Nothing to run: the page is empty");
+        QTest::newRow("blank page") << QString(" \n\t\n") << false
+                                    << QString("Nothing to run: the page is empty");
+        QTest::newRow("blank selection")
+            << QString("select 1 as a\n   \n") << true << QString("Nothing to run: the selection is blank");
+    }
+    void f5WithNothingToRunSaysWhy() {
+        QFETCH(QString, text);
+        QFETCH(bool, selectBlank);
+        QFETCH(QString, status);
+        runText("select 'before' as b");
+        editor().setText(text);
+        if (selectBlank)
+            editor().setSelection(1, 0, 1, 3);
+        pressF5();
+        QCOMPARE(window().statusText(0), status);
+        QCOMPARE(cell(0, 1), QString("before"));
+    }
+
+    void top10AndCountSpeakThePagesDialect() {
+        QMenu* quick = page().findChild<QToolButton*>("bExecuteSql")->menu();
+        const size_t errorsBefore = m_desktop->errors().size();
+        editor().setText("select CustomerId, Name from Customers order by CustomerId");
+        quick->actions().at(0)->trigger();
+        QVERIFY(m_desktop->waitUntilIdle());
+        QCOMPARE(model().rowCount(), 10);
+        QCOMPARE(m_desktop->errors().size(), errorsBefore);
+        quick->actions().at(1)->trigger();
+        QVERIFY(m_desktop->waitUntilIdle());
+        QCOMPARE(model().rowCount(), 1);
+        QVERIFY(cell(0, 1).toInt() > 10);
+    }
+
+    void nullLooksUnlikeAnEmptyTextAndCtrlCCopiesTheCells() {
+        runText("select 'a' as x, 2 as n, '' as e, 'tab' || char(9) || 'and \"quote\"' as t "
+                "union all select 'b', null, 'z', 'q'");
+        QCOMPARE(cell(1, 2), QString("NULL"));
+        QCOMPARE(model().index(1, 2).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::gray));
+        QVERIFY(model().index(1, 2).data(Qt::FontRole).value<QFont>().italic());
+        QCOMPARE(cell(0, 3), QString());
+        QVERIFY(!model().index(0, 3).data(Qt::ForegroundRole).isValid());
+        QTableView* grid = page().results()->grid()->view();
+        grid->setFocus();
+        grid->selectionModel()->select(QItemSelection(model().index(0, 1), model().index(1, 4)),
+                                       QItemSelectionModel::ClearAndSelect);
+        QApplication::clipboard()->clear();
+        QTest::keyClick(grid, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(),
+                 QString("a\t2\t\t\"tab\tand \"\"quote\"\"\"\nb\t\tz\tq\n"));
+    }
+
     void statementsOfMoreThan10000CharactersAreRefused() {
         const QString head = "select 'x' as y";
         const QString exactly = head + QString(10000 - int(head.size()), ' ');
@@ -139,6 +210,12 @@ private slots:
         QTextBrowser* html = page().results()->htmlView();
         QTRY_VERIFY(html->toPlainText().contains("shown in html"));
         QVERIFY(html->toPlainText().contains("[table1]"));
+        // The header row is drawn in its light blue, not black.
+        QTextTable* table = nullptr;
+        for (QTextBlock block = html->document()->begin(); block.isValid() && !table; block = block.next())
+            table = QTextCursor(block).currentTable();
+        QVERIFY(table);
+        QCOMPARE(table->cellAt(0, 0).format().background().color(), QColor(0xaa, 0xaa, 0xff));
         // The same reply file with new content, while the view is shown.
         runText("select 'the next reply' as t");
         QTRY_VERIFY(html->toPlainText().contains("the next reply"));
@@ -155,6 +232,9 @@ private slots:
         const int height = page().editorHeight();
         QTest::keyClick(&editor(), Qt::Key_Down, Qt::ControlModifier);
         QCOMPARE(page().editorHeight(), height + 5);
+        // A height set from the keyboard is kept like a dragged one.
+        QCOMPARE(window().projectController().ApplicationSettings().owner().number("edSplitterHeight"),
+                 double(height + 5));
         QTest::keyClick(&editor(), Qt::Key_Up, Qt::ControlModifier);
         QCOMPARE(page().editorHeight(), height);
         page().newPage();
@@ -199,6 +279,8 @@ private slots:
             window().pleaseWaitMain()->cancelButton()->click();
         }
         QVERIFY(!window().pleaseWaitMain()->isVisible());
+        QCOMPARE(window().statusText(0),
+                 QString("Cancelled. A statement interrupted on the server leaves no partial change."));
         QVERIFY(!window().mainClient().WorkingXX2);
         QVERIFY(!window().tasks().TasksInProgress());
         QVERIFY(!window().tasksPanel()->isVisible());
@@ -260,7 +342,8 @@ private slots:
                 "select x, 'row ' || x as label from c");
         QCOMPARE(model().rowCount(), 3000);
         QCOMPARE(cell(2999, 2), QString("row 3000"));
-        QCOMPARE(window().statusText(0), QString("3000 rows"));
+        // Cut at the cap: the status bar says so.
+        QCOMPARE(window().statusText(0), QString("first 3000 rows"));
     }
 };
 

@@ -1,6 +1,7 @@
 // The rules of the SQL history, the remembered column widths and the statement checks.
 
 #include "ui/results/column_widths.h"
+#include "ui/results/reply_browser.h"
 #include "ui/results/sql_execution.h"
 #include "ui/results/sql_history.h"
 #include "util/reporter.h"
@@ -31,6 +32,60 @@ private slots:
         QFETCH(QString, statement);
         QFETCH(QString, expected);
         QCOMPARE(QString::fromStdString(SqlHistory::oneLineForm(statement.toStdString())), expected);
+    }
+
+    void bareHexColoursGetTheirHash_data() {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("header row") << "<table><tr bgcolor=aaaaff><td>a"
+                                    << "<table><tr bgcolor=#aaaaff><td>a";
+        QTest::newRow("quoted, upper case, short") << "<TD BGCOLOR=\"AbC\"><font color='123456'>"
+                                                   << "<TD BGCOLOR=\"#AbC\"><font color='#123456'>";
+        QTest::newRow("already hashed or named") << "<tr bgcolor=#aaaaff><td bgcolor=red>"
+                                                 << "<tr bgcolor=#aaaaff><td bgcolor=red>";
+        QTest::newRow("not a colour length") << "<tr bgcolor=aaaa><td bgcolor=aaaaffa>"
+                                             << "<tr bgcolor=aaaa><td bgcolor=aaaaffa>";
+        QTest::newRow("cell text untouched") << "<td>bgcolor=aaaaff</td><td x-bgcolor=abc>"
+                                             << "<td>bgcolor=aaaaff</td><td x-bgcolor=abc>";
+    }
+    void bareHexColoursGetTheirHash() {
+        QFETCH(QString, html);
+        QFETCH(QString, expected);
+        QCOMPARE(withHashedColours(html), expected);
+    }
+
+    void aCancelSaysWhatTheServerKeeps_data() {
+        QTest::addColumn<QString>("connection");
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<bool>("mayKeepPart");
+        QTest::newRow("SQLite file") << "Data Source=|DataDirectory|/demo.sqlite"
+                                     << "delete from t; delete from u" << false;
+        QTest::newRow("SQL Server batch") << "Data Source=srv;Initial Catalog=Sales"
+                                          << "delete from t; delete from u" << true;
+        QTest::newRow("SQL Server transaction")
+            << "Data Source=srv;Initial Catalog=Sales"
+            << "-- tidy up\n  BEGIN  TRANSACTION;\ndelete from t\ncommit" << false;
+        QTest::newRow("begin without tran") << "Data Source=srv"
+                                            << "begin try select 1 end try" << true;
+    }
+    void aCancelSaysWhatTheServerKeeps() {
+        QFETCH(QString, connection);
+        QFETCH(QString, statement);
+        QFETCH(bool, mayKeepPart);
+        const QString notice =
+            QString::fromStdString(cancelNotice(connection.toStdString(), statement.toStdString()));
+        QVERIFY(
+            notice.startsWith("Cancelled. A statement interrupted on the server leaves no partial change"));
+        QCOMPARE(notice.contains("the server may have applied part of it"), mayKeepPart);
+    }
+
+    void theRowCountSaysWhenTheResultWasCut() {
+        const std::string sqlite = "Data Source=|DataDirectory|/demo.sqlite";
+        const std::string server = "Data Source=sql01;Initial Catalog=Sales";
+        QCOMPARE(rowCountText(2999, sqlite), std::string("2999 rows"));
+        QCOMPARE(rowCountText(3000, sqlite), std::string("first 3000 rows"));
+        QCOMPARE(rowCountText(3000, server), std::string("3000 rows"));
+        QCOMPARE(rowCountText(5000, server), std::string("first 5000 rows"));
     }
 
     void theHistoryRecordsNoRepeatsAndLogsEveryEntry() {

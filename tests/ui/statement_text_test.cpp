@@ -4,6 +4,8 @@
 
 #include <QTest>
 
+Q_DECLARE_METATYPE(tessix::SqlDialect)
+
 using namespace tessix;
 
 class StatementTextTest : public QObject {
@@ -54,34 +56,46 @@ private slots:
         QTest::addColumn<bool>("top10");
         QTest::addColumn<QString>("expected");
         QTest::addColumn<QString>("alert");
+        QTest::addColumn<SqlDialect>("dialect");
         QTest::newRow("table name") << "Orders"
                                     << "" << true << "select top 10 * from Orders"
-                                    << "";
+                                    << "" << SqlDialect::SqlServer;
         QTest::newRow("table name with a blank") << " Order Lines "
                                                  << "" << true << "select top 10 * from [Order Lines]"
-                                                 << "";
+                                                 << "" << SqlDialect::SqlServer;
         QTest::newRow("count drops the order") << "select a, b from t order by a"
                                                << "" << false << "select Count(*) from t"
-                                               << "";
+                                               << "" << SqlDialect::SqlServer;
         QTest::newRow("statement at the caret") << ""
                                                 << "-- note\nselect a\nfrom t\nleft#join u on 1=1" << true
                                                 << "select top 10 * from t left join u on 1=1"
-                                                << "";
+                                                << "" << SqlDialect::SqlServer;
+        QTest::newRow("SQLite limit") << "select a from t where a > 1 order by a"
+                                      << "" << true << "select * from t where a > 1 order by a limit 10"
+                                      << "" << SqlDialect::Sqlite;
+        QTest::newRow("SQLite statement with a limit")
+            << "select a from t limit 50"
+            << "" << true << "select * from (select * from t limit 50) limit 10"
+            << "" << SqlDialect::Sqlite;
+        QTest::newRow("SQLite count") << "Orders"
+                                      << "" << false << "select Count(*) from Orders"
+                                      << "" << SqlDialect::Sqlite;
         QTest::newRow("not a select") << ""
                                       << "update t set a = 1" << true << ""
-                                      << "not a SELECT statement";
+                                      << "not a SELECT statement" << SqlDialect::SqlServer;
         QTest::newRow("no from") << "select 1"
                                  << "" << true << ""
-                                 << "p1 or p2 = 0";
+                                 << "p1 or p2 = 0" << SqlDialect::SqlServer;
     }
     void quickQueries() {
         QFETCH(QString, selection);
         QFETCH(QString, statement);
         QFETCH(bool, top10);
+        QFETCH(SqlDialect, dialect);
         QFETCH(QString, expected);
         QFETCH(QString, alert);
         const QuickQueryResult result = quickQueryStatement(
-            selection, statement, top10 ? QuickQuery::Top10 : QuickQuery::Count, spacedStatements());
+            selection, statement, top10 ? QuickQuery::Top10 : QuickQuery::Count, spacedStatements(), dialect);
         QCOMPARE(result.statement, expected);
         QCOMPARE(result.alert, alert);
     }

@@ -131,7 +131,7 @@ bool ConnectionFrameModel::ValidateProject(bool checkName) {
         if (trim(fields.url).empty())
             return fail("Please enter the url to the tessix service");
         if (!hasAgentScheme(fields.url))
-            return fail("Project url should start with http://");
+            return fail("Project url should start with http:// or https://");
         if (trim(fields.userName).empty())
             return fail("Please supply a username to the transport.");
         if (fields.password.empty())

@@ -1,6 +1,7 @@
 #include "ui/query/query_page.h"
 
 #include "client/client_dataset.h"
+#include "protocol/agent_request.h"
 #include "table/table.h"
 #include "ui/query/editor_search.h"
 #include "ui/query/query_pages.h"
@@ -172,27 +173,32 @@ void QueryPage::refreshPageList() {
 
 void QueryPage::updateEditActions() {
     const bool writable = !m_editor->isReadOnly();
-    m_cut->setEnabled(m_editor->hasSelectedText() && writable);
-    m_copy->setEnabled(m_editor->hasSelectedText());
-    m_clearSelection->setEnabled(m_editor->hasSelectedText() && writable);
+    const bool selected = m_editor->hasSelection();
+    m_cut->setEnabled(selected && writable);
+    m_copy->setEnabled(selected);
+    m_clearSelection->setEnabled(selected && writable);
     m_paste->setEnabled(m_editor->canPaste());
     m_undo->setEnabled(m_editor->isUndoAvailable());
     m_redo->setEnabled(m_editor->isRedoAvailable());
 }
 
 void QueryPage::bExecuteSqlClick() {
-    QString statement = m_editor->hasSelectedText() ? m_editor->selectedText() : m_editor->text();
+    const bool selected = m_editor->hasSelection();
+    QString statement = selected ? m_editor->selectedText() : m_editor->text();
     if (!m_customSql.isEmpty()) {
         statement = m_customSql;
         m_customSql.clear();
     }
-    m_execution->execute(statement.toStdString());
+    m_execution->execute(statement.toStdString(), selected ? "Nothing to run: the selection is blank"
+                                                           : "Nothing to run: the page is empty");
 }
 
 void QueryPage::runQuickQuery(QuickQuery kind) {
     // The statement at the caret is the whole page until the statement parser of code completion arrives.
-    const QuickQueryResult result =
-        quickQueryStatement(m_editor->selectedText(), m_editor->text(), kind, spacedStatements());
+    const QuickQueryResult result = quickQueryStatement(
+        m_editor->selectedText(), m_editor->text(), kind, spacedStatements(),
+        usesCompactPage(m_services.mainClient().MssqlConnectionString) ? SqlDialect::Sqlite
+                                                                       : SqlDialect::SqlServer);
     if (!result.alert.isEmpty()) {
         m_services.ShowAlert(result.alert);
         return;
@@ -291,6 +297,8 @@ void QueryPage::setEditorHeight(int height) {
 
 void QueryPage::resizeEditor(int delta) {
     setEditorHeight(editorHeight() + delta * kResizeStep);
+    // setSizes() does not count as a move of the splitter, yet the new height is kept as a dragged one is.
+    emit editorHeightChanged(editorHeight());
 }
 
 } // namespace tessix

@@ -97,6 +97,10 @@ int SqlEditor::positionOfOffset(const QString& text, int offset) const {
     return int(text.left(offset).toUtf8().size());
 }
 
+bool SqlEditor::hasSelection() const {
+    return const_cast<SqlEditor*>(this)->SendScintilla(SCI_GETSELECTIONEMPTY) == 0;
+}
+
 int SqlEditor::caretOffset() const {
     const int position = int(const_cast<SqlEditor*>(this)->SendScintilla(SCI_GETCURRENTPOS));
     return int(QString::fromUtf8(text().toUtf8().left(position)).size());

@@ -40,8 +40,12 @@ public:
     // Replaces the text between two offsets as one undo step.
     void replaceOffsets(int start, int length, const QString& replacement);
 
+    // Whether text is selected, asked of the editor itself: hasSelectedText() follows the editor's
+    // selection notices, which come later, so right after typing over a selection it still says yes.
+    bool hasSelection() const;
+
     // The cut, copy, paste, clear, undo and redo actions of the tool bars and the context menu.
-    bool canCut() const { return hasSelectedText(); }
+    bool canCut() const { return hasSelection(); }
     bool canPaste() const;
 
 signals:

@@ -63,7 +63,7 @@ AppendedStatement appendStatement(const QString& editorText, const QString& stat
 }
 
 QuickQueryResult quickQueryStatement(const QString& selection, const QString& statement, QuickQuery kind,
-                                     const QStringList& spacedPhrases) {
+                                     const QStringList& spacedPhrases, SqlDialect dialect) {
     QString text;
     const QString selected = selection.trimmed();
     if (!selected.isEmpty()) {
@@ -78,7 +78,8 @@ QuickQueryResult quickQueryStatement(const QString& selection, const QString& st
         if (!text.startsWith("select ", Qt::CaseInsensitive))
             return {{}, "not a SELECT statement"};
     }
-    const QString replacement = kind == QuickQuery::Top10 ? " top 10 * " : " Count(*) ";
+    const bool sqliteTop10 = kind == QuickQuery::Top10 && dialect == SqlDialect::Sqlite;
+    const QString replacement = kind == QuickQuery::Count ? " Count(*) " : sqliteTop10 ? " * " : " top 10 * ";
     text = " " + text.trimmed() + " ";
     const int p1 = int(text.indexOf(" select ", 0, Qt::CaseSensitive));
     const int p2 = int(text.indexOf(" from ", 0, Qt::CaseSensitive));
@@ -92,6 +93,12 @@ QuickQueryResult quickQueryStatement(const QString& selection, const QString& st
         const int orderBy = int(text.indexOf(" order by "));
         if (orderBy >= 0)
             text.truncate(orderBy);
+    }
+    if (sqliteTop10) {
+        // A statement with a limit of its own becomes a subquery, as one statement takes one limit.
+        text = text.trimmed();
+        text = text.contains(" limit ", Qt::CaseInsensitive) ? "select * from (" + text + ") limit 10"
+                                                             : text + " limit 10";
     }
     return {text.trimmed(), {}};
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "table/sql_text.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -31,15 +33,16 @@ AppendedStatement appendStatement(const QString& editorText, const QString& stat
 enum class QuickQuery { Top10, Count };
 
 // The statement "Top 10" or "count (*)" runs, or the alert that stops it ("not a SELECT statement",
-// "p1 or p2 = 0"). `selection` is the selected text (a table name when it holds no "select "), `statement`
-// the statement at the caret, used when nothing is selected. `spacedPhrases` are the phrases whose "#"-joined
-// form is turned back into words.
+// "p1 or p2 = 0"); "Top 10" is "select top 10 *" on SQL Server and "select * ... limit 10" on SQLite.
+// `selection` is the selected text (a table name when it holds no "select "), `statement` the statement at
+// the caret, used when nothing is selected. `spacedPhrases` are the phrases whose "#"-joined form is turned
+// back into words.
 struct QuickQueryResult {
     QString statement;
     QString alert;
 };
 QuickQueryResult quickQueryStatement(const QString& selection, const QString& statement, QuickQuery kind,
-                                     const QStringList& spacedPhrases);
+                                     const QStringList& spacedPhrases, SqlDialect dialect);
 
 // The phrases the statement parser joins with "#" so that they count as one word.
 QStringList spacedStatements();

@@ -3,6 +3,9 @@
 #include "ui/results/result_table_model.h"
 #include "ui/widgets/icons.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QHeaderView>
 #include <QTableView>
 #include <QToolBar>
@@ -50,6 +53,15 @@ ResultGrid::ResultGrid(QWidget* parent) : QWidget(parent) {
     // Fixed row heights keep a large result as quick to show as a small one.
     m_view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_view->verticalHeader()->setDefaultSectionSize(m_view->fontMetrics().height() + 6);
+
+    auto* copy = new QAction(tr("Copy"), m_view);
+    copy->setShortcut(QKeySequence::Copy);
+    copy->setShortcutContext(Qt::WidgetShortcut);
+    m_view->addAction(copy);
+    connect(copy, &QAction::triggered, this, [this] {
+        QApplication::clipboard()->setText(
+            m_model->tabSeparatedText(m_view->selectionModel()->selectedIndexes()));
+    });
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -3,6 +3,8 @@
 #include "table/value_text.h"
 #include "util/date_time.h"
 
+#include <QColor>
+#include <QFont>
 #include <cmath>
 
 namespace tessix {
@@ -32,6 +34,12 @@ QString dateTimeText(DateValue days) {
     if (parts.millisecond != 0)
         return QString::fromStdString(formatDateTime(days, "yyyy-mm-dd hh:nn:ss.zzz"));
     return QString::fromStdString(formatDateTime(days, "yyyy-mm-dd hh:nn:ss"));
+}
+
+QString tabSeparatedField(const QString& text) {
+    if (!text.contains('\t') && !text.contains('\n') && !text.contains('\r') && !text.contains('"'))
+        return text;
+    return '"' + QString(text).replace('"', "\"\"") + '"';
 }
 
 } // namespace
@@ -73,8 +81,17 @@ QVariant ResultTableModel::data(const QModelIndex& index, int role) const {
         return {};
     const size_t row = size_t(index.row());
     const size_t column = size_t(index.column());
+    const Value& value = m_table->value(row, column);
+    const bool null = std::holds_alternative<std::monostate>(value);
     if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
-        return cellText(m_table->value(row, column));
+        return null ? QStringLiteral("NULL") : cellText(value);
+    if (role == Qt::ForegroundRole && null)
+        return QColor(Qt::gray);
+    if (role == Qt::FontRole && null) {
+        QFont italic;
+        italic.setItalic(true);
+        return italic;
+    }
     if (role == Qt::TextAlignmentRole && isNumberKind(m_table->columns()[column].kind))
         return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
     return {};
@@ -88,6 +105,27 @@ QVariant ResultTableModel::headerData(int section, Qt::Orientation orientation, 
     if (section < 0 || section >= int(m_table->columnCount()))
         return {};
     return QString::fromStdString(m_table->columns()[size_t(section)].name);
+}
+
+QString ResultTableModel::tabSeparatedText(const QModelIndexList& cells) const {
+    if (!m_table || cells.isEmpty())
+        return {};
+    int top = cells.first().row(), bottom = top, left = cells.first().column(), right = left;
+    for (const QModelIndex& cell : cells) {
+        top = std::min(top, cell.row());
+        bottom = std::max(bottom, cell.row());
+        left = std::min(left, cell.column());
+        right = std::max(right, cell.column());
+    }
+    const int width = right - left + 1;
+    std::vector<QStringList> rows(size_t(bottom - top + 1), QStringList(width, QString()));
+    for (const QModelIndex& cell : cells)
+        rows[size_t(cell.row() - top)][cell.column() - left] =
+            tabSeparatedField(cellText(m_table->value(size_t(cell.row()), size_t(cell.column()))));
+    QString text;
+    for (const QStringList& row : rows)
+        text += row.join('\t') + '\n';
+    return text;
 }
 
 } // namespace tessix

@@ -2,11 +2,11 @@
 
 #include "table/table.h"
 #include "ui/results/history_view.h"
+#include "ui/results/reply_browser.h"
 #include "ui/results/result_grid.h"
 #include "util/strings.h"
 
 #include <QPlainTextEdit>
-#include <QTextBrowser>
 #include <QUrl>
 
 namespace tessix {
@@ -16,7 +16,7 @@ ResultViews::ResultViews(Reporter& reporter, QWidget* parent) : QTabWidget(paren
     setDocumentMode(true);
     m_grid = new ResultGrid(this);
     m_grid->setObjectName("tsBrowseDBView");
-    m_html = new QTextBrowser(this);
+    m_html = new ReplyBrowser(this);
     m_html->setObjectName("tsBrowseWebView");
     m_html->setOpenLinks(false);
     m_historyView = new HistoryView(m_history, this);

@@ -1,14 +1,19 @@
 #include "ui/results/sql_execution.h"
 
+#include "agent/providers/odbc/mssql_page.h"
+#include "agent/providers/sqlite/sqlite_page.h"
 #include "client/client_dataset.h"
 #include "client/thread_cds.h"
 #include "project/project_operations.h"
+#include "protocol/agent_request.h"
 #include "ui/results/sql_history.h"
 #include "ui/shell/task_list.h"
 #include "ui/shell/workspace_services.h"
 #include "util/reporter.h"
 #include "util/strings.h"
 #include "util/utf8.h"
+
+#include <sstream>
 
 namespace tessix {
 
@@ -35,7 +40,34 @@ std::string firstCharacters(std::string_view text, size_t count) {
     return std::string(text.substr(0, bytes));
 }
 
+// The batch opens a transaction before anything else (comment lines and blanks aside).
+bool startsOwnTransaction(std::string_view statement) {
+    std::string_view rest = trimView(statement);
+    while (startsWith(rest, "--")) {
+        const size_t lineEnd = rest.find('\n');
+        rest = lineEnd == std::string_view::npos ? std::string_view() : trimView(rest.substr(lineEnd + 1));
+    }
+    std::istringstream words(toLowerAscii(rest.substr(0, 64)));
+    std::string first;
+    std::string second;
+    words >> first >> second;
+    return first == "begin" && startsWith(second, "tran");
+}
+
 } // namespace
+
+std::string cancelNotice(std::string_view connectionString, std::string_view statement) {
+    const std::string cancelled = "Cancelled. A statement interrupted on the server leaves no partial change";
+    if (usesCompactPage(connectionString) || startsOwnTransaction(statement))
+        return cancelled + ".";
+    return cancelled + ", but this batch was not in a transaction of its own: the server may have applied "
+                       "part of it.";
+}
+
+std::string rowCountText(size_t rows, std::string_view connectionString) {
+    const size_t cap = usesCompactPage(connectionString) ? sqlitePageKind().maxRows : mssqlPageKind().maxRows;
+    return (rows == cap ? "first " : "") + std::to_string(rows) + " rows";
+}
 
 StatementCheck checkStatement(const std::string& statement) {
     const size_t length = characterCount(statement);
@@ -49,7 +81,7 @@ bool SqlExecution::working() const {
     return m_services.mainClient().WorkingXX2;
 }
 
-void SqlExecution::execute(const std::string& statement) {
+void SqlExecution::execute(const std::string& statement, const std::string& blankNotice) {
     if (!m_services.ensureProjectOpen() || working())
         return;
     const StatementCheck check = checkStatement(statement);
@@ -61,6 +93,10 @@ void SqlExecution::execute(const std::string& statement) {
     }
     if (check.startsBackup) {
         m_services.reporter().showError("The incremental database backup is not available in this version.");
+        return;
+    }
+    if (trim(statement).empty()) {
+        m_services.SetStatus0(QString::fromStdString(blankNotice));
         return;
     }
     try {
@@ -98,7 +134,8 @@ void SqlExecution::ShowStatementResult(TClientDataSetK& request, const std::stri
         m_services.SetStatus0({});
     } else {
         const Table& table = request.table();
-        m_services.SetStatus0(table.isOpen() ? QString::number(qulonglong(table.rowCount())) + " rows"
+        m_services.SetStatus0(table.isOpen() ? QString::fromStdString(rowCountText(
+                                                   table.rowCount(), request.MssqlConnectionString))
                                              : QString());
         m_showResult(request, statement);
     }
@@ -108,6 +145,10 @@ void SqlExecution::ShowStatementResult(TClientDataSetK& request, const std::stri
 }
 
 void SqlExecution::onCancelled(TClientDataSetK& request) {
+    const QString notice =
+        QString::fromStdString(cancelNotice(request.MssqlConnectionString, request.MssqlCommandText));
+    m_services.SetStatus0(notice);
+    m_services.LogMessage(notice);
     m_services.PleaseWaitM(0, {});
     m_services.tasks().ClearTask(request);
     m_services.mainClient().WorkingXX2 = false;

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace tessix {
 
@@ -20,6 +21,14 @@ struct StatementCheck {
 // The rules of bExecuteSqlClick for a statement (lengths counted in characters).
 StatementCheck checkStatement(const std::string& statement);
 
+// What the desktop says after the main query was cancelled. The server undoes an interrupted statement;
+// on SQL Server a batch not wrapped in a transaction of its own keeps what its finished statements did.
+std::string cancelNotice(std::string_view connectionString, std::string_view statement);
+
+// The status text of a loaded result: "N rows", or "first N rows" when the agent's page cut the result
+// set at its row cap (the count equals the cap of the page the connection string goes to).
+std::string rowCountText(size_t rows, std::string_view connectionString);
+
 // The main query: runs a statement on a request worker ("ExecSql: " task in group "t0", the main please-wait
 // panel) and hands a loaded result to the result views.
 class SqlExecution {
@@ -29,8 +38,9 @@ public:
 
     SqlExecution(WorkspaceServices& services, SqlHistory& history, ResultSink showResult);
 
-    // bExecuteSqlClick for a statement already chosen (selection, whole page or custom statement).
-    void execute(const std::string& statement);
+    // bExecuteSqlClick for a statement already chosen (selection, whole page or custom statement); a blank
+    // one runs nothing and puts `blankNotice` in the status bar.
+    void execute(const std::string& statement, const std::string& blankNotice);
     // Starts the request of a statement; a blank one runs nothing.
     void ExecuteStatement(const std::string& statement);
     // The finish callback of the request (on the GUI thread).
