@@ -79,6 +79,17 @@ TEST_F(OdbcTds, AFailedStatementLeavesTheConnectionFreeForTheNext) {
     EXPECT_EQ(cells.at(0).text, "2");
 }
 
+TEST_F(OdbcTds, ABatchReadsOnPastAStatementThatChangedNoRow) {
+    auto connection = connect(R"([{"sql": "update t set a = 1 where b = ?; select 5", "params": ["x"],
+        "results": [{"done": 0}, {"columns": [{"name": "a", "type": "int"}], "rows": [[5]]}]}])");
+    auto reader = connection->query("update t set a = 1 where b = ?; select 5", {"x"}, kNoTimeout);
+    ASSERT_TRUE(reader->hasColumns()) << m_server->log();
+    ASSERT_TRUE(reader->nextRow());
+    std::vector<CellValue> cells;
+    reader->readRow(cells);
+    EXPECT_EQ(cells.at(0).text, "5");
+}
+
 TEST_F(OdbcTds, ClosingRollsBackATransactionTheRequestLeftOpen) {
     auto connection = connect(R"([{"sql": "begin tran", "results": []}])");
     connection->execute("begin tran", {}, kNoTimeout);

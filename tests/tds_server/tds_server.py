@@ -14,6 +14,7 @@ blanks removed; "params", when given, must equal the call's values. "delay" wait
 answering (an ATTENTION ends the wait). Each result is one of
   {"columns": [{"name": "a", "type": "int"}, ...], "rows": [[1], [null]]}
   {"done": 3}                                   a statement without result set and its row count
+  {"done": null}                                the same without a count (under SET NOCOUNT ON)
   {"error": "text", "number": 208, "class": 16}  {"info": "text", "number": 5701}
 Column types: bit tinyint smallint int bigint real float money smallmoney decimal numeric datetime
 smalldatetime date time datetime2 datetimeoffset char varchar nchar nvarchar text ntext binary varbinary
@@ -501,7 +502,9 @@ class Connection:
                     out += bytes([0xD1]) + b"".join(c.encode(v) for c, v in zip(columns, row))
                 out += done_token(inner, more | DONE_COUNT, len(result.get("rows", [])))
             elif "done" in result:
-                out += done_token(inner, more | DONE_COUNT, result["done"], command=0xC5)
+                # A null count is a statement under SET NOCOUNT ON: no count is sent.
+                counted = DONE_COUNT if result["done"] is not None else 0
+                out += done_token(inner, more | counted, result["done"] or 0, command=0xC5)
             elif "error" in result:
                 failed = True
                 out += message_token(0xAA, result.get("number", 50000), result.get("class", 16), result["error"])

@@ -97,7 +97,7 @@ private:
     [[noreturn]] void fail() {
         std::string message = sqlite3_errmsg(m_db);
         if (m_connection.deadlinePassed())
-            message = "Timeout expired. The timeout period elapsed prior to completion of the operation.";
+            message = kTimeoutMessage;
         throw DbError(message);
     }
 
