@@ -1,9 +1,11 @@
 #include "agent/agent_client.h"
 #include "agent/agent_process.h"
+#include "agent/local_host.h"
 
 #include <arpa/inet.h>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -128,6 +130,15 @@ TEST_F(LocalHost, StopEndsTheServerAndAStaleFolderHasNothingToStop) {
     EXPECT_EQ(runProgram(TESSIX_AGENT_BINARY, {"--stop", folder().string()}), 1);
     // The port file stays until the next start replaces it.
     EXPECT_TRUE(std::filesystem::exists(folder() / "TessixPortRequest.ini"));
+}
+
+// The desktop keeps its demo database in the settings folder, the parent of the local agent folder.
+TEST(LocalHostDataFolders, AreTheSettingsFolderAndTheHomeFolder) {
+    std::vector<std::filesystem::path> expected = {"/settings/tessix-studio"};
+    if (const char* home = std::getenv("HOME"); home && std::filesystem::path(home).is_absolute())
+        expected.emplace_back(home);
+    EXPECT_EQ(localHostDataFolders("/settings/tessix-studio/TessixService"), expected);
+    EXPECT_EQ(localHostDataFolders("/settings/tessix-studio/TessixService/"), expected);
 }
 
 } // namespace

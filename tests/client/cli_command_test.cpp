@@ -67,7 +67,7 @@ TEST_F(Cli, ExecThenQueryPrintsTheResultSetAsTsv) {
     CliResult query = runCli(remote("query", "select id, name from t order by id"));
     EXPECT_EQ(query.status, 0) << query.err;
     EXPECT_EQ(query.err, "");
-    EXPECT_EQ(query.out, "AutoRowId:Integer\tid:Integer\tname:string:20\r\n"
+    EXPECT_EQ(query.out, "AutoRowId:Integer\tid:LargeInt\tname:string:20\r\n"
                          "1\t1\ta<tab>b\r\n"
                          "2\t2\t\r\n");
 }
@@ -91,7 +91,7 @@ TEST_F(Cli, ThePasswordMayComeFromStandardInput) {
     arguments[6] = "-";
     CliResult query = runCli(arguments, password + "\n");
     EXPECT_EQ(query.status, 0) << query.err;
-    EXPECT_EQ(query.out, "AutoRowId:Integer\tn:Integer\r\n1\t7\r\n");
+    EXPECT_EQ(query.out, "AutoRowId:Integer\tn:LargeInt\r\n1\t7\r\n");
 }
 
 TEST_F(Cli, LocalUsesTheLocalAgentHost) {

@@ -164,11 +164,11 @@ TEST_F(SchemaRefreshEndToEnd, RetrievingFieldsReplacesTheTablesColumns) {
     EXPECT_FALSE(m_controller->schemaRefresh().running()) << "a cached project opens without the agent";
     ASSERT_TRUE(m_controller->RefreshTableFields("[Orders]"));
     EXPECT_EQ(m_controller->schemaCache().GetTableFieldList("orders"),
-              (std::vector<std::string>{"Id: Integer", "Price: BCD", "Name: string"}));
-    EXPECT_EQ(
-        readTextFileLines(m_objectsFile),
-        (std::vector<std::string>{"[tables]", "T,Orders", "[fields]", "lines#LineNo#int", "Orders#Id#Integer",
-                                  "Orders#Price#BCD", "Orders#Name#string", "[primary_keys]"}));
+              (std::vector<std::string>{"Id: LargeInt", "Price: BCD", "Name: string"}));
+    EXPECT_EQ(readTextFileLines(m_objectsFile),
+              (std::vector<std::string>{"[tables]", "T,Orders", "[fields]", "lines#LineNo#int",
+                                        "Orders#Id#LargeInt", "Orders#Price#BCD", "Orders#Name#string",
+                                        "[primary_keys]"}));
     EXPECT_FALSE(m_controller->RefreshTableFields("NoSuchTable"));
     EXPECT_EQ(m_controller->schemaCache().GetTableFieldList("orders").size(), 3u)
         << "a failed probe keeps them";

@@ -94,6 +94,8 @@ bool isDigits(std::string_view text) {
 
 std::string reportedTypeName(const DeclaredType& type) {
     std::string lower = type.lowerBase();
+    if (lower.empty())
+        return "TEXT";
     if (lower == "timestamp")
         return "datetime";
     if (clientTypeNames().count(lower))
@@ -134,7 +136,7 @@ ValueFamily familyOfDeclared(const DeclaredType& type) {
     if (contains(lower, "datetime") && lower != "datetimeoffset")
         return ValueFamily::DateTime;
     if (clientTypeNames().count(lower) && affinityName(lower) == "NUMERIC")
-        return ValueFamily::Text; // time, xml, uniqueidentifier, datetimeoffset, string, memo ...
+        return ValueFamily::Text; // xml, uniqueidentifier, datetimeoffset, string, memo ...
     std::string affinity = affinityName(lower);
     if (affinity == "INTEGER")
         return ValueFamily::Integer;

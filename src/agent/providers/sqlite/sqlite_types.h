@@ -23,7 +23,8 @@ struct DeclaredType {
 DeclaredType parseDeclaredType(std::string_view declared);
 
 // The type name a table's schema reports for a declared type: the declared name when the client knows it,
-// else the SQLite affinity name of the declaration ("TIMESTAMP" declares a date-time and is named so).
+// else the SQLite affinity name of the declaration ("TIMESTAMP" declares a date-time and is named so);
+// a column declared without type is TEXT.
 std::string reportedTypeName(const DeclaredType& type);
 
 // One value as the database file holds it.
