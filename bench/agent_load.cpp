@@ -247,7 +247,9 @@ long procStatusKilobytes(pid_t pid, const std::string& field) {
     return -1;
 }
 
+// Counted once the clients that hung up last have been seen to go and their sockets closed.
 long openDescriptors(pid_t pid) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
     long count = 0;
     for ([[maybe_unused]] const auto& entry :
          std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd"))
