@@ -2,7 +2,13 @@
 // on loopback ("test_http", the framing floor, and "open_sql" of a 100-row select on the SQLite page) and
 // report requests per second and latency percentiles. Bounded in count and time; loopback only.
 //
+// With --soak S it instead runs a soak: N normal clients (keep-alive "open_sql") beside as many hostile ones
+// (idle kept-alive connections, heads and bodies sent a byte at a time) for S seconds, reporting the normal
+// clients' latency, errors and the agent's resident memory; then it runs failing statements and reports the
+// agent's open descriptors before and after.
+//
 // usage: agent_load [--clients N] [--requests N] [--open-sql-requests N] [--max-seconds S]
+//        agent_load --soak S [--clients N] [--failing-statements N]
 
 #include "protocol/agent_request.h"
 #include "protocol/request_body.h"
@@ -18,9 +24,12 @@
 #include <fstream>
 #include <httplib.h>
 #include <mutex>
+#include <netinet/in.h>
+#include <poll.h>
 #include <sqlite3.h>
 #include <sstream>
 #include <string>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -35,6 +44,8 @@ struct Options {
     int requests = 50000;
     int openSqlRequests = 10000;
     int maxSeconds = 60;
+    int soakSeconds = 0;
+    int failingStatements = 2000;
 };
 
 struct Scenario {
@@ -99,6 +110,12 @@ pid_t startAgent(const std::filesystem::path& folder, int& port) {
     }
     kill(pid, SIGTERM);
     throw std::runtime_error("the agent did not start");
+}
+
+void stopAgent(pid_t agent, const std::filesystem::path& folder) {
+    kill(agent, SIGTERM);
+    waitpid(agent, nullptr, 0);
+    std::filesystem::remove_all(folder);
 }
 
 // The SQL Server page answers "test_http" before it connects; a ".db" data source goes to the SQLite page.
@@ -168,8 +185,114 @@ Options parseOptions(int argc, char** argv) {
             options.openSqlRequests = value;
         else if (name == "--max-seconds")
             options.maxSeconds = value;
+        else if (name == "--soak")
+            options.soakSeconds = value;
+        else if (name == "--failing-statements")
+            options.failingStatements = value;
     }
     return options;
+}
+
+// What a hostile client does: hold a kept-alive connection idle, or send a head or a body a byte at a time.
+enum class Hostility { Idle, SlowHead, SlowBody };
+
+int connectTo(int port) {
+    int descriptor = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (connect(descriptor, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
+        close(descriptor);
+        return -1;
+    }
+    return descriptor;
+}
+
+// True once the agent has closed the connection (read and dropped whatever it sent before).
+bool closedByPeer(int descriptor, int waitMilliseconds) {
+    pollfd watched{descriptor, POLLIN, 0};
+    if (poll(&watched, 1, waitMilliseconds) <= 0)
+        return false;
+    char buffer[4096];
+    return recv(descriptor, buffer, sizeof(buffer), 0) <= 0;
+}
+
+// Keeps one hostile connection open until the deadline, opening a new one whenever the agent closes it.
+void hostileClient(int port, Hostility kind, Clock::time_point deadline, std::atomic<int>& reconnects) {
+    while (Clock::now() < deadline) {
+        int descriptor = connectTo(port);
+        if (descriptor < 0)
+            return;
+        std::string start = kind == Hostility::Idle ? "GET /nowhere HTTP/1.1\r\nHost: x\r\n\r\n"
+                            : kind == Hostility::SlowHead
+                                ? "POST /TessixCe.aspx HTTP/1.1\r\nHost: x\r\n"
+                                : "POST /TessixCe.aspx HTTP/1.1\r\nHost: x\r\nContent-Length: 100000\r\n\r\n";
+        send(descriptor, start.data(), start.size(), MSG_NOSIGNAL);
+        while (Clock::now() < deadline && !closedByPeer(descriptor, 500)) {
+            if (kind != Hostility::Idle)
+                send(descriptor, "a", 1, MSG_NOSIGNAL);
+        }
+        close(descriptor);
+        ++reconnects;
+    }
+}
+
+long procStatusKilobytes(pid_t pid, const std::string& field) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind(field + ":", 0) == 0)
+            return std::atol(line.c_str() + field.size() + 1);
+    return -1;
+}
+
+// Counted once the clients that hung up last have been seen to go and their sockets closed.
+long openDescriptors(pid_t pid) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    long count = 0;
+    for ([[maybe_unused]] const auto& entry :
+         std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd"))
+        ++count;
+    return count;
+}
+
+int soak(pid_t agent, int port, const Options& options) {
+    Scenario normal = scenario("open_sql 100 rows", "open_sql", "Data Source=bench.db",
+                               "select * from items order by id", "<tr><td>100<td>100<td>", 1 << 30);
+    long rssStart = procStatusKilobytes(agent, "VmRSS");
+    auto deadline = Clock::now() + std::chrono::seconds(options.soakSeconds);
+    std::atomic<int> reconnects{0};
+    std::vector<std::thread> hostile;
+    for (int i = 0; i < options.clients; ++i)
+        hostile.emplace_back(hostileClient, port, static_cast<Hostility>(i % 3), deadline,
+                             std::ref(reconnects));
+    Options normalOptions = options;
+    normalOptions.maxSeconds = options.soakSeconds;
+    Outcome outcome = run(normal, port, normalOptions);
+    for (std::thread& thread : hostile)
+        thread.join();
+    long rssEnd = procStatusKilobytes(agent, "VmRSS");
+    std::printf(
+        "soak %d s: %d normal clients (keep-alive open_sql of 100 rows), %d hostile (idle, slow head, "
+        "slow body), %d hostile connections closed by the agent\n",
+        options.soakSeconds, options.clients, options.clients, reconnects.load());
+    std::printf("normal requests %d, errors %d, p50 %.3f ms, p99 %.3f ms, max %.3f ms\n", outcome.done,
+                outcome.errors, percentile(outcome.latenciesMs, 0.50), percentile(outcome.latenciesMs, 0.99),
+                percentile(outcome.latenciesMs, 1.0));
+    std::printf("agent RSS %ld KiB at start, %ld KiB at end\n", rssStart, rssEnd);
+
+    Scenario failing = scenario("failing statement", "open_sql", "Data Source=bench.db",
+                                "select * from no_such_table", "no such table", options.failingStatements);
+    long descriptorsBefore = openDescriptors(agent);
+    Options one = options;
+    one.clients = 1;
+    Outcome failed = run(failing, port, one);
+    long descriptorsAfter = openDescriptors(agent);
+    std::printf("%d failing statements (%d not answered with the error): open descriptors %ld before, %ld "
+                "after\n",
+                failed.done, failed.errors, descriptorsBefore, descriptorsAfter);
+    return outcome.errors + failed.errors;
 }
 
 } // namespace
@@ -182,6 +305,11 @@ int main(int argc, char** argv) {
     int port = 0;
     pid_t agent = startAgent(folder, port);
 
+    if (options.soakSeconds > 0) {
+        int errors = soak(agent, port, options);
+        stopAgent(agent, folder);
+        return errors == 0 ? 0 : 1;
+    }
     std::vector<Scenario> scenarios = {
         scenario("test_http", "test_http", "Data Source=unused", "", "tessix_ASPX_1.0.0.64",
                  options.requests),
@@ -199,8 +327,6 @@ int main(int argc, char** argv) {
                     outcome.done / outcome.seconds, percentile(outcome.latenciesMs, 0.50),
                     percentile(outcome.latenciesMs, 0.99));
     }
-    kill(agent, SIGTERM);
-    waitpid(agent, nullptr, 0);
-    std::filesystem::remove_all(folder);
+    stopAgent(agent, folder);
     return failures == 0 ? 0 : 1;
 }

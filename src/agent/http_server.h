@@ -20,7 +20,7 @@ struct HttpLimits {
     std::chrono::milliseconds idleTimeout{15'000};  // a kept-alive connection waiting for its next request
     std::chrono::milliseconds writeTimeout{60'000}; // sending one reply
     std::size_t maxRequestsPerConnection = 1000;
-    std::size_t maxConnections = 1024;
+    std::size_t maxConnections = 512; // well below the usual limit of 1024 descriptors
     int listenBacklog = 1024;
 };
 
