@@ -82,6 +82,10 @@ private slots:
         QCOMPARE(model().headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), QString("Name"));
         QVERIFY(window().statusText(0).endsWith(" rows"));
         QVERIFY(window().statusText(2).startsWith("[Demo (embedded)]"));
+        // A SQLite project names its file, not an empty server.
+        QVERIFY2(window().statusText(2).contains(" :: file: [/") &&
+                     !window().statusText(2).contains("server:"),
+                 qPrintable(window().statusText(2)));
         QVERIFY(window().windowTitle().contains("Demo (embedded)"));
         QVERIFY(m_desktop->errors().empty());
     }
