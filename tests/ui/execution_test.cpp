@@ -173,6 +173,16 @@ private slots:
                  QString("a\t2\t\t\"tab\tand \"\"quote\"\"\"\nb\t\tz\tq\n"));
     }
 
+    void theTitleNamesTheProductOnceAndMarksAModifiedPage() {
+        QVERIFY(m_desktop->waitUntilIdle());
+        page().newPage();
+        QTRY_VERIFY_WITH_TIMEOUT(!window().windowTitle().endsWith(" (*)"), 3000);
+        editor().setFocus();
+        QTest::keyClicks(&editor(), "select 1");
+        QTRY_VERIFY_WITH_TIMEOUT(window().windowTitle().endsWith(" (*)"), 3000);
+        QCOMPARE(window().windowTitle().count("Tessix Studio"), 1);
+    }
+
     void statementsOfMoreThan10000CharactersAreRefused() {
         const QString head = "select 'x' as y";
         const QString exactly = head + QString(10000 - int(head.size()), ' ');
