@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     QApplication::setStyle("Fusion");
     QApplication::setApplicationName("Tessix Studio");
-    QApplication::setApplicationDisplayName("Tessix Studio");
+    // No display name: the window system would append it to a title that already starts with the product.
     QApplication::setWindowIcon(QIcon::fromTheme("applications-development"));
     installCrashHandler(GetSettingsFolder());
     GuiDispatcher dispatcher(&application);

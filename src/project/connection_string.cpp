@@ -32,6 +32,15 @@ std::string ServerFromConnectionString(std::string_view connectionString) {
     return trim(itemValue(lower, hit + kDataSource.size()));
 }
 
+std::string DatabaseFileFromConnectionString(std::string_view connectionString) {
+    if (!contains(connectionString, "="))
+        return trim(connectionString);
+    const size_t hit = toLowerAscii(connectionString).find(kDataSource);
+    if (hit == std::string::npos)
+        return {};
+    return trim(itemValue(connectionString, hit + kDataSource.size()));
+}
+
 std::string CatalogFromConnectionString(std::string_view connectionString) {
     const size_t hit = toLowerAscii(connectionString).rfind(kInitialCatalog);
     if (hit == std::string::npos)

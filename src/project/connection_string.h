@@ -9,6 +9,10 @@ namespace tessix {
 // lower-cased and trimmed; empty when there is no data source.
 std::string ServerFromConnectionString(std::string_view connectionString);
 
+// The database file of a connection string for the SQLite page: the "Data Source" value as written, or the
+// whole text when it holds no "=".
+std::string DatabaseFileFromConnectionString(std::string_view connectionString);
+
 // The text after the last "Initial Catalog=" (any case) up to the next ";"; empty when there is none.
 std::string CatalogFromConnectionString(std::string_view connectionString);
 

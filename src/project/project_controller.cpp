@@ -8,6 +8,7 @@
 #include "project/project_list.h"
 #include "project/project_window.h"
 #include "project/property_host.h"
+#include "protocol/agent_request.h"
 #include "util/reporter.h"
 #include "util/strings.h"
 #include "util/text_file.h"
@@ -63,7 +64,10 @@ private:
     ProjectWindow& m_window;
 };
 
+// A SQLite project has no server and no database list: its file says where the data is.
 std::string serverAndDatabaseText(const TProject& project) {
+    if (usesCompactPage(project.Type1ConnectionString))
+        return " :: file: [" + DatabaseFileFromConnectionString(project.Type1ConnectionString) + "]";
     return " :: server: [" + ServerFromConnectionString(project.Type1ConnectionString) + "]" +
            " :: database: [" + project.DefaultDatabase + "]";
 }

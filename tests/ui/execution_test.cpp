@@ -82,6 +82,10 @@ private slots:
         QCOMPARE(model().headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), QString("Name"));
         QVERIFY(window().statusText(0).endsWith(" rows"));
         QVERIFY(window().statusText(2).startsWith("[Demo (embedded)]"));
+        // A SQLite project names its file, not an empty server.
+        QVERIFY2(window().statusText(2).contains(" :: file: [/") &&
+                     !window().statusText(2).contains("server:"),
+                 qPrintable(window().statusText(2)));
         QVERIFY(window().windowTitle().contains("Demo (embedded)"));
         QVERIFY(m_desktop->errors().empty());
     }
@@ -167,6 +171,16 @@ private slots:
         QTest::keyClick(grid, Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(QApplication::clipboard()->text(),
                  QString("a\t2\t\t\"tab\tand \"\"quote\"\"\"\nb\t\tz\tq\n"));
+    }
+
+    void theTitleNamesTheProductOnceAndMarksAModifiedPage() {
+        QVERIFY(m_desktop->waitUntilIdle());
+        page().newPage();
+        QTRY_VERIFY_WITH_TIMEOUT(!window().windowTitle().endsWith(" (*)"), 3000);
+        editor().setFocus();
+        QTest::keyClicks(&editor(), "select 1");
+        QTRY_VERIFY_WITH_TIMEOUT(window().windowTitle().endsWith(" (*)"), 3000);
+        QCOMPARE(window().windowTitle().count("Tessix Studio"), 1);
     }
 
     void statementsOfMoreThan10000CharactersAreRefused() {

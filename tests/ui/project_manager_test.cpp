@@ -13,6 +13,7 @@
 #include "util/text_file.h"
 
 #include <QDialogButtonBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -320,6 +321,21 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&manager));
         test::verifyCaptionsFit(manager);
         test::saveScreenshot(manager, "project-manager.png");
+        // The long texts take the width there is, also at the dialog's smallest size.
+        manager.resize(manager.minimumSizeHint());
+        QApplication::processEvents();
+        for (const char* name : {"cbTessixUrl", "edConnectionString"}) {
+            auto* box = manager.findChild<QWidget*>(name);
+            QVERIFY2(box->width() >= box->fontMetrics().averageCharWidth() * 30, name);
+        }
+        // A SQLite project shows its file.
+        auto* file = manager.findChild<QLabel*>("lbDatabaseFile");
+        QVERIFY(!file->isVisible());
+        auto* list = manager.findChild<QTreeWidget*>("lvProjects");
+        list->setCurrentItem(list->topLevelItem(3));
+        QTRY_VERIFY(file->isVisible());
+        QCOMPARE(file->text(), QString("/home/ada/demo.db"));
+        manager.resize(1000, 520);
         click(manager, "bEdit");
         test::verifyCaptionsFit(manager);
     }

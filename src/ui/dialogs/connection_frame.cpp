@@ -1,6 +1,8 @@
 #include "ui/dialogs/connection_frame.h"
 
 #include "client/client_dataset.h"
+#include "project/connection_string.h"
+#include "protocol/agent_request.h"
 #include "ui/dialogs/combo_items.h"
 #include "ui/dialogs/connection_frame_model.h"
 #include "ui/dialogs/connection_string_builder.h"
@@ -13,6 +15,7 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -73,12 +76,27 @@ TFrameTessixConnection::TFrameTessixConnection(ConnectionFrameModel& model, QWid
     auto* testRow = new QHBoxLayout;
     testRow->addStretch(1);
     testRow->addWidget(m_test);
-    auto* form = new QFormLayout(this);
+    m_databaseFile = new QLabel(this);
+    m_databaseFile->setObjectName("lbDatabaseFile");
+    m_databaseFile->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_databaseFile->setWordWrap(true);
+    // The address and the connection string are long texts: they take the width there is, never less than
+    // a readable part of them.
+    const int readableWidth = fontMetrics().averageCharWidth() * 32;
+    for (QWidget* longText : std::initializer_list<QWidget*>{m_url, m_connectionString}) {
+        longText->setMinimumWidth(readableWidth);
+        longText->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+    m_form = new QFormLayout(this);
+    QFormLayout* form = m_form;
     form->setContentsMargins(0, 0, 0, 0);
+    form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    form->setRowWrapPolicy(QFormLayout::WrapLongRows);
     form->addRow(tr("Project name"), m_projectName);
     form->addRow(QString(), m_tunnelling);
     form->addRow(tr("Connection Method / Tunnelling:"), urlRow);
     form->addRow(tr("Connection String:"), connectionRow);
+    form->addRow(tr("Database file:"), m_databaseFile);
     form->addRow(tr("Database name"), m_database);
     form->addRow(testRow);
 
@@ -118,6 +136,15 @@ void TFrameTessixConnection::reload() {
     m_connectionString->setCursorPosition(0);
     m_loading = false;
     updateEnabledState();
+    showDatabaseFile();
+}
+
+void TFrameTessixConnection::showDatabaseFile() {
+    const std::string connectionString = m_connectionString->text().toStdString();
+    const bool file = usesCompactPage(connectionString);
+    m_databaseFile->setText(file ? QString::fromStdString(DatabaseFileFromConnectionString(connectionString))
+                                 : QString());
+    m_form->setRowVisible(m_databaseFile, file);
 }
 
 void TFrameTessixConnection::setEditable(bool editable) {
@@ -158,6 +185,7 @@ void TFrameTessixConnection::urlChosen(const QString& url) {
 void TFrameTessixConnection::connectionStringLeft() {
     m_model.fields.connectionString = m_connectionString->text().toStdString();
     m_model.connectionStringLeft();
+    showDatabaseFile();
     m_loading = true;
     m_database->setCurrentText(QString::fromStdString(m_model.fields.database));
     m_loading = false;
@@ -194,6 +222,7 @@ void TFrameTessixConnection::buildClicked() {
     if (built.empty())
         return;
     m_connectionString->setText(QString::fromStdString(built));
+    showDatabaseFile();
     connectionStringLeft();
 }
 

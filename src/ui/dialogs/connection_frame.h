@@ -4,6 +4,8 @@
 
 class QCheckBox;
 class QComboBox;
+class QFormLayout;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -39,6 +41,7 @@ private:
     void serverConfigurationClicked();
     void testClicked();
     void updateEnabledState();
+    void showDatabaseFile();
 
     ConnectionFrameModel& m_model;
     bool m_editable = true;
@@ -48,6 +51,9 @@ private:
     QComboBox* m_url;
     QPushButton* m_serverConfiguration;
     QLineEdit* m_connectionString;
+    // The file a SQLite project's connection string names; its row shows only for such a project.
+    QLabel* m_databaseFile;
+    QFormLayout* m_form;
     QPushButton* m_build;
     QComboBox* m_database;
     QPushButton* m_test;
