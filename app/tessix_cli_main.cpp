@@ -1,7 +1,7 @@
-// tessix-cli: runs one statement against an agent without the desktop.
+// tessix-cli: runs one command against an agent without the desktop.
 
+#include "cli/tessix_cli.h"
 #include "client/client_environment.h"
-#include "project/project_cli.h"
 #include "project/settings_folder.h"
 
 #include <iostream>
@@ -11,8 +11,8 @@ int main(int argc, char** argv) {
         tessix::ClientEnvironment environment;
         environment.settingsFolder = tessix::GetSettingsFolder();
         tessix::setClientEnvironment(environment);
-        return tessix::runProjectCli(std::vector<std::string>(argv + 1, argv + argc), std::cin, std::cout,
-                                     std::cerr);
+        return tessix::runTessixCli(std::vector<std::string>(argv + 1, argv + argc), std::cin, std::cout,
+                                    std::cerr);
     } catch (const std::exception& error) {
         std::cerr << error.what() << '\n';
         return 1;

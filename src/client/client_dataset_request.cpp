@@ -91,7 +91,7 @@ bool TClientDataSetK::SendRequest() {
                                                                      TessixPassword, MssqlConnectionString});
     winHttpX.unzip_method = UnzipMethod::Zlib;
     winHttpX.FRequestMethod = HttpRequestMethod::HTTPrm_Post;
-    winHttpX.FReceiveTimeout = 0;
+    winHttpX.FReceiveTimeout = clientEnvironment().stallTimeoutSeconds * 1000;
     try {
         winHttpX.Post(url);
     } catch (const std::exception& failure) {

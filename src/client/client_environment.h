@@ -12,6 +12,8 @@ struct ClientEnvironment {
     std::filesystem::path settingsFolder;
     // The command-line switch "debug": every reply and every loaded data packet is also saved.
     bool debug = false;
+    // tessix-cli --timeout: a request fails when the agent sends nothing for this many seconds. 0: it waits.
+    int stallTimeoutSeconds = 0;
     // The agent program that hosts the local agent folder. Empty: "tessix-agent" beside the running program.
     std::filesystem::path agentProgram;
     // The installed agent files copied into the local agent folder. Empty: "../share/tessix/agent" from the

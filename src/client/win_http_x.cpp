@@ -3,6 +3,7 @@
 #include "util/strings.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <curl/curl.h>
 #include <exception>
@@ -42,6 +43,11 @@ HttpRequestMethod methodAfterRedirect(int status, HttpRequestMethod method) {
     return status == 307 || status == 308 ? method : HttpRequestMethod::HTTPrm_Get;
 }
 
+std::string durationText(std::chrono::milliseconds duration) {
+    const auto count = duration.count();
+    return count % 1000 == 0 ? std::to_string(count / 1000) + " s" : std::to_string(count) + " ms";
+}
+
 std::int64_t contentLengthOf(const TWinHTTPResponseHeader& header) {
     return parseInt(header.value("Content-Length")).value_or(0);
 }
@@ -55,6 +61,10 @@ struct TWinHttpX::Transfer {
     size_t pieceSize = 0;
     bool sendCredentials = true; // false once a redirect left the first origin
     bool replyTooLarge = false;
+    std::chrono::milliseconds silenceLimit{0}; // 0: a silence may last as long as it takes
+    std::chrono::steady_clock::time_point lastProgress;
+    std::int64_t bytesMoved = 0; // sent and received, at lastProgress
+    bool silent = false;         // ended because nothing moved for silenceLimit
     char errorText[CURL_ERROR_SIZE] = {};
     std::exception_ptr callbackFailure; // an event handler's exception, raised again after the exchange
 };
@@ -238,6 +248,8 @@ void TWinHttpX::performHop(Transfer& transfer, HttpRequestMethod method, const s
     }
     if (SoftCanceled)
         return;
+    if (transfer.silent)
+        failExchange("Nothing was sent or received for " + durationText(transfer.silenceLimit));
     if (transfer.replyTooLarge)
         failExchange("The reply is larger than " + std::to_string(MaxReplySize) +
                      " bytes, the largest reply this client reads");
@@ -284,11 +296,11 @@ void TWinHttpX::configure(Transfer& transfer, HttpRequestMethod method, const st
 
     if (FConnectTimeout > 0)
         curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, long(FConnectTimeout));
-    // The send and receive time-outs bound a silence, not the whole exchange.
-    if (int silence = std::max(FSendTimeout, FReceiveTimeout); silence > 0) {
-        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, long((silence + 999) / 1000));
-    }
+    // The send and receive time-outs bound a silence, not the whole exchange (the progress callback
+    // watches it: the library's low-speed check averages over several seconds and so waits longer).
+    transfer.silenceLimit = std::chrono::milliseconds(std::max(FSendTimeout, FReceiveTimeout));
+    transfer.lastProgress = std::chrono::steady_clock::now();
+    transfer.bytesMoved = 0;
 
     if (!(FInternetOptions & wHttpIo_Keep_connection))
         curl_easy_setopt(curl, CURLOPT_FORBID_REUSE, 1L);
@@ -421,8 +433,21 @@ int TWinHttpX::onSeekUpload(void* self, std::int64_t offset, int origin) {
     return CURL_SEEKFUNC_OK;
 }
 
-int TWinHttpX::onProgress(void* self, std::int64_t, std::int64_t, std::int64_t, std::int64_t) {
-    return static_cast<TWinHttpX*>(self)->SoftCanceled ? 1 : 0;
+int TWinHttpX::onProgress(void* self, std::int64_t, std::int64_t received, std::int64_t, std::int64_t sent) {
+    auto* transport = static_cast<TWinHttpX*>(self);
+    if (transport->SoftCanceled)
+        return 1;
+    Transfer& transfer = *transport->m_transfer;
+    if (transfer.silenceLimit.count() == 0)
+        return 0;
+    const auto now = std::chrono::steady_clock::now();
+    if (received + sent != transfer.bytesMoved) {
+        transfer.bytesMoved = received + sent;
+        transfer.lastProgress = now;
+        return 0;
+    }
+    transfer.silent = now - transfer.lastProgress >= transfer.silenceLimit;
+    return transfer.silent ? 1 : 0;
 }
 
 } // namespace tessix

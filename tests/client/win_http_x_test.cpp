@@ -222,6 +222,31 @@ TEST(WinHttpXCancel, EndsAnExchangeWhileTheServerStalls) {
     EXPECT_FALSE(http.WorkingStatus);
 }
 
+TEST_F(WinHttpXExchange, TheReceiveTimeoutBoundsASilenceNotASlowReply) {
+    server.server().Post("/trickle", [](const httplib::Request&, httplib::Response& res) {
+        res.set_chunked_content_provider("text/plain", [](size_t offset, httplib::DataSink& sink) {
+            if (offset >= 8) {
+                sink.done();
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            return sink.write("t", 1);
+        });
+    });
+    server.server().Post("/silent", [](const httplib::Request&, httplib::Response& res) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        res.set_content("late", "text/plain");
+    });
+    server.start();
+    http.FReceiveTimeout = 700;
+    http.AddVariable("mode", "x");
+
+    http.Post(server.url("/trickle"));
+    EXPECT_EQ(http.ResultSl, std::vector<std::string>{"tttttttt"});
+    EXPECT_EQ(errorOf([&] { http.Post(server.url("/silent")); }),
+              "Nothing was sent or received for 700 ms - URL:" + server.url("/silent"));
+}
+
 TEST_F(WinHttpXExchange, DecodesCompressedAndAnsiReplies) {
     server.server().Post("/gzip", [](const httplib::Request&, httplib::Response& res) {
         res.set_content(gzipMember("[tessix version]\r\ntessix_ASPX_1.0.0.64\r\n"), "gzip");

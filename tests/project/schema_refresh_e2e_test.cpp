@@ -1,8 +1,8 @@
+#include "cli/tessix_cli.h"
 #include "client/dispatcher.h"
 #include "client/local_agent_fixture.h"
 #include "client/wait_until.h"
 #include "main_window_fixture.h"
-#include "project/project_cli.h"
 #include "project/project_controller.h"
 #include "project/project_list.h"
 #include "project/settings_folder.h"
@@ -179,23 +179,22 @@ TEST_F(SchemaRefreshEndToEnd, CommandLineRefreshAndQueryByProjectName) {
     std::ostringstream out;
     std::ostringstream err;
     const std::string settings = site->settingsFolder().string();
-    EXPECT_EQ(runProjectCli({"--settings", settings, "refresh-schema", "--project", "shop"}, in, out, err), 0)
+    EXPECT_EQ(runTessixCli({"--settings", settings, "refresh-schema", "--project", "shop"}, in, out, err), 0)
         << err.str();
     EXPECT_EQ(out.str(), m_objectsFile + "\n");
     EXPECT_EQ(readTextFileLines(m_objectsFile), kObjectsFile);
 
     std::ostringstream rows;
-    EXPECT_EQ(runProjectCli(
+    EXPECT_EQ(runTessixCli(
                   {"query", "--project", "Shop", "--settings", settings, "select count(*) as n from Lines"},
                   in, rows, err),
               0)
         << err.str();
     EXPECT_NE(rows.str().find("\n1\t0"), std::string::npos) << rows.str();
 
-    EXPECT_EQ(runProjectCli({"--settings", settings, "refresh-schema", "--project", "Nope"}, in, out, err),
-              1);
+    EXPECT_EQ(runTessixCli({"--settings", settings, "refresh-schema", "--project", "Nope"}, in, out, err), 1);
     EXPECT_NE(err.str().find("Project not found: Nope"), std::string::npos);
-    EXPECT_EQ(runProjectCli({"query", "--project", "Shop", "--url", "x", "select 1"}, in, out, err), 2);
+    EXPECT_EQ(runTessixCli({"query", "--project", "Shop", "--url", "x", "select 1"}, in, out, err), 2);
 }
 
 } // namespace tessix

@@ -1,0 +1,71 @@
+#include "cli/agent_connection.h"
+
+#include "client/client_dataset.h"
+#include "client/client_environment.h"
+#include "client/local_agent_host.h"
+#include "project/project_list.h"
+#include "project/project_password.h"
+
+#include <istream>
+
+namespace tessix {
+
+namespace {
+
+void connectToProject(const SharedOptions& options, TClientDataSetK& client) {
+    if (options.url || options.user || options.password || options.connectionString || options.local)
+        throw UsageError("--project replaces --url, --user, --password, --connection-string and --local");
+    const TProject project = findProject(*options.project);
+    client.MssqlLocalWebserver = project.LocalWebServer;
+    client.MssqlApplicationUrl = project.LocalWebServer ? "<auto>" : project.TessixUrl;
+    client.TessixUserName = project.LocalWebServer ? "" : project.TessixUserName;
+    client.TessixPassword = project.LocalWebServer ? "" : UnscramblePassword(project.TessixPassword);
+    client.MssqlConnectionString = project.Type1ConnectionString;
+}
+
+void connectToOptions(const SharedOptions& options, std::istream& in, TClientDataSetK& client) {
+    if (!options.connectionString)
+        throw UsageError("--connection-string (or --project) is needed");
+    const bool anyAccount = options.url || options.user || options.password;
+    if (options.local && anyAccount)
+        throw UsageError("--local replaces --url, --user and --password");
+    if (!options.local && !(options.url && options.user && options.password))
+        throw UsageError("--url, --user and --password are needed together (or --local, or --project)");
+    std::string password = options.password.value_or("");
+    if (password == "-")
+        std::getline(in, password);
+    client.MssqlLocalWebserver = options.local;
+    client.MssqlApplicationUrl = options.local ? "<auto>" : *options.url;
+    client.TessixUserName = options.user.value_or("");
+    client.TessixPassword = password;
+    client.MssqlConnectionString = *options.connectionString;
+}
+
+} // namespace
+
+TProject findProject(const std::string& name) {
+    TProjectList projects;
+    projects.LoadProjectList();
+    const int index = projects.FindProject(name);
+    if (index < 0)
+        throw Error("Project not found: " + name);
+    TProject project = projects.at(index);
+    if (project.DefaultDatabase.empty())
+        project.DefaultDatabase = "#master";
+    if (project.TessixUrl.empty())
+        project.TessixUrl = "localhost";
+    return project;
+}
+
+bool connectClient(const SharedOptions& options, std::istream& in, Reporter& reporter,
+                   TClientDataSetK& client) {
+    if (options.project)
+        connectToProject(options, client);
+    else
+        connectToOptions(options, in, client);
+    client.TessixInstanceId = "TessixCli";
+    return !client.MssqlLocalWebserver ||
+           RefreshLocalAgentFolder(agentResourcesPath(), localAgentFolder(), reporter);
+}
+
+} // namespace tessix

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "util/error.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tessix {
+
+// A command line that does not make a command; the text says what is wrong with it.
+class UsageError : public Error {
+public:
+    using Error::Error;
+};
+
+// The options every command shares, read once before the command runs.
+struct SharedOptions {
+    std::optional<std::string> project;
+    std::optional<std::string> settings;
+    std::optional<std::string> url;
+    std::optional<std::string> user;
+    std::optional<std::string> password;
+    std::optional<std::string> connectionString;
+    bool local = false;
+    bool debug = false;
+    int timeoutSeconds = 0; // 0: a request may wait for the agent as long as it takes
+};
+
+struct CommandLine {
+    std::string command; // empty when none was given
+    bool help = false;   // "--help" or "-h" anywhere
+    SharedOptions options;
+    std::vector<std::string> positional;
+};
+
+// Reads the arguments after the program name: the first word that is no option names the command, the
+// other words are its arguments, and everything after "--" is an argument even when it starts with "-".
+// Throws UsageError for an unknown option, an option given twice or a value that is missing or wrong.
+CommandLine parseCommandLine(const std::vector<std::string>& arguments);
+
+// The lines that describe the shared options, for the help texts.
+std::string sharedOptionsHelp();
+
+} // namespace tessix

@@ -1,0 +1,68 @@
+#include "cli/schema_commands.h"
+
+#include "cli/agent_connection.h"
+#include "cli/exit_status.h"
+#include "client/client_dataset.h"
+#include "client/client_environment.h"
+#include "client/local_agent_host.h"
+#include "project/project.h"
+#include "project/project_client.h"
+#include "project/project_details.h"
+#include "project/schema_cache.h"
+#include "project/schema_refresh.h"
+
+#include <ostream>
+
+namespace tessix {
+
+namespace {
+
+// Notes whether the refresh replaced the cache.
+class CliRefreshWindow : public SchemaRefreshWindow {
+public:
+    void schemaRefreshed() override { refreshed = true; }
+    bool refreshed = false;
+};
+
+int refreshSchema(CommandContext& context) {
+    const SharedOptions& options = context.options;
+    if (!options.project)
+        throw UsageError("refresh-schema needs --project NAME");
+    if (options.url || options.user || options.password || options.connectionString || options.local)
+        throw UsageError("refresh-schema takes the agent from the project: --project only");
+    const TProject project = findProject(*options.project);
+    const TProjectDetails details = GetProjectDetails(project);
+    if (project.LocalWebServer &&
+        !RefreshLocalAgentFolder(agentResourcesPath(), localAgentFolder(), context.reporter))
+        return kExitFailed;
+    TClientDataSetK settings(context.reporter);
+    ApplyProjectToClient(project, settings);
+    settings.SettingsFolder = ProjectFolder(details);
+    settings.TessixInstanceId = "TessixCli";
+
+    SchemaCache cache;
+    CliRefreshWindow window;
+    SchemaRefresh refresh(cache, window, context.reporter);
+    context.interrupts.setCancel([&refresh] { refresh.cancel(); });
+    refresh.RefreshSchemaCache(settings, details.DatabaseObjectsFile);
+    refresh.waitUntilFinished();
+    context.interrupts.clearCancel();
+    context.reporter.flushInfos();
+    if (!window.refreshed)
+        return kExitFailed;
+    context.out << details.DatabaseObjectsFile << '\n';
+    return kExitSuccess;
+}
+
+} // namespace
+
+std::vector<CliCommand> schemaCommands() {
+    return {
+        {"refresh-schema", "", "list a project's objects into its Objects.ini",
+         "Lists the objects of the project's database and writes its \"Objects.ini\" as the desktop does;\n"
+         "prints the file's path. Needs --project NAME.\n",
+         refreshSchema},
+    };
+}
+
+} // namespace tessix

@@ -1,0 +1,135 @@
+#include "cli/tessix_cli.h"
+
+#include "cli/exit_status.h"
+#include "cli/query_commands.h"
+#include "cli/schema_commands.h"
+#include "client/client_environment.h"
+#include "project/settings_folder.h"
+
+#include <algorithm>
+#include <ostream>
+
+namespace tessix {
+
+namespace {
+
+// Every command group, in the order the help lists them.
+std::vector<CliCommand> allCommands() {
+    std::vector<CliCommand> commands = queryCommands();
+    for (CliCommand& command : schemaCommands())
+        commands.push_back(std::move(command));
+    return commands;
+}
+
+const CliCommand* findCommand(const std::vector<CliCommand>& commands, const std::string& name) {
+    const auto found =
+        std::find_if(commands.begin(), commands.end(), [&](const CliCommand& c) { return c.name == name; });
+    return found == commands.end() ? nullptr : &*found;
+}
+
+std::string synopsis(const CliCommand& command) {
+    std::string line = "tessix-cli " + command.name + " [OPTIONS]";
+    if (!command.argumentName.empty())
+        line += " " + command.argumentName;
+    return line;
+}
+
+int usageFailure(std::ostream& err, const std::string& problem, const CliCommand* command) {
+    err << "tessix-cli: " << problem << '\n';
+    if (command)
+        err << "usage: " << synopsis(*command) << '\n'
+            << "(\"tessix-cli " << command->name << " --help\" explains the options)\n";
+    else
+        err << "(\"tessix-cli --help\" lists the commands and options)\n";
+    return kExitUsage;
+}
+
+// The settings and client environment the options ask for, set before anything reads them.
+void applyEnvironment(const SharedOptions& options) {
+    ClientEnvironment environment = clientEnvironment();
+    if (options.settings) {
+        setSettingsFolderOverride(*options.settings);
+        environment.settingsFolder = GetSettingsFolder();
+    }
+    environment.debug = options.debug;
+    environment.stallTimeoutSeconds = options.timeoutSeconds;
+    setClientEnvironment(environment);
+}
+
+} // namespace
+
+std::string tessixCliHelp() {
+    std::string text = "usage: tessix-cli COMMAND [OPTIONS] [ARGUMENT]\n"
+                       "Runs one command against a Tessix agent without the desktop.\n\n"
+                       "Commands:\n";
+    for (const CliCommand& command : allCommands()) {
+        std::string name = "  " + command.name;
+        name.resize(std::max<size_t>(name.size() + 1, 29), ' ');
+        text += name + command.summary + "\n";
+    }
+    text +=
+        "\n" + sharedOptionsHelp() +
+        "\n\"tessix-cli COMMAND --help\" explains a command. Exit status: 0 done, 1 failed (the message is\n"
+        "on standard error), 2 wrong command line, 130 cancelled with Ctrl+C.\n";
+    return text;
+}
+
+std::string commandHelp(const std::string& name) {
+    const std::vector<CliCommand> commands = allCommands();
+    const CliCommand* command = findCommand(commands, name);
+    if (!command)
+        return {};
+    return "usage: " + synopsis(*command) + "\n" + command->help + "\n" + sharedOptionsHelp();
+}
+
+int runTessixCli(const std::vector<std::string>& arguments, std::istream& in, std::ostream& out,
+                 std::ostream& err) {
+    const std::vector<CliCommand> commands = allCommands();
+    CommandLine line;
+    try {
+        line = parseCommandLine(arguments);
+    } catch (const UsageError& error) {
+        return usageFailure(err, error.what(), nullptr);
+    }
+    if (line.command.empty() && line.help) {
+        out << tessixCliHelp();
+        return kExitSuccess;
+    }
+    if (line.command.empty())
+        return usageFailure(err, "no command given", nullptr);
+    const CliCommand* command = findCommand(commands, line.command);
+    if (!command)
+        return usageFailure(err, "unknown command \"" + line.command + "\"", nullptr);
+    if (line.help) {
+        out << commandHelp(command->name);
+        return kExitSuccess;
+    }
+    const size_t wanted = command->argumentName.empty() ? 0 : 1;
+    if (line.positional.size() != wanted)
+        return usageFailure(err,
+                            wanted ? command->name + " takes one " + command->argumentName
+                                   : command->name + " takes no argument",
+                            command);
+
+    CliReporter reporter(err);
+    int status = kExitFailed;
+    InterruptWatch interrupts;
+    try {
+        applyEnvironment(line.options);
+        CommandContext context{line.options, line.positional, in, out, err, reporter, interrupts};
+        status = command->run(context);
+    } catch (const UsageError& error) {
+        return usageFailure(err, error.what(), command);
+    } catch (const std::exception& error) {
+        err << error.what() << '\n';
+    }
+    if (interrupts.interrupted()) {
+        err << "Cancelled\n";
+        return kExitInterrupted;
+    }
+    if (status != kExitSuccess)
+        reporter.flushInfos();
+    return status;
+}
+
+} // namespace tessix
