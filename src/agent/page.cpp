@@ -38,7 +38,7 @@ std::string Page::run() {
         std::string connectionString = m_fields.decrypted("connection_string");
         if (m_kind.compact && !contains(connectionString, "Data Source="))
             connectionString = "Data Source=" + connectionString;
-        m_connection = m_kind.open(connectionString, m_root, m_config, m_cancellation);
+        openConnection(connectionString);
         DbConnection* connection = m_connection.get();
         m_interruptOnCancel = m_cancellation.onCancel([connection] { connection->interrupt(); });
 
@@ -48,6 +48,14 @@ std::string Page::run() {
     } catch (const ReplyFinished&) {
     }
     return m_buffer.text();
+}
+
+void Page::openConnection(const std::string& connectionString) {
+    try {
+        m_connection = m_kind.open(connectionString, m_root, m_config, m_cancellation);
+    } catch (const DataSourceError& error) {
+        m_buffer.FinalizeX2("error: " + std::string(error.what()));
+    }
 }
 
 void Page::authenticate() {
@@ -83,6 +91,12 @@ void Page::authenticate() {
     m_buffer.FinalizeX2("error: Tessix authentication failed for user: " + user);
 }
 
+void Page::stopWhenCancelled() {
+    // An interrupt only stops the statement that runs; the next one of a script must not start.
+    if (m_cancellation.cancelled())
+        m_buffer.FinalizeX2("error: the request was cancelled");
+}
+
 void Page::writeStandardHeader() {
     m_buffer.WriteX(
         standardHeaderRest(m_connection->serverVersion(), localTimestamp(), m_connection->databaseName()));
@@ -90,6 +104,7 @@ void Page::writeStandardHeader() {
 
 std::unique_ptr<ResultReader> Page::GetSql(const std::string& sql,
                                            const std::vector<std::string>& parameters) {
+    stopWhenCancelled();
     try {
         return m_connection->query(sql, parameters, kNoTimeout);
     } catch (const DbError& error) {
@@ -99,10 +114,12 @@ std::unique_ptr<ResultReader> Page::GetSql(const std::string& sql,
 
 std::unique_ptr<ResultReader> Page::GetSqlExc(const std::string& sql,
                                               const std::vector<std::string>& parameters) {
+    stopWhenCancelled();
     return m_connection->query(sql, parameters, kDefaultCommandTimeout);
 }
 
 void Page::ExecSql(const std::string& sql, const std::vector<std::string>& parameters) {
+    stopWhenCancelled();
     try {
         m_connection->execute(sql, parameters, kDefaultCommandTimeout);
     } catch (const DbError& error) {

@@ -304,8 +304,10 @@ void TWinHttpX::configure(Transfer& transfer, HttpRequestMethod method, const st
 
     if (!(FInternetOptions & wHttpIo_Keep_connection))
         curl_easy_setopt(curl, CURLOPT_FORBID_REUSE, 1L);
+    // An empty cookie line starts the cookie engine and adds nothing. An empty cookie file would do the
+    // same, but the library keeps that file name in a list that curl_easy_reset drops without freeing.
     if (!(FInternetOptions & wHttpIo_No_cookies))
-        curl_easy_setopt(curl, CURLOPT_COOKIEFILE, "");
+        curl_easy_setopt(curl, CURLOPT_COOKIELIST, "");
 
     if (!m_caCertificateFile.empty())
         curl_easy_setopt(curl, CURLOPT_CAINFO, m_caCertificateFile.c_str());

@@ -241,7 +241,8 @@ TEST_F(AgentEndToEnd, CompactPageConnectsForTestHttpAndWritesTheStandardHeader) 
     EXPECT_EQ(reply.customContentLength, reply.contentLength);
 
     AgentClient missingFile(s_agent->port(), "tessix_user1", kPassword, "Data Source=./missing.db");
-    EXPECT_EQ(missingFile.post("test_http").status, 500);
+    EXPECT_EQ(missingFile.post("test_http").text,
+              "error: Cannot open the database file missing.db: unable to open database file");
 }
 
 TEST_F(AgentEndToEnd, BothBodyEncodingsGiveTheSameReply) {
@@ -408,12 +409,14 @@ TEST_F(AgentEndToEnd, StatementsCannotReachFilesOutsideTheAgentsFolders) {
     std::filesystem::remove(inside);
 }
 
-TEST_F(AgentEndToEnd, DataFoldersOfWebConfigAreServedAndErrorsNameNoServerFolder) {
+TEST_F(AgentEndToEnd, DataFoldersOfWebConfigAreServedAndFileErrorsAreErrorRepliesWithoutServerFolders) {
     TempFolder listed;
     createDemoDatabase(listed.path() / "listed.db");
     AgentClient listedFile(s_agent->port(), "tessix_user1", kPassword,
                            "Data Source=" + (listed.path() / "listed.db").string());
-    EXPECT_EQ(listedFile.post("get_databases").status, 500);
+    EXPECT_EQ(listedFile.post("get_databases").text,
+              "error: The database file " + (listed.path() / "listed.db").string() +
+                  " lies outside the folders of this agent");
     writeFile(
         root() / "web.config",
         webConfig("false", "Off", "<add key=\"data_folders\" value=\" ; " + listed.path().string() + "\"/>"));
@@ -423,7 +426,7 @@ TEST_F(AgentEndToEnd, DataFoldersOfWebConfigAreServedAndErrorsNameNoServerFolder
         AgentReply failed =
             AgentClient(s_agent->port(), "tessix_user1", kPassword, std::string("Data Source=") + dataSource)
                 .post("test_http");
-        EXPECT_EQ(failed.status, 500) << dataSource;
+        EXPECT_TRUE(failed.text.starts_with("error: ")) << failed.text;
         EXPECT_EQ(failed.text.find(root().string()), std::string::npos) << failed.text;
     }
 }

@@ -114,7 +114,7 @@ FormFields statementFields(const std::string& sql) {
     fields.set("connection_method", "1");
     setScrambledField(fields, "username", "tessix_user1");
     setScrambledField(fields, "password", kPassword);
-    setScrambledField(fields, "connection_string", "Data Source=numbers.db");
+    setScrambledField(fields, "connection_string", "Data Source=./numbers.db");
     setScrambledField(fields, "mode", "open_sql");
     setScrambledField(fields, "sql", sql);
     return fields;
@@ -160,7 +160,7 @@ protected:
     std::filesystem::path database() const { return m_folder.path() / "numbers.db"; }
     int port() const { return m_agent->port(); }
     AgentClient client() const {
-        return AgentClient(port(), "tessix_user1", kPassword, "Data Source=numbers.db");
+        return AgentClient(port(), "tessix_user1", kPassword, "Data Source=./numbers.db");
     }
     int numberCount() const { return queryInt(database(), "select count(*) from numbers"); }
 

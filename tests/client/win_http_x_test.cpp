@@ -150,6 +150,24 @@ TEST_F(WinHttpXExchange, AChangedUserAgentOrCredentialOpensANewConnection) {
     EXPECT_NE(clientPorts[1], clientPorts[2]);
 }
 
+TEST_F(WinHttpXExchange, SendsBackTheCookiesOfEarlierRepliesUnlessCookiesAreOff) {
+    std::vector<std::string> cookies;
+    server.server().Post("/a", [&](const httplib::Request& req, httplib::Response& res) {
+        cookies.push_back(req.get_header_value("Cookie"));
+        res.set_header("Set-Cookie", "session=s" + std::to_string(cookies.size()) + "; Path=/");
+        res.set_content("ok", "text/plain");
+    });
+    server.start();
+
+    http.AddVariable("mode", "x");
+    for (int i = 0; i < 3; ++i)
+        http.Post(server.url("/a"));
+    http.FInternetOptions |= wHttpIo_No_cookies;
+    http.Disconnect();
+    http.Post(server.url("/a"));
+    EXPECT_EQ(cookies, (std::vector<std::string>{"", "session=s1", "session=s2", ""}));
+}
+
 TEST_F(WinHttpXExchange, ReportsDownloadAndUploadProgress) {
     std::string reply(300000, 'r');
     std::string received;

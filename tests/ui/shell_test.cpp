@@ -187,7 +187,25 @@ private slots:
         QVERIFY(window().shortcutsPanel()->isVisible());
         QTest::keyClick(&window(), Qt::Key_Escape);
         QVERIFY(!window().shortcutsPanel()->isVisible());
-        QVERIFY(ShortcutsPanel::helpText().contains("F5 - Exexute selected query text"));
+    }
+
+    // Every key the help lists is the shortcut of one of the window's actions.
+    void theShortcutsHelpListsOnlyKeysThatWork() {
+        QList<QKeySequence> bound;
+        for (QAction* action : window().findChildren<QAction*>())
+            bound << action->shortcuts();
+        int keysListed = 0;
+        for (const QString& line : ShortcutsPanel::helpText().split('\n')) {
+            const qsizetype dash = line.indexOf(" - ");
+            if (dash <= 0 || line.startsWith("-"))
+                continue;
+            for (QString key : line.left(dash).split(" / ")) {
+                key.replace(QRegularExpression("(Ctrl|Shift|Alt)-"), "\\1+");
+                QVERIFY2(bound.contains(QKeySequence(key)), qPrintable(line));
+                ++keysListed;
+            }
+        }
+        QVERIFY(keysListed >= 15);
     }
 
     void theProjectDialogIsRefusedWhileAnotherCopyShowsIt() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "protocol/result_set_writer.h"
+#include "util/error.h"
 
 #include <chrono>
 #include <memory>
@@ -15,6 +16,13 @@ namespace tessix {
 class DbError : public std::runtime_error {
 public:
     explicit DbError(const std::string& message) : std::runtime_error(message) {}
+};
+
+// A database file the page cannot open: a bad or outside name, a missing file, a file that is no database.
+// The caller gets its message as an error reply, the way the page answers a failing statement.
+class DataSourceError : public Error {
+public:
+    using Error::Error;
 };
 
 // No limit: the statement runs as long as the database needs.

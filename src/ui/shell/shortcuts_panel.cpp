@@ -24,6 +24,8 @@ ShortcutsPanel::ShortcutsPanel(QWidget* parent)
 }
 
 QString ShortcutsPanel::helpText() {
+    // Each line is "keys - what they do", the keys separated by " / "; a workspace adds its keys here when
+    // it is built, so the list never names a key that does nothing.
     return QStringList{"----- Global shortcuts -----",
                        "Ctrl-L - Project manager",
                        "Ctrl-N - Spawn new session",
@@ -31,14 +33,17 @@ QString ShortcutsPanel::helpText() {
                        "----- Within program -----",
                        "Ctrl-Q - DB view",
                        "Ctrl-W - HTML view",
-                       "Ctrl-D - Type sp/view/table name",
-                       "F5 - Exexute selected query text",
-                       "F8 - Browse schema",
+                       "F5 - Execute selected query text (Ctrl-Enter in the editor)",
                        "Ctrl-Tab - Focus SQL view",
-                       "Ctrl-S - Save(upload) sp/view",
+                       "Alt-Left / Alt-Right - Previous or next query page",
+                       "Ctrl-Shift-F - Search the query pages",
+                       "Ctrl-Del - Delete the query page",
+                       "Ctrl-F / F3 / Shift-F3 - Find, find next, find previous",
+                       "Ctrl-R - Replace",
+                       "Escape - Close the open panel",
                        "",
                        "----- Program specific shortcuts -----",
-                       "Ctrl-Up/Dn - xxx"}
+                       "Ctrl-Up / Ctrl-Down - Editor height"}
         .join('\n');
 }
 

@@ -219,7 +219,7 @@ SqliteConnection::SqliteConnection(const std::filesystem::path& file,
     int result = sqlite3_open_v2(file.c_str(), &opened, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     m_db.reset(opened); // even a failed open gives a handle to close
     if (result != SQLITE_OK)
-        throw Error("Cannot open the database file " + file.filename().string() + ": " +
+        throw DataSourceError("Cannot open the database file " + file.filename().string() + ": " +
                     (m_db ? sqlite3_errmsg(m_db.get()) : "out of memory"));
     sqlite3_db_config(m_db.get(), SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
     sqlite3_set_authorizer(m_db.get(), authorizer, this);
@@ -231,7 +231,7 @@ SqliteConnection::SqliteConnection(const std::filesystem::path& file,
                      nullptr, &error) != SQLITE_OK) {
         std::string message = error ? error : "unknown error";
         sqlite3_free(error);
-        throw Error("Cannot open the database file " + file.filename().string() + ": " + message);
+        throw DataSourceError("Cannot open the database file " + file.filename().string() + ": " + message);
     }
 }
 

@@ -15,19 +15,19 @@ std::filesystem::path sqliteDatabaseFile(const std::string& connectionString,
                                          const std::vector<std::filesystem::path>& folders) {
     auto dataSource = connectionStringValue(parseConnectionString(connectionString), {"Data Source"});
     if (!dataSource || trim(*dataSource).empty())
-        throw Error("The connection string names no database file (Data Source)");
+        throw DataSourceError("The connection string names no database file (Data Source)");
     std::string given = trim(*dataSource);
     // The operating system would end the name at a NUL and open another file than the one checked.
     if (given.find('\0') != std::string::npos)
-        throw Error("The database file name holds a NUL character");
+        throw DataSourceError("The database file name holds a NUL character");
     std::string lower = toLowerAscii(given);
     if (!endsWith(lower, ".sdf") && !endsWith(lower, ".sqlite") && !endsWith(lower, ".sqlite3") &&
         !endsWith(lower, ".db"))
-        throw Error("The database file name must end in .sdf, .sqlite, .sqlite3 or .db: " + given);
+        throw DataSourceError("The database file name must end in .sdf, .sqlite, .sqlite3 or .db: " + given);
     std::string name = replaceAll(given, "|DataDirectory|", (root / "App_Data").string() + "/");
     std::filesystem::path file = root / name; // an absolute name replaces root
     if (!liesWithin(file, folders))
-        throw Error("The database file " + given + " lies outside the folders of this agent");
+        throw DataSourceError("The database file " + given + " lies outside the folders of this agent");
     return file;
 }
 
