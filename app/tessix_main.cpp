@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
     GuiQuestions questions;
     offerCrashReport(reporter);
 
-    TFormMain window(commandLine, reporter, questions);
+    MainWindow window(commandLine, reporter, questions);
     window.setDialogServiceFactory(projectDialogs);
     reporter.setNoticeHandler(
         [&window](const std::string& text) { window.ShowAlert(QString::fromStdString(text)); });
@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
         return 1;
     if (commandLine.HasSwitch("exit_when_shown")) {
         // For the start-up benchmark: report when the window is up and ready, then end.
-        QObject::connect(&window, &TFormMain::initialized, &application, [&] {
+        QObject::connect(&window, &MainWindow::initialized, &application, [&] {
             std::cout << "tessix: main window shown after " << sinceStart.elapsed() << " ms" << std::endl;
             QTimer::singleShot(0, &window, &QWidget::close);
         });

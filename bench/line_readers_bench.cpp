@@ -117,13 +117,13 @@ template <class Reader, class Read> void readWholeFile(benchmark::State& state, 
 }
 
 void BM_Utf8Reader(benchmark::State& state) {
-    readWholeFile<tessix::TUtf8StreamLn>(state,
-                                         [](tessix::TUtf8StreamLn& r) { return r.GetStreamLinesUtf8(); });
+    readWholeFile<tessix::Utf8LineReader>(state,
+                                          [](tessix::Utf8LineReader& r) { return r.GetStreamLinesUtf8(); });
 }
 
 void BM_AnsiReader(benchmark::State& state) {
-    readWholeFile<tessix::TAnsiStreamLN>(state,
-                                         [](tessix::TAnsiStreamLN& r) { return r.GetStreamLinesWide(); });
+    readWholeFile<tessix::AnsiLineReader>(state,
+                                          [](tessix::AnsiLineReader& r) { return r.GetStreamLinesWide(); });
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "cli/agent_connection.h"
 
-#include "client/client_dataset.h"
+#include "client/agent_table.h"
 #include "client/client_environment.h"
 #include "client/local_agent_host.h"
 #include "project/project_list.h"
@@ -12,10 +12,10 @@ namespace tessix {
 
 namespace {
 
-void connectToProject(const SharedOptions& options, TClientDataSetK& client) {
+void connectToProject(const SharedOptions& options, AgentTable& client) {
     if (options.url || options.user || options.password || options.connectionString || options.local)
         throw UsageError("--project replaces --url, --user, --password, --connection-string and --local");
-    const TProject project = findProject(*options.project);
+    const Project project = findProject(*options.project);
     client.MssqlLocalWebserver = project.LocalWebServer;
     client.MssqlApplicationUrl = project.LocalWebServer ? "<auto>" : project.TessixUrl;
     client.TessixUserName = project.LocalWebServer ? "" : project.TessixUserName;
@@ -23,7 +23,7 @@ void connectToProject(const SharedOptions& options, TClientDataSetK& client) {
     client.MssqlConnectionString = project.Type1ConnectionString;
 }
 
-void connectToOptions(const SharedOptions& options, std::istream& in, TClientDataSetK& client) {
+void connectToOptions(const SharedOptions& options, std::istream& in, AgentTable& client) {
     if (!options.connectionString)
         throw UsageError("--connection-string (or --project) is needed");
     const bool anyAccount = options.url || options.user || options.password;
@@ -43,13 +43,13 @@ void connectToOptions(const SharedOptions& options, std::istream& in, TClientDat
 
 } // namespace
 
-TProject findProject(const std::string& name) {
-    TProjectList projects;
+Project findProject(const std::string& name) {
+    ProjectList projects;
     projects.LoadProjectList();
     const int index = projects.FindProject(name);
     if (index < 0)
         throw Error("Project not found: " + name);
-    TProject project = projects.at(index);
+    Project project = projects.at(index);
     if (project.DefaultDatabase.empty())
         project.DefaultDatabase = "#master";
     if (project.TessixUrl.empty())
@@ -57,8 +57,7 @@ TProject findProject(const std::string& name) {
     return project;
 }
 
-bool connectClient(const SharedOptions& options, std::istream& in, Reporter& reporter,
-                   TClientDataSetK& client) {
+bool connectClient(const SharedOptions& options, std::istream& in, Reporter& reporter, AgentTable& client) {
     if (options.project)
         connectToProject(options, client);
     else

@@ -7,17 +7,17 @@
 namespace tessix {
 
 class Reporter;
-class TClientDataSetK;
-struct TProject;
+class AgentTable;
+struct Project;
 
 // The saved project of this name, with the defaults an opened project gets; throws Error when there is none.
-TProject findProject(const std::string& name);
+Project findProject(const std::string& name);
 
 // Points the client at the agent and database the options name: a project, or "--connection-string" with
 // either "--local" or all of "--url", "--user" and "--password" ("--password -" reads standard input).
 // Throws UsageError when the options name no agent or more than one. Returns false when the local agent
 // host could not be prepared (the reporter has said why).
 [[nodiscard]] bool connectClient(const SharedOptions& options, std::istream& in, Reporter& reporter,
-                                 TClientDataSetK& client);
+                                 AgentTable& client);
 
 } // namespace tessix

@@ -2,7 +2,7 @@
 
 #include "cli/agent_connection.h"
 #include "cli/exit_status.h"
-#include "client/client_dataset.h"
+#include "client/agent_table.h"
 #include "protocol/reply_sections.h"
 #include "table/tsv_export.h"
 
@@ -13,7 +13,7 @@ namespace tessix {
 namespace {
 
 // What the desktop would report for an operation that ended: its error, or the failure it has shown.
-bool failed(const TClientDataSetK& client, bool result) {
+bool failed(const AgentTable& client, bool result) {
     return !result || !client.ExceptionMessageL2.empty();
 }
 
@@ -27,7 +27,7 @@ const std::string& statementOf(const CommandContext& context) {
 // Runs `operation` on a client connected as the options say, cancelled by Ctrl+C.
 template <class Operation> int runOnAgent(CommandContext& context, Operation operation) {
     const std::string& sql = statementOf(context);
-    TClientDataSetK client(context.reporter);
+    AgentTable client(context.reporter);
     if (!connectClient(context.options, context.in, context.reporter, client))
         return kExitFailed;
     client.MssqlCommandText = sql;
@@ -38,7 +38,7 @@ template <class Operation> int runOnAgent(CommandContext& context, Operation ope
 }
 
 int query(CommandContext& context) {
-    return runOnAgent(context, [&context](TClientDataSetK& client) {
+    return runOnAgent(context, [&context](AgentTable& client) {
         if (failed(client, client.WebApp_OpenResultSet()))
             return kExitFailed;
         if (!client.HasResultSet) {
@@ -53,7 +53,7 @@ int query(CommandContext& context) {
 }
 
 int exec(CommandContext& context) {
-    return runOnAgent(context, [](TClientDataSetK& client) {
+    return runOnAgent(context, [](AgentTable& client) {
         return failed(client, client.WebApp_ExecSql()) ? kExitFailed : kExitSuccess;
     });
 }

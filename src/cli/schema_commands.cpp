@@ -2,7 +2,7 @@
 
 #include "cli/agent_connection.h"
 #include "cli/exit_status.h"
-#include "client/client_dataset.h"
+#include "client/agent_table.h"
 #include "client/client_environment.h"
 #include "client/local_agent_host.h"
 #include "project/project.h"
@@ -30,12 +30,12 @@ int refreshSchema(CommandContext& context) {
         throw UsageError("refresh-schema needs --project NAME");
     if (options.url || options.user || options.password || options.connectionString || options.local)
         throw UsageError("refresh-schema takes the agent from the project: --project only");
-    const TProject project = findProject(*options.project);
-    const TProjectDetails details = GetProjectDetails(project);
+    const Project project = findProject(*options.project);
+    const ProjectDetails details = GetProjectDetails(project);
     if (project.LocalWebServer &&
         !RefreshLocalAgentFolder(agentResourcesPath(), localAgentFolder(), context.reporter))
         return kExitFailed;
-    TClientDataSetK settings(context.reporter);
+    AgentTable settings(context.reporter);
     ApplyProjectToClient(project, settings);
     settings.SettingsFolder = ProjectFolder(details);
     settings.TessixInstanceId = "TessixCli";

@@ -6,7 +6,7 @@
 
 namespace tessix {
 
-void TWinHTTPRequestHeader::set(std::string_view name, std::string_view value) {
+void HttpRequestHeader::set(std::string_view name, std::string_view value) {
     auto existing = std::find_if(m_headers.begin(), m_headers.end(),
                                  [name](const auto& header) { return equalsIgnoreCase(header.first, name); });
     if (existing != m_headers.end()) {
@@ -16,14 +16,14 @@ void TWinHTTPRequestHeader::set(std::string_view name, std::string_view value) {
     m_headers.emplace_back(std::string(name), std::string(value));
 }
 
-std::string TWinHTTPRequestHeader::value(std::string_view name) const {
+std::string HttpRequestHeader::value(std::string_view name) const {
     for (const auto& [headerName, headerValue] : m_headers)
         if (equalsIgnoreCase(headerName, name))
             return headerValue;
     return {};
 }
 
-std::vector<std::string> TWinHTTPRequestHeader::lines() const {
+std::vector<std::string> HttpRequestHeader::lines() const {
     std::vector<std::string> result;
     for (const auto& [name, value] : m_headers) {
         std::string trimmed = trim(value);
@@ -33,14 +33,14 @@ std::vector<std::string> TWinHTTPRequestHeader::lines() const {
     return result;
 }
 
-void TWinHTTPResponseHeader::clear() {
+void HttpResponseHeader::clear() {
     m_rawText.clear();
     m_statusCode = 0;
     m_reasonPhrase.clear();
     m_headers.clear();
 }
 
-void TWinHTTPResponseHeader::addLine(std::string_view line) {
+void HttpResponseHeader::addLine(std::string_view line) {
     std::string_view content = trimView(line);
     if (content.empty())
         return;
@@ -60,14 +60,14 @@ void TWinHTTPResponseHeader::addLine(std::string_view line) {
     m_rawText += content;
 }
 
-std::string TWinHTTPResponseHeader::value(std::string_view name) const {
+std::string HttpResponseHeader::value(std::string_view name) const {
     for (auto it = m_headers.rbegin(); it != m_headers.rend(); ++it)
         if (equalsIgnoreCase(it->first, name))
             return it->second;
     return {};
 }
 
-std::vector<std::string> TWinHTTPResponseHeader::cookies() const {
+std::vector<std::string> HttpResponseHeader::cookies() const {
     std::vector<std::string> result;
     for (const auto& [name, value] : m_headers)
         if (equalsIgnoreCase(name, "Set-Cookie"))

@@ -8,7 +8,7 @@
 namespace tessix {
 
 // The headers a transport sends, one value per name (names compared without regard to ASCII case).
-class TWinHTTPRequestHeader {
+class HttpRequestHeader {
 public:
     // Sets or replaces the header's value; an empty value keeps the header from being sent.
     void set(std::string_view name, std::string_view value);
@@ -23,7 +23,7 @@ private:
 
 // The headers of the last reply, read from the raw header lines as they arrive. A status line starts a
 // new block, so after redirects and interim replies only the final reply's headers remain.
-class TWinHTTPResponseHeader {
+class HttpResponseHeader {
 public:
     void clear();
     // Takes one raw header line, line end included or not.

@@ -1,7 +1,7 @@
 #include "client/local_agent_host.h"
 
+#include "client/agent_table.h"
 #include "client/child_process.h"
-#include "client/client_dataset.h"
 #include "client/client_environment.h"
 #include "protocol/scramble.h"
 #include "util/error.h"

@@ -1,12 +1,12 @@
 #include "client/update_dialog.h"
 
-#include "client/client_dataset.h"
+#include "client/agent_table.h"
 #include "client/update_script.h"
 #include "util/strings.h"
 
 namespace tessix {
 
-UpdateScriptRun executeUpdateScript(TClientDataSetK& ParentCds, const std::vector<std::string>& lines,
+UpdateScriptRun executeUpdateScript(AgentTable& ParentCds, const std::vector<std::string>& lines,
                                     const std::function<void(const std::string& status)>& onStatus) {
     ParentCds.mssqlApplyResult = true;
     std::vector<ScriptChunk> chunks = updateScriptChunks(lines);

@@ -6,7 +6,7 @@
 
 namespace tessix {
 
-class TClientDataSetK;
+class AgentTable;
 
 // What the "Update database" dialog shows.
 struct UpdateDialogContent {
@@ -20,11 +20,11 @@ struct UpdateDialogContent {
 
 // The "Update database" dialog: the desktop shows a modal window, tests drive it. Its "Execute" button runs
 // executeUpdateScript with the lines then in its editor.
-class TFormApplyUpdates {
+class UpdateDialog {
 public:
-    virtual ~TFormApplyUpdates() = default;
+    virtual ~UpdateDialog() = default;
     // Shows the dialog for the parent table and returns once it is closed.
-    virtual void showModal(TClientDataSetK& ParentCds, const UpdateDialogContent& content) = 0;
+    virtual void showModal(AgentTable& ParentCds, const UpdateDialogContent& content) = 0;
 };
 
 // The outcome of one "Execute".
@@ -41,7 +41,7 @@ struct UpdateScriptRun {
 // "Execute": marks the parent's updates as applied (mssqlApplyResult), then sends the chunks of the lines
 // through the parent's ExecuteChunk, reporting "processing line: n of total" before each, and stops at the
 // first failed chunk (the parent has shown why), after which the user may correct and execute again.
-UpdateScriptRun executeUpdateScript(TClientDataSetK& ParentCds, const std::vector<std::string>& lines,
+UpdateScriptRun executeUpdateScript(AgentTable& ParentCds, const std::vector<std::string>& lines,
                                     const std::function<void(const std::string& status)>& onStatus);
 
 } // namespace tessix

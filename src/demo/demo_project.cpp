@@ -10,12 +10,12 @@ std::string demoDatabasePath() {
     return GetSettingsFile(std::string(kDemoDatabaseFileName));
 }
 
-int ensureDemoProject(TProjectList& projects) {
+int ensureDemoProject(ProjectList& projects) {
     createDemoDatabase(demoDatabasePath());
     int index = projects.FindProject(kDemoProjectName);
     if (index >= 0)
         return index;
-    TProject& project = projects.CreateProject();
+    Project& project = projects.CreateProject();
     project.ProjectName = std::string(kDemoProjectName);
     project.LocalWebServer = true;
     project.Type1ConnectionString = demoDatabasePath();

@@ -5,7 +5,7 @@
 
 namespace tessix {
 
-class TProjectList;
+class ProjectList;
 
 inline constexpr std::string_view kDemoProjectName = "Demo (embedded)";
 inline constexpr std::string_view kDemoDatabaseFileName = "demo.db";
@@ -23,6 +23,6 @@ std::string demoDatabasePath();
 
 // Makes sure the demo database exists and the list holds the project "Demo (embedded)" on the local agent
 // host over it (added and the list saved when missing); returns the project's index in the list.
-int ensureDemoProject(TProjectList& projects);
+int ensureDemoProject(ProjectList& projects);
 
 } // namespace tessix

@@ -5,17 +5,17 @@
 
 namespace tessix {
 
-void TProject::CopyFrom(const TProject& other) {
+void Project::CopyFrom(const Project& other) {
     const std::string keptId = Id;
     *this = other;
     Id = keptId;
 }
 
-bool TProject::IsPHP() const {
+bool Project::IsPHP() const {
     return containsIgnoreCase(TessixUrl, ".php");
 }
 
-void TProject::setPassword(std::string_view plain) {
+void Project::setPassword(std::string_view plain) {
     TessixPassword = scrambledPasswordForm(plain);
 }
 

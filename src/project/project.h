@@ -7,7 +7,7 @@ namespace tessix {
 
 // One project: a named connection to one database through one agent. Fields keep their stored form; the
 // password is plain or "ENC-" + scrambled text.
-struct TProject {
+struct Project {
     std::string Id;
     std::string ProjectName;
     bool LocalWebServer = true;
@@ -19,7 +19,7 @@ struct TProject {
     std::string DefaultDatabase;
 
     // Copies every field but Id.
-    void CopyFrom(const TProject& other);
+    void CopyFrom(const Project& other);
 
     // The agent URL names a PHP page.
     bool IsPHP() const;

@@ -1,6 +1,6 @@
 #include "project/project_client.h"
 
-#include "client/client_dataset.h"
+#include "client/agent_table.h"
 #include "project/project.h"
 #include "project/project_password.h"
 #include "util/error.h"
@@ -8,7 +8,7 @@
 
 namespace tessix {
 
-void ApplyProjectToClient(const TProject& project, TClientDataSetK& client) {
+void ApplyProjectToClient(const Project& project, AgentTable& client) {
     const auto connectionType = parseInt(project.ConnectionType);
     if (!connectionType)
         throw Error("'" + project.ConnectionType + "' is not a valid integer value");

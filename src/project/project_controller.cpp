@@ -1,6 +1,6 @@
 #include "project/project_controller.h"
 
-#include "client/client_dataset.h"
+#include "client/agent_table.h"
 #include "project/connection_string.h"
 #include "project/file_times.h"
 #include "project/named_lock.h"
@@ -65,7 +65,7 @@ private:
 };
 
 // A SQLite project has no server and no database list: its file says where the data is.
-std::string serverAndDatabaseText(const TProject& project) {
+std::string serverAndDatabaseText(const Project& project) {
     if (usesCompactPage(project.Type1ConnectionString))
         return " :: file: [" + DatabaseFileFromConnectionString(project.Type1ConnectionString) + "]";
     return " :: server: [" + ServerFromConnectionString(project.Type1ConnectionString) + "]" +
@@ -94,7 +94,7 @@ private:
     ProjectController& m_owner;
 };
 
-void configureMainWindowStores(TOrvanProject& applicationSettings, TOrvanProject& projectSettings) {
+void configureMainWindowStores(FormSettingsStore& applicationSettings, FormSettingsStore& projectSettings) {
     applicationSettings.SingleProjectMode = true;
     applicationSettings.SaveFormSize = true;
     applicationSettings.PropertiesList = {"edLastSelectedProject.Text", "edSplitterHeight.Value",
@@ -106,19 +106,19 @@ void configureMainWindowStores(TOrvanProject& applicationSettings, TOrvanProject
                                       "edSimilarProjects.Items",   "edDatabases.Lines"};
 }
 
-std::string projectTitleSuffix(const TProject& project) {
+std::string projectTitleSuffix(const Project& project) {
     return " - [" + project.ProjectName + "]" + serverAndDatabaseText(project);
 }
 
-std::string projectStatusText(const TProject& project) {
+std::string projectStatusText(const Project& project) {
     return "[" + project.ProjectName + "] " + serverAndDatabaseText(project);
 }
 
-ProjectController::ProjectController(TProjectList& projects, PropertyHost& mainForm, ProjectWindow& window,
+ProjectController::ProjectController(ProjectList& projects, PropertyHost& mainForm, ProjectWindow& window,
                                      Reporter& reporter)
     : m_projects(projects), m_mainForm(mainForm), m_window(window), m_reporter(reporter),
       m_applicationSettings(mainForm, reporter), m_projectSettings(mainForm, reporter),
-      m_mainClient(std::make_unique<TClientDataSetK>(reporter)),
+      m_mainClient(std::make_unique<AgentTable>(reporter)),
       m_refreshWindow(std::make_unique<RefreshWindow>(*this)),
       m_schemaRefresh(std::make_unique<SchemaRefresh>(m_schemaCache, *m_refreshWindow, reporter)) {
     configureMainWindowStores(m_applicationSettings, m_projectSettings);
@@ -141,7 +141,7 @@ bool ProjectController::OpenProject(int index) {
 
     LoadingScope loading(ProjectLoading, m_window);
     m_projects.CurrentProjectIndex = index;
-    TProject& project = m_projects.at(index);
+    Project& project = m_projects.at(index);
     setText(m_mainForm, kLastSelectedProject, project.ProjectName);
     m_window.setCloseProjectVisible(true);
     if (project.DefaultDatabase.empty())
@@ -225,13 +225,13 @@ bool ProjectController::CloseCurrentProject() {
     m_projects.CurrentProjectIndex = -1;
     setLines(m_mainForm, kColumnSizes, {});
     m_schemaCache.clear();
-    CurrentDetails = TProjectDetails();
+    CurrentDetails = ProjectDetails();
     m_window.clearProjectViews();
     return true;
 }
 
 void ProjectController::SwitchDatabase(const std::string& database) {
-    TProject* open = m_projects.CurrentProject();
+    Project* open = m_projects.CurrentProject();
     if (!open)
         return;
     if (m_window.hasActiveTasks()) {
@@ -242,17 +242,17 @@ void ProjectController::SwitchDatabase(const std::string& database) {
     const std::vector<std::string> boxItems = m_window.databaseBoxItems();
     int target = -1;
     for (int i = 0; i < m_projects.size() && target < 0; ++i) {
-        const TProject& candidate = m_projects.at(i);
+        const Project& candidate = m_projects.at(i);
         if (equalsIgnoreCase(trim(candidate.TessixUrl), trim(open->TessixUrl)) &&
             equalsIgnoreCase(trim(candidate.DefaultDatabase), trim(database)))
             target = i;
     }
     if (target < 0) {
         m_window.setStatusText("Creating project for database: " + database);
-        const TProject source = *open;
+        const Project source = *open;
         const std::string name = m_projects.MakeUniqueProjectName(
             replaceAll(source.ProjectName, source.DefaultDatabase, database));
-        TProject& created = m_projects.CreateProject();
+        Project& created = m_projects.CreateProject();
         created.CopyFrom(source);
         created.ProjectName = name;
         created.DefaultDatabase = database;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "project/ddl_index.h"
-#include "project/orvan_project.h"
+#include "project/form_settings_store.h"
 #include "project/project_details.h"
 #include "project/schema_cache.h"
 #include "project/schema_refresh.h"
@@ -14,34 +14,34 @@ namespace tessix {
 class PropertyHost;
 class ProjectWindow;
 class Reporter;
-class TClientDataSetK;
-class TProjectList;
+class AgentTable;
+class ProjectList;
 
 // The store entries of the main window's two settings stores.
-void configureMainWindowStores(TOrvanProject& applicationSettings, TOrvanProject& projectSettings);
+void configureMainWindowStores(FormSettingsStore& applicationSettings, FormSettingsStore& projectSettings);
 
 // What the window title gets after its title at start, and the status bar's project field, for a project.
-std::string projectTitleSuffix(const TProject& project);
-std::string projectStatusText(const TProject& project);
+std::string projectTitleSuffix(const Project& project);
+std::string projectStatusText(const Project& project);
 
 // The project side of the main window: opens, closes and switches projects, keeps the open project's
 // details, settings stores, schema cache and DDL index, and drives the window through ProjectWindow.
 // Everything runs on the window's thread.
 class ProjectController {
 public:
-    ProjectController(TProjectList& projects, PropertyHost& mainForm, ProjectWindow& window,
+    ProjectController(ProjectList& projects, PropertyHost& mainForm, ProjectWindow& window,
                       Reporter& reporter);
     ~ProjectController();
     ProjectController(const ProjectController&) = delete;
     ProjectController& operator=(const ProjectController&) = delete;
 
-    TProjectList& projects() const { return m_projects; }
-    TProjectDetails CurrentDetails;
+    ProjectList& projects() const { return m_projects; }
+    ProjectDetails CurrentDetails;
     SchemaCache& schemaCache() { return m_schemaCache; }
-    TOrvanProject& ApplicationSettings() { return m_applicationSettings; }
-    TOrvanProject& ProjectSettings() { return m_projectSettings; }
+    FormSettingsStore& ApplicationSettings() { return m_applicationSettings; }
+    FormSettingsStore& ProjectSettings() { return m_projectSettings; }
     // The main query client, configured for the open project.
-    TClientDataSetK& mainClient() { return *m_mainClient; }
+    AgentTable& mainClient() { return *m_mainClient; }
     SchemaRefresh& schemaRefresh() { return *m_schemaRefresh; }
     // Set while a project opens or closes (query pages then keep their own reactions back).
     bool ProjectLoading = false;
@@ -77,15 +77,15 @@ private:
     void loadProjectFiles();
     void showDatabasesFromSettings();
 
-    TProjectList& m_projects;
+    ProjectList& m_projects;
     PropertyHost& m_mainForm;
     ProjectWindow& m_window;
     Reporter& m_reporter;
     SchemaCache m_schemaCache;
     DdlIndex m_ddlIndex;
-    TOrvanProject m_applicationSettings;
-    TOrvanProject m_projectSettings;
-    std::unique_ptr<TClientDataSetK> m_mainClient;
+    FormSettingsStore m_applicationSettings;
+    FormSettingsStore m_projectSettings;
+    std::unique_ptr<AgentTable> m_mainClient;
     std::unique_ptr<RefreshWindow> m_refreshWindow;
     std::unique_ptr<SchemaRefresh> m_schemaRefresh;
 };

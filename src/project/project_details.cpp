@@ -43,13 +43,13 @@ std::optional<std::string> movedLegacyName(const std::string& fileName, const st
 }
 
 // An empty host or database would make the patterns match unrelated files.
-std::optional<std::string> legacyKey(const TProjectDetails& details) {
+std::optional<std::string> legacyKey(const ProjectDetails& details) {
     if (details.TunnelHostName.empty() || details.DatabaseId.empty())
         return std::nullopt;
     return details.TunnelHostName + "_" + details.DatabaseId;
 }
 
-void moveLegacyFiles(const TProjectDetails& details) {
+void moveLegacyFiles(const ProjectDetails& details) {
     const auto key = legacyKey(details);
     if (!key)
         return;
@@ -95,8 +95,8 @@ std::string databaseIdOf(std::string_view database) {
     return replaceAll(replaceAll(replaceAll(database, "\\", "_"), ":", "_"), "/", "_");
 }
 
-TProjectDetails GetProjectDetails(const TProject& project) {
-    TProjectDetails details;
+ProjectDetails GetProjectDetails(const Project& project) {
+    ProjectDetails details;
     details.Project_Id = project.Id;
     details.TunnelHostName = tunnelHostNameOf(project.TessixUrl);
     details.DatabaseServer = ServerFromConnectionString(project.Type1ConnectionString);
@@ -113,28 +113,28 @@ TProjectDetails GetProjectDetails(const TProject& project) {
     return details;
 }
 
-std::string ProjectFolder(const TProjectDetails& details) {
+std::string ProjectFolder(const ProjectDetails& details) {
     return ensureFolder(projectFolderPath(details.Project_Id));
 }
 
-std::string ProjectFile(const TProjectDetails& details, std::string_view name) {
+std::string ProjectFile(const ProjectDetails& details, std::string_view name) {
     return ProjectFolder(details) + std::string(name);
 }
 
-std::string BackupFolder(const TProjectDetails& details) {
+std::string BackupFolder(const ProjectDetails& details) {
     return ensureFolder(ProjectFolder(details) + "DbBackups/");
 }
 
-std::string BackupFile(const TProjectDetails& details, std::string_view name) {
+std::string BackupFile(const ProjectDetails& details, std::string_view name) {
     return BackupFolder(details) + std::string(name);
 }
 
-void MigrateProjectFolders(const TProjectList& projects) {
+void MigrateProjectFolders(const ProjectList& projects) {
     for (int i = 0; i < projects.size(); ++i) {
-        const TProject& project = projects.at(i);
+        const Project& project = projects.at(i);
         if (!isGuidText(project.Id))
             continue;
-        TProjectDetails details;
+        ProjectDetails details;
         details.Project_Id = project.Id;
         details.TunnelHostName = tunnelHostNameOf(project.TessixUrl);
         details.DatabaseId = databaseIdOf(project.DefaultDatabase);

@@ -30,7 +30,7 @@ std::string withUrlScheme(const std::string& url) {
 }
 
 // Reads one project's keys from its section; true when it had to be given a fresh id.
-bool readProject(const std::vector<std::string>& fileLines, TProject& project) {
+bool readProject(const std::vector<std::string>& fileLines, Project& project) {
     const std::vector<std::string> section = readIniSection(fileLines, "[" + project.ProjectName + "]");
     project.Id = readIniKey(section, "id");
     project.LocalWebServer = readIniKey(section, "local_web_server") == "true";
@@ -74,7 +74,7 @@ std::string storableProjectName(std::string_view name) {
     return result;
 }
 
-void TProjectList::LoadProjectList() {
+void ProjectList::LoadProjectList() {
     m_projects.clear();
     CurrentProjectIndex = -1;
     moveOldProjectListFile();
@@ -85,7 +85,7 @@ void TProjectList::LoadProjectList() {
     const std::vector<std::string> lines = readTextFileLines(file);
     bool idGenerated = false;
     for (const std::string& name : readIniSection(lines, "projects")) {
-        auto project = std::make_unique<TProject>();
+        auto project = std::make_unique<Project>();
         project->ProjectName = trim(name);
         idGenerated |= readProject(lines, *project);
         m_projects.push_back(std::move(project));
@@ -94,7 +94,7 @@ void TProjectList::LoadProjectList() {
         SaveProjectList();
 }
 
-void TProjectList::SaveProjectList() const {
+void ProjectList::SaveProjectList() const {
     std::vector<std::string> lines{"[projects]"};
     for (const auto& project : m_projects)
         lines.push_back(storableProjectName(project->ProjectName));
@@ -115,7 +115,7 @@ void TProjectList::SaveProjectList() const {
     writeOwnerOnlyTextFileLines(projectListFile(), lines);
 }
 
-int TProjectList::FindProject(std::string_view name) const {
+int ProjectList::FindProject(std::string_view name) const {
     const std::string wanted = toLowerAscii(trim(name));
     for (size_t i = 0; i < m_projects.size(); ++i)
         if (toLowerAscii(trim(m_projects[i]->ProjectName)) == wanted)
@@ -123,7 +123,7 @@ int TProjectList::FindProject(std::string_view name) const {
     return -1;
 }
 
-std::string TProjectList::MakeUniqueProjectName(std::string_view name) const {
+std::string ProjectList::MakeUniqueProjectName(std::string_view name) const {
     if (FindProject(name) == -1)
         return std::string(name);
     auto [base, counter] = splitNameCounter(name);
@@ -135,8 +135,8 @@ std::string TProjectList::MakeUniqueProjectName(std::string_view name) const {
     return candidate;
 }
 
-TProject& TProjectList::CreateProject() {
-    auto project = std::make_unique<TProject>();
+Project& ProjectList::CreateProject() {
+    auto project = std::make_unique<Project>();
     project->Id = newGuidText();
     project->ProjectName = MakeUniqueProjectName(kNewProjectName);
     project->setPassword(defaultAgentPassword());
@@ -144,13 +144,13 @@ TProject& TProjectList::CreateProject() {
     return *m_projects.back();
 }
 
-TProject* TProjectList::CurrentProject() const {
+Project* ProjectList::CurrentProject() const {
     if (CurrentProjectIndex < 0 || CurrentProjectIndex >= size())
         return nullptr;
     return m_projects[size_t(CurrentProjectIndex)].get();
 }
 
-std::vector<std::string> TProjectList::tunnelLines() const {
+std::vector<std::string> ProjectList::tunnelLines() const {
     std::vector<std::string> lines;
     std::vector<std::string> seenUrls;
     for (const auto& project : m_projects) {
@@ -163,7 +163,7 @@ std::vector<std::string> TProjectList::tunnelLines() const {
     return lines;
 }
 
-void TProjectList::remove(int index) {
+void ProjectList::remove(int index) {
     m_projects.erase(m_projects.begin() + index);
     if (CurrentProjectIndex == index)
         CurrentProjectIndex = -1;
@@ -171,7 +171,7 @@ void TProjectList::remove(int index) {
         --CurrentProjectIndex;
 }
 
-void TProjectList::exchange(int first, int second) {
+void ProjectList::exchange(int first, int second) {
     std::swap(m_projects.at(size_t(first)), m_projects.at(size_t(second)));
     if (CurrentProjectIndex == first)
         CurrentProjectIndex = second;

@@ -10,7 +10,7 @@
 namespace tessix {
 
 // The ordered project list of the settings folder ("TessixProjects.ini"); its order is the file's order.
-class TProjectList {
+class ProjectList {
 public:
     // Replaces the list by the file's projects (an empty list when there is no file). Projects without an
     // id get a fresh one and the list is saved at once. Throws Error when the file exists but cannot be read.
@@ -26,10 +26,10 @@ public:
     std::string MakeUniqueProjectName(std::string_view name) const;
 
     // Appends a project with the defaults of a new project and returns it (the caller saves the list).
-    TProject& CreateProject();
+    Project& CreateProject();
 
     // The open project, or nothing.
-    TProject* CurrentProject() const;
+    Project* CurrentProject() const;
 
     // One line per distinct agent URL (any case; the first wins): URL + "##" + account + "##" + password.
     std::vector<std::string> tunnelLines() const;
@@ -42,12 +42,12 @@ public:
     void exchange(int first, int second);
 
     int size() const { return int(m_projects.size()); }
-    TProject& at(int index) const { return *m_projects.at(size_t(index)); }
+    Project& at(int index) const { return *m_projects.at(size_t(index)); }
 
     int CurrentProjectIndex = -1;
 
 private:
-    std::vector<std::unique_ptr<TProject>> m_projects;
+    std::vector<std::unique_ptr<Project>> m_projects;
 };
 
 // The project list file of the settings folder.

@@ -11,16 +11,15 @@
 
 namespace tessix {
 
-TProject* duplicateProject(TProjectList& projects, int index, ProjectQuestions& questions,
-                           Reporter& reporter) {
-    const TProject& source = projects.at(index);
+Project* duplicateProject(ProjectList& projects, int index, ProjectQuestions& questions, Reporter& reporter) {
+    const Project& source = projects.at(index);
     std::string proposal = projects.MakeUniqueProjectName(source.ProjectName);
     while (true) {
         const auto name = questions.askText("New project", "New project name", proposal);
         if (!name || trim(*name).empty())
             return nullptr;
         if (projects.FindProject(*name) == -1) {
-            TProject& copy = projects.CreateProject();
+            Project& copy = projects.CreateProject();
             copy.CopyFrom(source);
             copy.ProjectName = trim(*name);
             projects.SaveProjectList();
@@ -31,7 +30,7 @@ TProject* duplicateProject(TProjectList& projects, int index, ProjectQuestions& 
     }
 }
 
-bool deleteProject(TProjectList& projects, int index, ProjectQuestions& questions,
+bool deleteProject(ProjectList& projects, int index, ProjectQuestions& questions,
                    const std::function<bool()>& closeCurrentProject, PropertyHost* openProject) {
     if (!questions.confirm("Are you sure you want to delete the selected project?"))
         return false;
@@ -41,7 +40,7 @@ bool deleteProject(TProjectList& projects, int index, ProjectQuestions& question
             return false;
         openProject = nullptr;
     }
-    const TProject project = projects.at(index);
+    const Project project = projects.at(index);
     try {
         std::error_code ignored;
         std::filesystem::remove_all(projectFolderPath(project.Id), ignored);
@@ -54,7 +53,7 @@ bool deleteProject(TProjectList& projects, int index, ProjectQuestions& question
     return true;
 }
 
-bool moveProject(TProjectList& projects, int index, int offset) {
+bool moveProject(ProjectList& projects, int index, int offset) {
     const int other = index + offset;
     if (index < 0 || index >= projects.size() || other < 0 || other >= projects.size())
         return false;

@@ -8,8 +8,8 @@ namespace tessix {
 
 class PropertyHost;
 class Reporter;
-class TProjectList;
-struct TProject;
+class ProjectList;
+struct Project;
 
 // The questions the project dialog asks while it changes the list.
 class ProjectQuestions {
@@ -24,15 +24,14 @@ public:
 
 // Copies the project at `index` under a name the user types (asked again while it is taken) and a new id,
 // appends it and saves the list; nothing when the user cancels or gives a blank name.
-TProject* duplicateProject(TProjectList& projects, int index, ProjectQuestions& questions,
-                           Reporter& reporter);
+Project* duplicateProject(ProjectList& projects, int index, ProjectQuestions& questions, Reporter& reporter);
 
 // After confirmation (twice, and a successful closeCurrentProject, for the open project) deletes the project
 // at `index` with its folder, removes it from every similar-projects list and saves the list.
-bool deleteProject(TProjectList& projects, int index, ProjectQuestions& questions,
+bool deleteProject(ProjectList& projects, int index, ProjectQuestions& questions,
                    const std::function<bool()>& closeCurrentProject, PropertyHost* openProject);
 
 // Exchanges the project at `index` with its neighbour `offset` (-1 up, +1 down) places away; false at an end.
-bool moveProject(TProjectList& projects, int index, int offset);
+bool moveProject(ProjectList& projects, int index, int offset);
 
 } // namespace tessix

@@ -7,8 +7,8 @@
 
 namespace tessix {
 
-struct TProject;
-struct TProjectDetails;
+struct Project;
+struct ProjectDetails;
 
 // The main window's reactions to opening, closing and switching projects; each does nothing unless
 // overridden, so a window without some panel simply leaves it out.
@@ -25,7 +25,7 @@ public:
     virtual void setCloseProjectVisible(bool visible);
     // The open project's settings are loaded: the Edit Object names, backup path, import and comparison
     // windows take theirs, and the menus are enabled.
-    virtual void projectLoaded(const TProject& project, const TProjectDetails& details);
+    virtual void projectLoaded(const Project& project, const ProjectDetails& details);
     // The cache was read from the project's file: show it in the object panel and tree.
     virtual void showSchema();
     // Starts the generation of the database text ("MsSqlDdl.sql").
@@ -33,7 +33,7 @@ public:
     // The backup window's last incremental state, from this file ("" to clear it).
     virtual void loadBackupState(const std::string& file);
     // Loads the project's query pages (a first page is made when there is none) and adds a new one.
-    virtual void loadQueryPages(const TProjectDetails& details);
+    virtual void loadQueryPages(const ProjectDetails& details);
     // Fills the databases box (sorted names) and sets its text.
     virtual void showDatabases(const std::vector<std::string>& databases, const std::string& current);
     // The items of the databases box as they are now.

@@ -7,7 +7,7 @@ namespace tessix {
 
 namespace {
 
-bool isTableOrView(const TDatabaseObject& object) {
+bool isTableOrView(const DatabaseObject& object) {
     return object.ObjectType == "T" || object.ObjectType == "V";
 }
 
@@ -23,7 +23,7 @@ void SchemaCache::clear() {
     m_firstKeyByTable.clear();
 }
 
-void SchemaCache::addObject(TDatabaseObject object) {
+void SchemaCache::addObject(DatabaseObject object) {
     const auto index = std::uint32_t(m_objects.size());
     m_objectsByName[object.ObjectName].push_back(index);
     if (std::string bare = StripBrackets(object.ObjectName); bare != object.ObjectName)
@@ -31,13 +31,13 @@ void SchemaCache::addObject(TDatabaseObject object) {
     m_objects.push_back(std::move(object));
 }
 
-void SchemaCache::addField(TTableField field) {
+void SchemaCache::addField(TableField field) {
     if (std::string table = trim(field.TableName); !table.empty())
         m_fieldsByTable[std::move(table)].push_back(std::uint32_t(m_fields.size()));
     m_fields.push_back(std::move(field));
 }
 
-void SchemaCache::addPrimaryKey(TPrimaryKey key) {
+void SchemaCache::addPrimaryKey(TablePrimaryKey key) {
     m_firstKeyByTable.try_emplace(trim(key.TableName), std::uint32_t(m_primaryKeys.size()));
     m_primaryKeys.push_back(std::move(key));
 }
@@ -50,7 +50,7 @@ void SchemaCache::replaceTableFields(const std::string& tableName,
         m_fieldsByTable.erase(found);
     }
     for (const auto& [name, type] : columns)
-        addField(TTableField{tableName, name, type});
+        addField(TableField{tableName, name, type});
 }
 
 template <class Wanted> int SchemaCache::firstObject(std::string_view name, Wanted wanted) const {
@@ -68,15 +68,15 @@ int SchemaCache::FindTableOrView(std::string_view name) const {
 }
 
 bool SchemaCache::IsTable(std::string_view name) const {
-    return firstObject(lookupName(name), [](const TDatabaseObject& o) { return o.ObjectType == "T"; }) >= 0;
+    return firstObject(lookupName(name), [](const DatabaseObject& o) { return o.ObjectType == "T"; }) >= 0;
 }
 
 bool SchemaCache::IsView(std::string_view name) const {
-    return firstObject(lookupName(name), [](const TDatabaseObject& o) { return o.ObjectType == "V"; }) >= 0;
+    return firstObject(lookupName(name), [](const DatabaseObject& o) { return o.ObjectType == "V"; }) >= 0;
 }
 
 std::string SchemaCache::GetObjectType(std::string_view name) const {
-    const int index = firstObject(lookupName(name), [](const TDatabaseObject&) { return true; });
+    const int index = firstObject(lookupName(name), [](const DatabaseObject&) { return true; });
     return index < 0 ? std::string() : m_objects[size_t(index)].ObjectType;
 }
 

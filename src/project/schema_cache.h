@@ -14,40 +14,40 @@ namespace tessix {
 class Reporter;
 
 // A table ("T"), view ("V"), stored procedure ("SP"), trigger ("TR") or function ("FN").
-struct TDatabaseObject {
+struct DatabaseObject {
     std::string ObjectType;
     std::string ObjectName;
-    bool operator==(const TDatabaseObject&) const = default;
+    bool operator==(const DatabaseObject&) const = default;
 };
 
 // A column of a table or view; an empty TableName marks an entry that a fresh probe superseded.
-struct TTableField {
+struct TableField {
     std::string TableName;
     std::string FieldName;
     std::string FieldType;
-    bool operator==(const TTableField&) const = default;
+    bool operator==(const TableField&) const = default;
 };
 
 // A table's key columns joined by "," in key order (empty without a key).
-struct TPrimaryKey {
+struct TablePrimaryKey {
     std::string TableName;
     std::string PrimaryKey;
-    bool operator==(const TPrimaryKey&) const = default;
+    bool operator==(const TablePrimaryKey&) const = default;
 };
 
 // The local copy of a database's schema: three lists in the order they were read, with an index beside
 // them so that lookups by name (without regard to case) give the first match without scanning.
 class SchemaCache {
 public:
-    const std::vector<TDatabaseObject>& objects() const { return m_objects; }
-    const std::vector<TTableField>& fields() const { return m_fields; }
-    const std::vector<TPrimaryKey>& primaryKeys() const { return m_primaryKeys; }
+    const std::vector<DatabaseObject>& objects() const { return m_objects; }
+    const std::vector<TableField>& fields() const { return m_fields; }
+    const std::vector<TablePrimaryKey>& primaryKeys() const { return m_primaryKeys; }
 
     // Empties the three lists.
     void clear();
-    void addObject(TDatabaseObject object);
-    void addField(TTableField field);
-    void addPrimaryKey(TPrimaryKey key);
+    void addObject(DatabaseObject object);
+    void addField(TableField field);
+    void addPrimaryKey(TablePrimaryKey key);
 
     // Replaces the lists by the schema cache file's ("Objects.ini"); a file that cannot be read leaves
     // them empty.
@@ -85,9 +85,9 @@ private:
     // Index of the first object with this name (compared as stored) whose type passes `wanted`; -1 if none.
     template <class Wanted> int firstObject(std::string_view name, Wanted wanted) const;
 
-    std::vector<TDatabaseObject> m_objects;
-    std::vector<TTableField> m_fields;
-    std::vector<TPrimaryKey> m_primaryKeys;
+    std::vector<DatabaseObject> m_objects;
+    std::vector<TableField> m_fields;
+    std::vector<TablePrimaryKey> m_primaryKeys;
 
     NameMap<std::vector<std::uint32_t>> m_objectsByName;
     // Objects whose stored name differs from its trimmed, unbracketed form, by that form.

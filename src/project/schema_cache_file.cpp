@@ -26,7 +26,7 @@ void readPrimaryKeys(SchemaCache& cache, const std::vector<std::string>& lines) 
     for (const std::string& line : readIniSection(lines, "primary_keys")) {
         const std::vector<std::string> parts = split(trimView(line), ':');
         if (parts.size() == 2)
-            cache.addPrimaryKey(TPrimaryKey{trim(parts[0]), trim(parts[1])});
+            cache.addPrimaryKey(TablePrimaryKey{trim(parts[0]), trim(parts[1])});
     }
 }
 
@@ -43,7 +43,7 @@ void SchemaCache::LoadSchemaCache(const std::filesystem::path& file) {
     for (const std::string& line : readIniSection(lines, "tables")) {
         const std::vector<std::string> parts = split(trimView(line), ',');
         if (parts.size() == 2)
-            addObject(TDatabaseObject{cachedTypeCode(trim(parts[0])), trim(parts[1])});
+            addObject(DatabaseObject{cachedTypeCode(trim(parts[0])), trim(parts[1])});
     }
     for (const std::string& line : readIniSection(lines, "fields")) {
         const std::string_view text = trimView(line);
@@ -51,7 +51,7 @@ void SchemaCache::LoadSchemaCache(const std::filesystem::path& file) {
         // skipped.
         const std::vector<std::string> parts = split(text, contains(text, "#") ? '#' : ',');
         if (parts.size() == 3)
-            addField(TTableField{toLowerAscii(trim(parts[0])), trim(parts[1]), trim(parts[2])});
+            addField(TableField{toLowerAscii(trim(parts[0])), trim(parts[1]), trim(parts[2])});
     }
     readPrimaryKeys(*this, lines);
 }
@@ -66,14 +66,14 @@ bool SchemaCache::SaveSchemaCache(const std::filesystem::path& file, Reporter& r
         text.append(kCrLf);
     };
     line({"[tables]"});
-    for (const TDatabaseObject& object : m_objects)
+    for (const DatabaseObject& object : m_objects)
         line({object.ObjectType, ",", object.ObjectName});
     line({"[fields]"});
-    for (const TTableField& field : m_fields)
+    for (const TableField& field : m_fields)
         if (!field.TableName.empty())
             line({field.TableName, "#", field.FieldName, "#", field.FieldType});
     line({"[primary_keys]"});
-    for (const TPrimaryKey& key : m_primaryKeys)
+    for (const TablePrimaryKey& key : m_primaryKeys)
         if (!key.TableName.empty())
             line({key.TableName, ":", key.PrimaryKey});
     try {
@@ -92,7 +92,7 @@ std::string SchemaCache::ParseObjectsReply(const std::vector<std::string>& reply
     for (const std::string& line : readIniSection(replyLines, "objects")) {
         const std::vector<std::string> parts = split(trimView(line), ',');
         if (parts.size() == 2)
-            addObject(TDatabaseObject{cachedTypeCode(trim(parts[0])), StripBrackets(parts[1])});
+            addObject(DatabaseObject{cachedTypeCode(trim(parts[0])), StripBrackets(parts[1])});
     }
     bool separatorNoticeShown = false;
     for (const std::string& line : readIniSection(replyLines, "table_fields")) {
@@ -106,7 +106,7 @@ std::string SchemaCache::ParseObjectsReply(const std::vector<std::string>& reply
         }
         const std::vector<std::string> parts = split(text, '#');
         if (parts.size() == 3)
-            addField(TTableField{trim(parts[0]), trim(parts[1]), trim(parts[2])});
+            addField(TableField{trim(parts[0]), trim(parts[1]), trim(parts[2])});
     }
     readPrimaryKeys(*this, replyLines);
     return trim(join(readIniSection(replyLines, "databases"), kCrLf));

@@ -1,7 +1,7 @@
 #include "project/schema_refresh.h"
 
-#include "client/client_dataset.h"
-#include "client/thread_cds.h"
+#include "client/agent_table.h"
+#include "client/request_worker.h"
 #include "project/schema_cache.h"
 #include "project/schema_names.h"
 #include "table/sql_text.h"
@@ -31,18 +31,18 @@ struct SchemaRefresh::State {
     Reporter* reporter = nullptr;
 
     std::atomic<bool> running{false};
-    std::weak_ptr<TClientDataSetK> client;
+    std::weak_ptr<AgentTable> client;
     int taskId = 0;
     std::filesystem::path objectsFile;
     std::mutex mutex;
     std::condition_variable finished;
 
-    void finish(TClientDataSetK& cds);
+    void finish(AgentTable& cds);
     // Ends the running request once, whichever of finish and cancel comes first.
     void settle(const std::shared_ptr<std::atomic<bool>>& settled);
 };
 
-void SchemaRefresh::State::finish(TClientDataSetK& cds) {
+void SchemaRefresh::State::finish(AgentTable& cds) {
     if (!cache)
         return;
     if (cds.ActionCanceled) {
@@ -86,11 +86,11 @@ SchemaRefresh::~SchemaRefresh() {
     m_state->reporter = nullptr;
 }
 
-bool SchemaRefresh::RefreshSchemaCache(const TClientDataSetK& settingsSource,
+bool SchemaRefresh::RefreshSchemaCache(const AgentTable& settingsSource,
                                        const std::filesystem::path& objectsFile) {
     if (m_state->running.exchange(true))
         return false;
-    auto cds = std::make_shared<TClientDataSetK>(*m_state->reporter);
+    auto cds = std::make_shared<AgentTable>(*m_state->reporter);
     cds->GetSettingsFrom(settingsSource);
     m_state->client = cds;
     m_state->objectsFile = objectsFile;
@@ -98,9 +98,9 @@ bool SchemaRefresh::RefreshSchemaCache(const TClientDataSetK& settingsSource,
     m_state->window->setRefreshEnabled(false);
     auto settled = std::make_shared<std::atomic<bool>>(false);
     std::shared_ptr<State> state = m_state;
-    TThreadCds::Create(
-        cds, CDS_GetDatabaseObjects,
-        [state, settled](TClientDataSetK& client) {
+    RequestWorker::Create(
+        cds, RequestOperation::GetDatabaseObjects,
+        [state, settled](AgentTable& client) {
             if (*settled)
                 return;
             try {
@@ -112,7 +112,7 @@ bool SchemaRefresh::RefreshSchemaCache(const TClientDataSetK& settingsSource,
             }
             state->settle(settled);
         },
-        [state, settled](TClientDataSetK&) { state->settle(settled); });
+        [state, settled](AgentTable&) { state->settle(settled); });
     return true;
 }
 
@@ -134,10 +134,9 @@ std::string tableProbeStatement(const std::string& tableName) {
     return "select * from " + quoteSqlIdentifier(StripBrackets(tableName)) + " where 1=2 ";
 }
 
-bool RefreshTableFields(SchemaCache& cache, const TClientDataSetK& settingsSource,
-                        const std::string& tableName, const std::filesystem::path& objectsFile,
-                        Reporter& reporter) {
-    TClientDataSetK cds(reporter);
+bool RefreshTableFields(SchemaCache& cache, const AgentTable& settingsSource, const std::string& tableName,
+                        const std::filesystem::path& objectsFile, Reporter& reporter) {
+    AgentTable cds(reporter);
     cds.GetSettingsFrom(settingsSource);
     cds.MssqlCommandText = tableProbeStatement(tableName);
     if (!cds.WebApp_OpenResultSet() || !cds.ExceptionMessageL2.empty() || !cds.HasResultSet)

@@ -44,7 +44,7 @@ void editSettingsFile(const std::string& file, const LineEdit& edit) {
         writeTextFileLines(file, replaceSectionLines(fileLines, kSimilarProjectsEntry, section));
 }
 
-void editSimilarProjects(const TProjectList& projects, const LineEdit& edit, PropertyHost* openProject) {
+void editSimilarProjects(const ProjectList& projects, const LineEdit& edit, PropertyHost* openProject) {
     for (int i = 0; i < projects.size(); ++i) {
         std::string file;
         try {
@@ -65,12 +65,12 @@ void editSimilarProjects(const TProjectList& projects, const LineEdit& edit, Pro
 
 } // namespace
 
-void RenameInSimilarProjects(const TProjectList& projects, const std::string& oldName,
+void RenameInSimilarProjects(const ProjectList& projects, const std::string& oldName,
                              const std::string& newName, PropertyHost* openProject) {
     editSimilarProjects(projects, editOf(oldName, newName), openProject);
 }
 
-void RemoveFromSimilarProjects(const TProjectList& projects, const std::string& name,
+void RemoveFromSimilarProjects(const ProjectList& projects, const std::string& name,
                                PropertyHost* openProject) {
     editSimilarProjects(projects, editOf(name, std::nullopt), openProject);
 }

@@ -5,7 +5,7 @@
 namespace tessix {
 
 class PropertyHost;
-class TProjectList;
+class ProjectList;
 
 // The store entry that keeps a project's similar projects, and its control.
 inline constexpr const char* kSimilarProjectsEntry = "edSimilarProjects.Items";
@@ -13,11 +13,11 @@ inline constexpr const char* kSimilarProjectsControl = "edSimilarProjects";
 
 // Renames `oldName` to `newName` in the similar-projects list of every project's "settings.ini" and, when
 // a project is open, in its control on `openProject` (which may be null).
-void RenameInSimilarProjects(const TProjectList& projects, const std::string& oldName,
+void RenameInSimilarProjects(const ProjectList& projects, const std::string& oldName,
                              const std::string& newName, PropertyHost* openProject);
 
 // Removes `name` from the same lists.
-void RemoveFromSimilarProjects(const TProjectList& projects, const std::string& name,
+void RemoveFromSimilarProjects(const ProjectList& projects, const std::string& name,
                                PropertyHost* openProject);
 
 } // namespace tessix

@@ -1,6 +1,6 @@
 #include "project/workstation_id.h"
 
-#include "project/orvan_project.h"
+#include "project/form_settings_store.h"
 
 #include <random>
 #include <unistd.h>
@@ -20,7 +20,7 @@ std::string computerName() {
 
 } // namespace
 
-std::string GenerateWorkStationId(TOrvanProject& applicationSettings) {
+std::string GenerateWorkStationId(FormSettingsStore& applicationSettings) {
     PropertyHost& host = applicationSettings.owner();
     std::string id = host.text(kWorkStationIdControl);
     if (!id.empty())

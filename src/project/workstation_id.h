@@ -4,10 +4,10 @@
 
 namespace tessix {
 
-class TOrvanProject;
+class FormSettingsStore;
 
 // The workstation identifier of the application settings' "edWorkStationId"; when it is empty it is first
 // set to the computer name + "-" + a random number from 1000000 to 9999999 and the settings are saved.
-std::string GenerateWorkStationId(TOrvanProject& applicationSettings);
+std::string GenerateWorkStationId(FormSettingsStore& applicationSettings);
 
 } // namespace tessix

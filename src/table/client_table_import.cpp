@@ -36,7 +36,7 @@ std::vector<std::string> readImportLines(const std::string& fn, int maxRows, boo
     if (maxRows == -1 && !loadSchemaOnly)
         return readTextFileLines(fn);
     // A sample of the file: the lines of the line reader's first read.
-    TStreamLinesX reader(fn, false);
+    LineReader reader(fn, false);
     std::vector<std::string> lines = reader.GetStreamLines();
     if (loadSchemaOnly && lines.size() > 1)
         lines.resize(1);

@@ -21,27 +21,27 @@ ChunkRules wideRules(size_t bufferSize) {
 
 } // namespace
 
-TAnsiStreamLN::TAnsiStreamLN(const std::string& fileName, size_t bufferSize)
+AnsiLineReader::AnsiLineReader(const std::string& fileName, size_t bufferSize)
     : m_chunker(openFileSource(fileName), byteRules(bufferSize, false)) {}
 
-TAnsiStreamLN::TAnsiStreamLN(std::unique_ptr<std::istream> stream, size_t bufferSize)
+AnsiLineReader::AnsiLineReader(std::unique_ptr<std::istream> stream, size_t bufferSize)
     : m_chunker(streamSource(std::move(stream)), byteRules(bufferSize, false)) {}
 
-std::vector<std::string> TAnsiStreamLN::GetStreamLinesWide() {
+std::vector<std::string> AnsiLineReader::GetStreamLinesWide() {
     return m_lines.nextLines(m_chunker, LineDecoding::Ansi);
 }
 
-std::vector<std::string> TAnsiStreamLN::GetStreamLinesUtf8() {
+std::vector<std::string> AnsiLineReader::GetStreamLinesUtf8() {
     return m_lines.nextLines(m_chunker, LineDecoding::UntrustedUtf8);
 }
 
-TWideStreamLN::TWideStreamLN(const std::string& fileName, size_t bufferSize)
+WideLineReader::WideLineReader(const std::string& fileName, size_t bufferSize)
     : m_chunker(openFileSource(fileName), wideRules(bufferSize)) {}
 
-TWideStreamLN::TWideStreamLN(std::unique_ptr<std::istream> stream, size_t bufferSize)
+WideLineReader::WideLineReader(std::unique_ptr<std::istream> stream, size_t bufferSize)
     : m_chunker(streamSource(std::move(stream)), wideRules(bufferSize)) {}
 
-std::vector<std::string> TWideStreamLN::GetStreamLines() {
+std::vector<std::string> WideLineReader::GetStreamLines() {
     if (!m_started) {
         m_started = true;
         const std::string_view head = m_chunker.peek(2);
@@ -54,13 +54,13 @@ std::vector<std::string> TWideStreamLN::GetStreamLines() {
     return m_lines.nextLines(m_chunker, LineDecoding::Utf16le);
 }
 
-TUtf8StreamLn::TUtf8StreamLn(const std::string& fileName, size_t bufferSize)
+Utf8LineReader::Utf8LineReader(const std::string& fileName, size_t bufferSize)
     : m_chunker(openFileSource(fileName), byteRules(bufferSize, false)) {}
 
-TUtf8StreamLn::TUtf8StreamLn(std::unique_ptr<std::istream> stream, size_t bufferSize)
+Utf8LineReader::Utf8LineReader(std::unique_ptr<std::istream> stream, size_t bufferSize)
     : m_chunker(streamSource(std::move(stream)), byteRules(bufferSize, false)) {}
 
-std::vector<std::string> TUtf8StreamLn::GetStreamLinesWide() {
+std::vector<std::string> Utf8LineReader::GetStreamLinesWide() {
     if (!m_started) {
         m_started = true;
         if (m_chunker.peek(kUtf8Bom.size()) == kUtf8Bom)
@@ -69,17 +69,17 @@ std::vector<std::string> TUtf8StreamLn::GetStreamLinesWide() {
     return m_lines.nextLines(m_chunker, LineDecoding::UntrustedUtf8);
 }
 
-TBinaryStreamLN::TBinaryStreamLN(const std::string& fileName, size_t bufferSize)
+BinaryLineReader::BinaryLineReader(const std::string& fileName, size_t bufferSize)
     : m_chunker(openFileSource(fileName), byteRules(bufferSize, true)) {}
 
-TBinaryStreamLN::TBinaryStreamLN(std::unique_ptr<std::istream> stream, size_t bufferSize)
+BinaryLineReader::BinaryLineReader(std::unique_ptr<std::istream> stream, size_t bufferSize)
     : m_chunker(streamSource(std::move(stream)), byteRules(bufferSize, true)) {}
 
-std::vector<std::string> TBinaryStreamLN::GetStreamLinesWide() {
+std::vector<std::string> BinaryLineReader::GetStreamLinesWide() {
     return m_lines.nextLines(m_chunker, LineDecoding::Ansi, true);
 }
 
-std::vector<std::string> TBinaryStreamLN::GetStreamLinesAnsi() {
+std::vector<std::string> BinaryLineReader::GetStreamLinesAnsi() {
     return m_lines.nextLines(m_chunker, LineDecoding::AsIs, true);
 }
 

@@ -19,10 +19,10 @@ namespace tessix {
 inline constexpr size_t kDefaultLineBufferSize = 4096;
 
 // Single-byte text, cut after CR and LF; reads bufferSize - 1 bytes at a time.
-class TAnsiStreamLN {
+class AnsiLineReader {
 public:
-    explicit TAnsiStreamLN(const std::string& fileName, size_t bufferSize = kDefaultLineBufferSize);
-    explicit TAnsiStreamLN(std::unique_ptr<std::istream> stream, size_t bufferSize = kDefaultLineBufferSize);
+    explicit AnsiLineReader(const std::string& fileName, size_t bufferSize = kDefaultLineBufferSize);
+    explicit AnsiLineReader(std::unique_ptr<std::istream> stream, size_t bufferSize = kDefaultLineBufferSize);
 
     // The next lines, decoded with the ANSI code page.
     std::vector<std::string> GetStreamLinesWide();
@@ -36,10 +36,10 @@ private:
 
 // UTF-16 little-endian text; reads bufferSize - 2 bytes at a time. A byte-order mark FF FE at the start is
 // dropped; a start of FE FF (big-endian) gives no lines at all.
-class TWideStreamLN {
+class WideLineReader {
 public:
-    explicit TWideStreamLN(const std::string& fileName, size_t bufferSize = kDefaultLineBufferSize);
-    explicit TWideStreamLN(std::unique_ptr<std::istream> stream, size_t bufferSize = kDefaultLineBufferSize);
+    explicit WideLineReader(const std::string& fileName, size_t bufferSize = kDefaultLineBufferSize);
+    explicit WideLineReader(std::unique_ptr<std::istream> stream, size_t bufferSize = kDefaultLineBufferSize);
 
     // The next lines.
     std::vector<std::string> GetStreamLines();
@@ -52,10 +52,10 @@ private:
 };
 
 // UTF-8 text; a byte-order mark EF BB BF at the start is skipped. Reads bufferSize - 1 bytes at a time.
-class TUtf8StreamLn {
+class Utf8LineReader {
 public:
-    explicit TUtf8StreamLn(const std::string& fileName, size_t bufferSize = kDefaultLineBufferSize);
-    explicit TUtf8StreamLn(std::unique_ptr<std::istream> stream, size_t bufferSize = kDefaultLineBufferSize);
+    explicit Utf8LineReader(const std::string& fileName, size_t bufferSize = kDefaultLineBufferSize);
+    explicit Utf8LineReader(std::unique_ptr<std::istream> stream, size_t bufferSize = kDefaultLineBufferSize);
 
     // The next lines (invalid sequences become U+FFFD).
     std::vector<std::string> GetStreamLinesWide();
@@ -71,11 +71,11 @@ private:
 // Any bytes shown as text: zero bytes become ".", and a read is cut after any character below 32, so
 // memory stays bounded on files without line ends. Lines are split at CR and LF only, so where a read was
 // cut at another control character the line breaks there too. Reads bufferSize - 1 bytes at a time.
-class TBinaryStreamLN {
+class BinaryLineReader {
 public:
-    explicit TBinaryStreamLN(const std::string& fileName, size_t bufferSize = kDefaultLineBufferSize);
-    explicit TBinaryStreamLN(std::unique_ptr<std::istream> stream,
-                             size_t bufferSize = kDefaultLineBufferSize);
+    explicit BinaryLineReader(const std::string& fileName, size_t bufferSize = kDefaultLineBufferSize);
+    explicit BinaryLineReader(std::unique_ptr<std::istream> stream,
+                              size_t bufferSize = kDefaultLineBufferSize);
 
     // The next lines, decoded with the ANSI code page.
     std::vector<std::string> GetStreamLinesWide();
@@ -103,7 +103,7 @@ int DetectFileType(const std::string& fileName);
 bool LooksBinary(const unsigned char* bytes, size_t n);
 
 // Detects a file's kind and reads it with the matching reader.
-class TStreamLinesX {
+class LineReader {
 public:
     static constexpr int kExitReady = 0;
     static constexpr int kExitBinaryRefused = 101;
@@ -111,8 +111,8 @@ public:
 
     // Detects the type; makes no reader for an unreadable file (exit code 102) or for a binary one when
     // allowBinary is false (exit code 101). Never throws.
-    TStreamLinesX(const std::string& fileName, bool allowBinary, size_t bufferSize = kDefaultLineBufferSize);
-    ~TStreamLinesX();
+    LineReader(const std::string& fileName, bool allowBinary, size_t bufferSize = kDefaultLineBufferSize);
+    ~LineReader();
 
     // The next lines; empty at the end and always for a refused binary file. Throws Error("x") for an
     // unreadable file.
@@ -126,10 +126,10 @@ private:
     int m_fileType;
     bool m_allowBinary;
     int m_exitCode = kExitReady;
-    std::unique_ptr<TAnsiStreamLN> sln1;
-    std::unique_ptr<TWideStreamLN> sln2;
-    std::unique_ptr<TBinaryStreamLN> sln3;
-    std::unique_ptr<TUtf8StreamLn> sln4;
+    std::unique_ptr<AnsiLineReader> sln1;
+    std::unique_ptr<WideLineReader> sln2;
+    std::unique_ptr<BinaryLineReader> sln3;
+    std::unique_ptr<Utf8LineReader> sln4;
 };
 
 } // namespace tessix

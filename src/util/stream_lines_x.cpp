@@ -49,7 +49,7 @@ int DetectFileType(const std::string& fileName) {
     return (bigEndianBom || LooksBinary(head, n)) ? kFileTypeBinary : kFileTypeAnsi;
 }
 
-TStreamLinesX::TStreamLinesX(const std::string& fileName, bool allowBinary, size_t bufferSize)
+LineReader::LineReader(const std::string& fileName, bool allowBinary, size_t bufferSize)
     : m_fileType(DetectFileType(fileName)), m_allowBinary(allowBinary) {
     if (m_fileType == kFileTypeBinary && !allowBinary) {
         m_exitCode = kExitBinaryRefused;
@@ -58,16 +58,16 @@ TStreamLinesX::TStreamLinesX(const std::string& fileName, bool allowBinary, size
     try {
         switch (m_fileType) {
         case kFileTypeAnsi:
-            sln1 = std::make_unique<TAnsiStreamLN>(fileName, bufferSize);
+            sln1 = std::make_unique<AnsiLineReader>(fileName, bufferSize);
             break;
         case kFileTypeUtf16Le:
-            sln2 = std::make_unique<TWideStreamLN>(fileName, bufferSize);
+            sln2 = std::make_unique<WideLineReader>(fileName, bufferSize);
             break;
         case kFileTypeBinary:
-            sln3 = std::make_unique<TBinaryStreamLN>(fileName, bufferSize);
+            sln3 = std::make_unique<BinaryLineReader>(fileName, bufferSize);
             break;
         case kFileTypeUtf8Bom:
-            sln4 = std::make_unique<TUtf8StreamLn>(fileName, bufferSize);
+            sln4 = std::make_unique<Utf8LineReader>(fileName, bufferSize);
             break;
         default:
             break;
@@ -80,9 +80,9 @@ TStreamLinesX::TStreamLinesX(const std::string& fileName, bool allowBinary, size
         m_exitCode = kExitUnreadable;
 }
 
-TStreamLinesX::~TStreamLinesX() = default;
+LineReader::~LineReader() = default;
 
-std::vector<std::string> TStreamLinesX::GetStreamLines() {
+std::vector<std::string> LineReader::GetStreamLines() {
     if (m_fileType == kFileTypeUnreadable)
         throw Error("x");
     if (sln1)

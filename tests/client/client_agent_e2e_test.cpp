@@ -1,6 +1,6 @@
-#include "client/client_dataset.h"
+#include "client/agent_table.h"
 #include "client/local_agent_fixture.h"
-#include "client/thread_cds.h"
+#include "client/request_worker.h"
 #include "client/wait_until.h"
 #include "protocol/reply_sections.h"
 #include "util/reporter.h"
@@ -33,7 +33,7 @@ protected:
         return cds->WebApp_ExecSql();
     }
 
-    std::shared_ptr<TClientDataSetK> client() { return site().newClient(reporter); }
+    std::shared_ptr<AgentTable> client() { return site().newClient(reporter); }
 
     RecordingReporter reporter;
 };
@@ -131,9 +131,9 @@ TEST(AgentEndToEndSite, AWorkerCancelledWhileTheAgentWorksNeverFinishes) {
     cds->MssqlCommandText =
         "with recursive c(x) as (select 1 union all select x + 1 from c where x < 3000000) "
         "select count(*) from c";
-    std::weak_ptr<TClientDataSetK> watch = cds;
+    std::weak_ptr<AgentTable> watch = cds;
     std::atomic<int> finished{0};
-    TThreadCds::Create(cds, CDS_OpenResultSet, [&](TClientDataSetK&) { ++finished; });
+    RequestWorker::Create(cds, RequestOperation::OpenResultSet, [&](AgentTable&) { ++finished; });
     ASSERT_TRUE(test::waitUntil([&] { return cds->winHttpX.WorkingStatus.load(); }));
     cds->Cancel();
     cds.reset();

@@ -1,4 +1,4 @@
-#include "client/client_dataset.h"
+#include "client/agent_table.h"
 #include "client/local_agent_fixture.h"
 #include "client/update_dialog.h"
 #include "util/error.h"
@@ -9,9 +9,9 @@ namespace tessix {
 namespace {
 
 // Executes what it is shown, as a user pressing "Execute" would, and keeps what it saw.
-class ExecutingDialog : public TFormApplyUpdates {
+class ExecutingDialog : public UpdateDialog {
 public:
-    void showModal(TClientDataSetK& parent, const UpdateDialogContent& content) override {
+    void showModal(AgentTable& parent, const UpdateDialogContent& content) override {
         shown = content;
         run = executeUpdateScript(parent, splitLines(content.script), {});
     }
@@ -55,7 +55,7 @@ protected:
     }
 
     RecordingReporter reporter;
-    std::shared_ptr<TClientDataSetK> cds;
+    std::shared_ptr<AgentTable> cds;
 };
 
 TEST_F(EditsEndToEnd, AppliesUpdatesInsertsAndDeletesThenMergesTheChangeLog) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "client/client_dataset.h"
+#include "client/agent_table.h"
 #include "client/client_environment.h"
 #include "client/local_agent_host.h"
 #include "util/reporter.h"
@@ -52,8 +52,8 @@ public:
     const std::filesystem::path& settingsFolder() const { return m_settings.path(); }
 
     // A client of the local agent on the site's database, reporting to `reporter`.
-    std::shared_ptr<TClientDataSetK> newClient(Reporter& reporter) const {
-        auto cds = std::make_shared<TClientDataSetK>(reporter);
+    std::shared_ptr<AgentTable> newClient(Reporter& reporter) const {
+        auto cds = std::make_shared<AgentTable>(reporter);
         cds->MssqlLocalWebserver = true;
         cds->MssqlApplicationUrl = "<auto>";
         cds->MssqlConnectionString = "Data Source=" + databaseFile();

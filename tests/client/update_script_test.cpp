@@ -1,5 +1,5 @@
+#include "client/agent_table.h"
 #include "client/canned_agent.h"
-#include "client/client_dataset.h"
 #include "client/update_dialog.h"
 #include "client/update_script.h"
 #include "util/reporter.h"
@@ -67,7 +67,7 @@ protected:
     test::TempFolder folder;
     CannedAgent agent;
     RecordingReporter reporter;
-    TClientDataSetK cds{reporter};
+    AgentTable cds{reporter};
     std::vector<std::string> statuses;
 };
 

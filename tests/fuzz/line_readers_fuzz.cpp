@@ -36,7 +36,7 @@ void writeScratch(const std::uint8_t* data, std::size_t size) {
 }
 
 void checkReadsAt(std::size_t bufferSize, std::string_view bytes) {
-    tessix::TStreamLinesX reader(scratchFile(), true, bufferSize);
+    tessix::LineReader reader(scratchFile(), true, bufferSize);
     const int type = reader.fileType();
     if (type != tessix::DetectFileType(scratchFile()) || reader.exitCode() != 0)
         std::abort();

@@ -27,7 +27,7 @@ public:
     void showSchema() override { events.push_back("schema shown"); }
     void startDdlGeneration() override { events.push_back("ddl generation"); }
     void loadBackupState(const std::string& file) override { events.push_back("backup state " + file); }
-    void loadQueryPages(const TProjectDetails&) override { events.push_back("query pages"); }
+    void loadQueryPages(const ProjectDetails&) override { events.push_back("query pages"); }
     void showDatabases(const std::vector<std::string>& names, const std::string& current) override {
         databases = names;
         databaseText = current;

@@ -1,4 +1,4 @@
-#include "client/client_dataset.h"
+#include "client/agent_table.h"
 #include "main_window_fixture.h"
 #include "project/memory_property_host.h"
 #include "project/project_client.h"
@@ -18,7 +18,7 @@ protected:
     void SetUp() override {
         TemporarySettingsTest::SetUp();
         addMainWindowControls(m_host);
-        TProject& shop = m_list.CreateProject();
+        Project& shop = m_list.CreateProject();
         shop.ProjectName = "Shop Sales";
         shop.LocalWebServer = false;
         shop.TessixUrl = "";
@@ -30,9 +30,9 @@ protected:
         m_controller->ComparisonSetupOpening = true; // no agent behind these projects
         m_controller->ApplicationSettings().SetSingleProject();
     }
-    TProjectDetails detailsOf(int index) { return GetProjectDetails(m_list.at(index)); }
+    ProjectDetails detailsOf(int index) { return GetProjectDetails(m_list.at(index)); }
 
-    TProjectList m_list;
+    ProjectList m_list;
     MemoryPropertyHost m_host;
     RecordingProjectWindow m_window;
     RecordingReporter m_reporter;
@@ -40,7 +40,7 @@ protected:
 };
 
 TEST_F(ProjectControllerTest, OpenFillsDefaultsLoadsStoresAndFiles) {
-    const TProjectDetails details = detailsOf(0);
+    const ProjectDetails details = detailsOf(0);
     writeTextFileLines(ProjectFile(details, "settings.ini"),
                        {"[edLastSQL.Lines]", ">select 1", "[edDatabases.Lines]", ">Sales", ">Archive"});
     writeTextFileLines(details.DatabaseObjectsFile, {"[tables]", "T,Orders", "[fields]", "[primary_keys]"});
@@ -48,7 +48,7 @@ TEST_F(ProjectControllerTest, OpenFillsDefaultsLoadsStoresAndFiles) {
 
     ASSERT_TRUE(m_controller->OpenProject(0));
 
-    const TProject& project = m_list.at(0);
+    const Project& project = m_list.at(0);
     EXPECT_EQ(project.DefaultDatabase, "#master");
     EXPECT_EQ(project.TessixUrl, "localhost");
     EXPECT_TRUE(m_controller->CurrentDetails.Active);
@@ -67,7 +67,7 @@ TEST_F(ProjectControllerTest, OpenFillsDefaultsLoadsStoresAndFiles) {
     EXPECT_EQ(readTextFileLines(settingsFile("tessix.ini"))[1], ">Shop Sales")
         << "the last project is saved at once";
 
-    TClientDataSetK& client = m_controller->mainClient();
+    AgentTable& client = m_controller->mainClient();
     EXPECT_EQ(client.MssqlApplicationUrl, "localhost");
     EXPECT_EQ(client.TessixPassword, defaultAgentPassword());
     EXPECT_EQ(client.SettingsFolder, ProjectFolder(details));
@@ -116,7 +116,7 @@ TEST_F(ProjectControllerTest, SwitchDatabaseOpensTheMatchingProjectOrCreatesOne)
     m_controller->SwitchDatabase("Budget");
     ASSERT_EQ(m_list.size(), 3);
     EXPECT_EQ(m_list.CurrentProjectIndex, 2);
-    const TProject& created = m_list.at(2);
+    const Project& created = m_list.at(2);
     EXPECT_EQ(created.DefaultDatabase, "Budget");
     EXPECT_EQ(created.TessixUrl, "HTTP://AGENT/Tessix.aspx ");
     EXPECT_EQ(created.ProjectName, "Other (2)");
@@ -124,7 +124,7 @@ TEST_F(ProjectControllerTest, SwitchDatabaseOpensTheMatchingProjectOrCreatesOne)
     EXPECT_TRUE(m_window.saw("status Creating project for database: Budget"));
     EXPECT_EQ(m_host.lines("edDatabases"), (std::vector<std::string>{"Archive", "Budget", "Sales"}));
     EXPECT_EQ(m_window.databaseText, "Budget");
-    TProjectList reread;
+    ProjectList reread;
     reread.LoadProjectList();
     EXPECT_EQ(reread.size(), 3);
 }
@@ -134,7 +134,7 @@ TEST_F(ProjectControllerTest, SwitchedProjectGetsTheNewCatalogAndAUniqueName) {
     m_list.at(0).DefaultDatabase = "Sales";
     ASSERT_TRUE(m_controller->OpenProject(0));
     m_controller->SwitchDatabase("Budget");
-    const TProject& created = m_list.at(2);
+    const Project& created = m_list.at(2);
     EXPECT_EQ(created.ProjectName, "Shop Budget");
     EXPECT_EQ(created.Type1ConnectionString, "Data Source=SRV;Initial Catalog=Budget");
     EXPECT_NE(created.Id, m_list.at(0).Id);
@@ -142,8 +142,8 @@ TEST_F(ProjectControllerTest, SwitchedProjectGetsTheNewCatalogAndAUniqueName) {
 
 TEST(ProjectClient, ApplyProjectToClient) {
     SilentReporter reporter;
-    TClientDataSetK client(reporter);
-    TProject project;
+    AgentTable client(reporter);
+    Project project;
     project.LocalWebServer = true;
     project.TessixUrl = "http://ignored/Tessix.aspx";
     project.TessixUserName = "u";

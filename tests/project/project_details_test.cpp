@@ -10,8 +10,8 @@ namespace {
 
 const std::string kId = "{0F1E2D3C-4B5A-4978-8695-A4B3C2D1E0F9}";
 
-TProject shopProject() {
-    TProject project;
+Project shopProject() {
+    Project project;
     project.Id = kId;
     project.ProjectName = "Shop";
     project.TessixUrl = "https://agent.example.com:8443/app/Tessix.aspx";
@@ -32,7 +32,7 @@ protected:
 };
 
 TEST_F(ProjectDetailsTest, FieldsAndPaths) {
-    const TProjectDetails details = GetProjectDetails(shopProject());
+    const ProjectDetails details = GetProjectDetails(shopProject());
     EXPECT_EQ(details.TunnelHostName, "agent_example_com");
     EXPECT_EQ(details.DatabaseServer, "srv01\\sql");
     EXPECT_EQ(details.DatabaseId, "Shop_2024_eu");
@@ -56,13 +56,13 @@ TEST_F(ProjectDetailsTest, HostOfUrlsWithoutScheme) {
 }
 
 TEST_F(ProjectDetailsTest, IdThatIsNoGuidIsRefused) {
-    TProject project = shopProject();
+    Project project = shopProject();
     project.Id = "{../../../../../../../../../../../etc}";
     EXPECT_THROW(GetProjectDetails(project), Error);
 }
 
 TEST_F(ProjectDetailsTest, LegacyFilesMoveIntoTheProjectFolder) {
-    TProject project = shopProject();
+    Project project = shopProject();
     project.DefaultDatabase = "Shop";
     const std::string key = "agent_example_com_Shop";
     struct Case {
@@ -95,7 +95,7 @@ TEST_F(ProjectDetailsTest, LegacyFilesMoveIntoTheProjectFolder) {
 }
 
 TEST_F(ProjectDetailsTest, EmptyHostOrDatabaseMovesNothing) {
-    TProject project = shopProject();
+    Project project = shopProject();
     project.TessixUrl = "";
     project.DefaultDatabase = "";
     touch(settingsFile("_History.log"));
@@ -106,11 +106,11 @@ TEST_F(ProjectDetailsTest, EmptyHostOrDatabaseMovesNothing) {
 }
 
 TEST_F(ProjectDetailsTest, MigrateProjectFoldersTakesOverTheOldFolder) {
-    TProjectList list;
-    TProject& moved = list.CreateProject();
+    ProjectList list;
+    Project& moved = list.CreateProject();
     moved.TessixUrl = "http://host/Tessix.aspx";
     moved.DefaultDatabase = "Shop";
-    TProject& busy = list.CreateProject();
+    Project& busy = list.CreateProject();
     busy.TessixUrl = "http://host/Tessix.aspx";
     busy.DefaultDatabase = "Lab";
     touch(settingsFile("Tessix Projects/host_Shop/History.log"), "old shop");

@@ -51,7 +51,7 @@ protected:
 
 TEST_F(ProjectListTest, FileRoundTripKeepsEveryByte) {
     writeList(kListFile);
-    TProjectList list;
+    ProjectList list;
     list.LoadProjectList();
     ASSERT_EQ(list.size(), 2);
     EXPECT_EQ(list.at(0).ProjectName, "Shop");
@@ -72,17 +72,17 @@ TEST_F(ProjectListTest, FileRoundTripKeepsEveryByte) {
 TEST_F(ProjectListTest, ReadingFillsGapsAndSavesNewIdsAtOnce) {
     writeList(kBom + "[projects]\r\nBare\r\nNoSection\r\n\r\n[Bare]\r\nlocal_web_server=TRUE\r\n"
                      "app_url=host/x/Tessix.aspx\r\nconnection_id=\r\n");
-    TProjectList list;
+    ProjectList list;
     list.LoadProjectList();
     ASSERT_EQ(list.size(), 2);
-    const TProject& bare = list.at(0);
+    const Project& bare = list.at(0);
     EXPECT_TRUE(isGuidText(bare.Id));
     EXPECT_FALSE(bare.LocalWebServer) << "only \"true\" exactly counts";
     EXPECT_EQ(bare.TessixUrl, "http://host/x/Tessix.aspx");
     EXPECT_EQ(bare.ConnectionType, "2");
     EXPECT_TRUE(isGuidText(list.at(1).Id)) << "a name without a section still loads";
 
-    TProjectList reread;
+    ProjectList reread;
     reread.LoadProjectList();
     ASSERT_EQ(reread.size(), 2);
     EXPECT_EQ(reread.at(0).Id, bare.Id) << "the generated id was saved at once";
@@ -92,7 +92,7 @@ TEST_F(ProjectListTest, ReadingFillsGapsAndSavesNewIdsAtOnce) {
 TEST_F(ProjectListTest, HttpsInAnyCaseIsLeftAlone) {
     writeList(kBom + "[projects]\r\nP\r\n\r\n[P]\r\nid={11111111-2222-4333-8444-555555555555}\r\n"
                      "app_url=HTTPS://host/Tessix.aspx\r\n");
-    TProjectList list;
+    ProjectList list;
     list.LoadProjectList();
     EXPECT_EQ(list.at(0).TessixUrl, "HTTPS://host/Tessix.aspx");
 }
@@ -101,7 +101,7 @@ TEST_F(ProjectListTest, OldListFileIsMovedToTheNewName) {
     std::FILE* file = std::fopen(settingsFile("tessix_servers_new.ini").c_str(), "wb");
     std::fwrite(kListFile.data(), 1, kListFile.size(), file);
     std::fclose(file);
-    TProjectList list;
+    ProjectList list;
     list.LoadProjectList();
     EXPECT_EQ(list.size(), 2);
     EXPECT_FALSE(std::filesystem::exists(settingsFile("tessix_servers_new.ini")));
@@ -109,7 +109,7 @@ TEST_F(ProjectListTest, OldListFileIsMovedToTheNewName) {
 }
 
 TEST_F(ProjectListTest, MissingFileGivesAnEmptyList) {
-    TProjectList list;
+    ProjectList list;
     list.LoadProjectList();
     EXPECT_EQ(list.size(), 0);
     list.SaveProjectList();
@@ -117,15 +117,15 @@ TEST_F(ProjectListTest, MissingFileGivesAnEmptyList) {
 }
 
 TEST_F(ProjectListTest, ValuesThatWouldBreakTheFileAreMadeSafe) {
-    TProjectList list;
-    TProject& odd = list.CreateProject();
+    ProjectList list;
+    Project& odd = list.CreateProject();
     odd.ProjectName = "[Odd]\r\nname";
     odd.Type1ConnectionString = "Data Source=x;\nInitial Catalog=y";
-    TProject& after = list.CreateProject();
+    Project& after = list.CreateProject();
     after.ProjectName = "After";
     list.SaveProjectList();
 
-    TProjectList reread;
+    ProjectList reread;
     reread.LoadProjectList();
     ASSERT_EQ(reread.size(), 2) << "no project is lost behind a damaged value";
     EXPECT_EQ(reread.at(0).ProjectName, "Odd] name");
@@ -135,8 +135,8 @@ TEST_F(ProjectListTest, ValuesThatWouldBreakTheFileAreMadeSafe) {
 }
 
 TEST_F(ProjectListTest, NewProjectHasTheDefaults) {
-    TProjectList list;
-    const TProject& project = list.CreateProject();
+    ProjectList list;
+    const Project& project = list.CreateProject();
     EXPECT_TRUE(isGuidText(project.Id));
     EXPECT_EQ(project.ProjectName, "<new project>");
     EXPECT_TRUE(project.LocalWebServer);
@@ -148,7 +148,7 @@ TEST_F(ProjectListTest, NewProjectHasTheDefaults) {
 }
 
 TEST(ProjectNames, MakeUniqueProjectName) {
-    TProjectList list;
+    ProjectList list;
     for (const char* name : {"Shop", "Shop (2)", "Lab (eu)", "Test (7)"})
         list.CreateProject().ProjectName = name;
     struct Case {
@@ -165,7 +165,7 @@ TEST(ProjectNames, MakeUniqueProjectName) {
 }
 
 TEST(ProjectNames, FindProjectTrimsAndIgnoresCase) {
-    TProjectList list;
+    ProjectList list;
     list.CreateProject().ProjectName = "  Shop ";
     list.CreateProject().ProjectName = "shop";
     EXPECT_EQ(list.FindProject("SHOP"), 0);
@@ -173,9 +173,9 @@ TEST(ProjectNames, FindProjectTrimsAndIgnoresCase) {
 }
 
 TEST(ProjectNames, TunnelsListEachUrlOnce) {
-    TProjectList list;
+    ProjectList list;
     for (const char* url : {"http://a/Tessix.aspx", "HTTP://A/Tessix.aspx", "http://b/Tessix.aspx"}) {
-        TProject& project = list.CreateProject();
+        Project& project = list.CreateProject();
         project.TessixUrl = url;
         project.TessixUserName = std::string("user_") + url[7];
         project.TessixPassword = "ENC-41";
@@ -191,11 +191,11 @@ TEST(ProjectPassword, UnscrambleAcceptsPlainAndScrambledForms) {
 }
 
 TEST(ProjectModel, CopyFromKeepsTheId) {
-    TProject source;
+    Project source;
     source.Id = "{11111111-2222-4333-8444-555555555555}";
     source.ProjectName = "Source";
     source.DefaultDatabase = "Shop";
-    TProject copy;
+    Project copy;
     copy.Id = "{AAAAAAAA-2222-4333-8444-555555555555}";
     copy.CopyFrom(source);
     EXPECT_EQ(copy.Id, "{AAAAAAAA-2222-4333-8444-555555555555}");

@@ -1,5 +1,5 @@
+#include "project/form_settings_store.h"
 #include "project/memory_property_host.h"
-#include "project/orvan_project.h"
 #include "project/project_details.h"
 #include "project/project_list.h"
 #include "project/project_operations.h"
@@ -51,7 +51,7 @@ protected:
         return ProjectFile(GetProjectDetails(m_list.at(index)), "settings.ini");
     }
 
-    TProjectList m_list;
+    ProjectList m_list;
     RecordingReporter m_reporter;
 };
 
@@ -87,7 +87,7 @@ TEST_F(ProjectOperationsTest, DuplicateAsksAgainWhileTheNameIsTaken) {
     m_list.at(0).DefaultDatabase = "ShopDb";
     ScriptedQuestions questions;
     questions.texts = {std::string("lab"), std::string("Shop copy")};
-    TProject* copy = duplicateProject(m_list, 0, questions, m_reporter);
+    Project* copy = duplicateProject(m_list, 0, questions, m_reporter);
     ASSERT_TRUE(copy);
     EXPECT_EQ(questions.asked, (std::vector<std::string>{"New project|New project name|Shop (2)",
                                                          "New project|New project name|lab"}));
@@ -96,7 +96,7 @@ TEST_F(ProjectOperationsTest, DuplicateAsksAgainWhileTheNameIsTaken) {
     EXPECT_EQ(copy->ProjectName, "Shop copy");
     EXPECT_EQ(copy->DefaultDatabase, "ShopDb");
     EXPECT_NE(copy->Id, m_list.at(0).Id);
-    TProjectList reread;
+    ProjectList reread;
     reread.LoadProjectList();
     EXPECT_EQ(reread.FindProject("Shop copy"), 3);
 
@@ -116,7 +116,7 @@ TEST_F(ProjectOperationsTest, DeleteRemovesFolderEntryAndSimilarNames) {
     EXPECT_FALSE(std::filesystem::exists(labFolder));
     EXPECT_EQ(readTextFileLines(settingsOf(0)), (std::vector<std::string>{"[edSimilarProjects.Items]"}));
     EXPECT_EQ(m_list.CurrentProjectIndex, 1) << "the open project keeps its place";
-    TProjectList reread;
+    ProjectList reread;
     reread.LoadProjectList();
     EXPECT_EQ(reread.size(), 2);
     EXPECT_EQ(reread.FindProject("Lab"), -1);
@@ -157,7 +157,7 @@ TEST_F(ProjectOperationsTest, MoveExchangesNeighbours) {
 TEST_F(ProjectOperationsTest, WorkStationIdIsMadeOnceAndSaved) {
     MemoryPropertyHost host;
     host.addComponent("edWorkStationId", ControlKind::Edit);
-    TOrvanProject settings(host, m_reporter);
+    FormSettingsStore settings(host, m_reporter);
     settings.PropertiesList = {"edWorkStationId.Text"};
     settings.SetSingleProject();
     const std::string id = GenerateWorkStationId(settings);

@@ -52,19 +52,19 @@ protected:
 
 TEST_F(SchemaCacheTest, ParseObjectsReplyMapsCodesAndShowsTheSeparatorNoticeOnce) {
     EXPECT_EQ(m_cache.ParseObjectsReply(replyLines(), m_reporter), "master\r\nShop");
-    EXPECT_EQ(m_cache.objects(), (std::vector<TDatabaseObject>{{"T", "Orders"},
-                                                               {"T", "Order Lines"},
-                                                               {"V", "v_orders"},
-                                                               {"SP", "DoIt"},
-                                                               {"TR", "trg_orders"},
-                                                               {"FN", "fn_total"}}));
-    EXPECT_EQ(m_cache.fields(), (std::vector<TTableField>{{"Orders", "OrderId", "int"},
-                                                          {"Orders", "Price", "decimal(18,2)"},
-                                                          {"Order Lines", "OrderId", "int"},
-                                                          {"Order Lines", "LineNo", "int"},
-                                                          {"v_orders", "OrderId", "int"}}));
+    EXPECT_EQ(m_cache.objects(), (std::vector<DatabaseObject>{{"T", "Orders"},
+                                                              {"T", "Order Lines"},
+                                                              {"V", "v_orders"},
+                                                              {"SP", "DoIt"},
+                                                              {"TR", "trg_orders"},
+                                                              {"FN", "fn_total"}}));
+    EXPECT_EQ(m_cache.fields(), (std::vector<TableField>{{"Orders", "OrderId", "int"},
+                                                         {"Orders", "Price", "decimal(18,2)"},
+                                                         {"Order Lines", "OrderId", "int"},
+                                                         {"Order Lines", "LineNo", "int"},
+                                                         {"v_orders", "OrderId", "int"}}));
     EXPECT_EQ(m_cache.primaryKeys(),
-              (std::vector<TPrimaryKey>{{"Orders", "OrderId"}, {"Order Lines", "OrderId,LineNo"}}));
+              (std::vector<TablePrimaryKey>{{"Orders", "OrderId"}, {"Order Lines", "OrderId,LineNo"}}));
     EXPECT_EQ(m_reporter.texts(RecordingReporter::Kind::Info),
               (std::vector<std::string>{
                   "place change table/field/type separator to #, to be able to read decimal fields"}));
@@ -92,7 +92,7 @@ TEST_F(SchemaCacheTest, FileRoundTripKeepsDecimalTypesAndNoticesTheFirstWrite) {
     EXPECT_EQ(loaded.objects(), m_cache.objects());
     EXPECT_EQ(loaded.primaryKeys(), m_cache.primaryKeys());
     ASSERT_EQ(loaded.fields().size(), 5u);
-    EXPECT_EQ(loaded.fields()[1], (TTableField{"orders", "Price", "decimal(18,2)"}))
+    EXPECT_EQ(loaded.fields()[1], (TableField{"orders", "Price", "decimal(18,2)"}))
         << "table names lower-cased";
     EXPECT_EQ(loaded.GetFieldType("ORDERS", "price"), "decimal(18,2)");
 }
@@ -103,10 +103,10 @@ TEST_F(SchemaCacheTest, LoadReadsBothSeparatorsAndSkipsOddLines) {
                                      "orders,price,decimal(18,2)\r\nonly#two\r\n"
                                      "[primary_keys]\r\nOrders:id\r\nbad\r\nLines:\r\n");
     m_cache.LoadSchemaCache(objectsFile());
-    EXPECT_EQ(m_cache.objects(), (std::vector<TDatabaseObject>{{"T", "Orders"}, {"SP", "DoIt"}}));
+    EXPECT_EQ(m_cache.objects(), (std::vector<DatabaseObject>{{"T", "Orders"}, {"SP", "DoIt"}}));
     EXPECT_EQ(m_cache.fields(),
-              (std::vector<TTableField>{{"orders", "id", "int"}, {"orders", "Note", "nvarchar(MAX)"}}));
-    EXPECT_EQ(m_cache.primaryKeys(), (std::vector<TPrimaryKey>{{"Orders", "id"}, {"Lines", ""}}));
+              (std::vector<TableField>{{"orders", "id", "int"}, {"orders", "Note", "nvarchar(MAX)"}}));
+    EXPECT_EQ(m_cache.primaryKeys(), (std::vector<TablePrimaryKey>{{"Orders", "id"}, {"Lines", ""}}));
 
     m_cache.LoadSchemaCache(settingsFile("missing.ini"));
     EXPECT_TRUE(m_cache.objects().empty());

@@ -87,8 +87,8 @@ protected:
 
     void SetUp() override {
         setSettingsFolderOverride(site->settingsFolder().string());
-        TProjectList list;
-        TProject& project = list.CreateProject();
+        ProjectList list;
+        Project& project = list.CreateProject();
         project.ProjectName = "Shop";
         project.Type1ConnectionString = "Data Source=" + site->databaseFile();
         project.DefaultDatabase = "shop";
@@ -107,7 +107,7 @@ protected:
     }
 
     static test::LocalAgentSite* site;
-    TProjectList m_projects;
+    ProjectList m_projects;
     MemoryPropertyHost m_host;
     RecordingProjectWindow m_window;
     RecordingReporter m_reporter;

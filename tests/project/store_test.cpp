@@ -1,6 +1,6 @@
 #include "project/file_times.h"
+#include "project/form_settings_store.h"
 #include "project/memory_property_host.h"
-#include "project/orvan_project.h"
 #include "project/store_format.h"
 #include "temporary_settings.h"
 #include "util/reporter.h"
@@ -51,7 +51,7 @@ protected:
         m_host.addComponent("edNumber", ControlKind::NumberEdit);
         m_host.addComponent("panel", ControlKind::Other);
     }
-    static void listProperties(TOrvanProject& store) {
+    static void listProperties(FormSettingsStore& store) {
         store.PropertiesList = {"edText.Text",    "edMemo.Lines",   "cbCombo.Items",   "cbCombo.ItemIndex",
                                 "lvList.Items",   "lvList.Columns", "cbCheck.Checked", "dtWhen.Date",
                                 "edNumber.Value", "panel.Width"};
@@ -76,7 +76,7 @@ protected:
 };
 
 TEST_F(StoreTest, RoundTripOfEveryPropertyKindWithExactFile) {
-    TOrvanProject store(m_host, m_reporter);
+    FormSettingsStore store(m_host, m_reporter);
     listProperties(store);
     ASSERT_TRUE(store.SetProject(storeFile()));
     fillHost();
@@ -99,7 +99,7 @@ TEST_F(StoreTest, RoundTripOfEveryPropertyKindWithExactFile) {
          {"edText", "edMemo", "cbCombo", "lvList", "cbCheck", "dtWhen", "edNumber", "panel"})
         other.addComponent(name, m_host.kindOf(name));
     other.setColumnWidths("lvList", {10, 10, 10});
-    TOrvanProject reader(other, m_reporter);
+    FormSettingsStore reader(other, m_reporter);
     listProperties(reader);
     reader.ForceNomutex = true;
     ASSERT_TRUE(reader.SetProject(storeFile()));
@@ -124,7 +124,7 @@ TEST_F(StoreTest, OddValuesFallBackAndMissingSectionsClear) {
                       "[lvList.Items]\r\n>Old#1#0\r\n[lvList.Columns]\r\n0,abc,55\r\n"
                       "[edNumber.Value]\r\n1e\r\n");
     fillHost();
-    TOrvanProject store(m_host, m_reporter);
+    FormSettingsStore store(m_host, m_reporter);
     listProperties(store);
     const DateValue before = nowLocal();
     ASSERT_TRUE(store.SetProject(storeFile()));
@@ -143,7 +143,7 @@ TEST_F(StoreTest, OddValuesFallBackAndMissingSectionsClear) {
 TEST_F(StoreTest, SingleProjectModeLeavesMissingSectionsAlone) {
     writeTextFileUtf8(storeFile(), "[edText.Text]\r\n>from file\r\n");
     fillHost();
-    TOrvanProject store(m_host, m_reporter);
+    FormSettingsStore store(m_host, m_reporter);
     listProperties(store);
     ASSERT_TRUE(store.SetProject(storeFile(), true, true));
     EXPECT_EQ(m_host.text("edText"), "from file");
@@ -152,7 +152,7 @@ TEST_F(StoreTest, SingleProjectModeLeavesMissingSectionsAlone) {
 }
 
 TEST_F(StoreTest, ReportsWhatItCannotMove) {
-    TOrvanProject store(m_host, m_reporter);
+    FormSettingsStore store(m_host, m_reporter);
     store.PropertiesList = {"nothere.Text",   "edText.Colour", "cbCheck.Lines",
                             "edText.Columns", "no_dot",        "a.b.c"};
     store.SetProject(storeFile());
@@ -164,7 +164,7 @@ TEST_F(StoreTest, ReportsWhatItCannotMove) {
 
 TEST_F(StoreTest, IsProjectChangedComparesSectionsInAnyOrder) {
     fillHost();
-    TOrvanProject store(m_host, m_reporter);
+    FormSettingsStore store(m_host, m_reporter);
     listProperties(store);
     store.SetProject(storeFile());
     EXPECT_TRUE(store.IsProjectChanged()) << "no file yet";
@@ -185,7 +185,7 @@ TEST_F(StoreTest, IsProjectChangedComparesSectionsInAnyOrder) {
 }
 
 TEST_F(StoreTest, ProjectCanCloseAsksAndFollowsTheAnswer) {
-    TOrvanProject store(m_host, m_reporter);
+    FormSettingsStore store(m_host, m_reporter);
     listProperties(store);
     store.SetProject(storeFile());
     store.SaveProject();
@@ -205,7 +205,7 @@ TEST_F(StoreTest, ProjectCanCloseAsksAndFollowsTheAnswer) {
 }
 
 TEST_F(StoreTest, ModifiedExternallyIgnoresTheDaylightSavingHour) {
-    TOrvanProject store(m_host, m_reporter);
+    FormSettingsStore store(m_host, m_reporter);
     listProperties(store);
     store.SetProject(storeFile());
     store.SaveProject();
@@ -221,11 +221,11 @@ TEST_F(StoreTest, ModifiedExternallyIgnoresTheDaylightSavingHour) {
 }
 
 TEST_F(StoreTest, SecondStoreOnTheSameFileIsRefused) {
-    TOrvanProject first(m_host, m_reporter);
+    FormSettingsStore first(m_host, m_reporter);
     listProperties(first);
     ASSERT_TRUE(first.SetProject(storeFile()));
     MemoryPropertyHost otherHost;
-    TOrvanProject second(otherHost, m_reporter);
+    FormSettingsStore second(otherHost, m_reporter);
     EXPECT_FALSE(second.SetProject(storeFile()));
     const std::string lockName = lockNameOf(storeFile().substr(0, storeFile().size() - 4));
     EXPECT_EQ(m_reporter.texts(RecordingReporter::Kind::Error),
@@ -236,7 +236,7 @@ TEST_F(StoreTest, SecondStoreOnTheSameFileIsRefused) {
 }
 
 TEST_F(StoreTest, SaveFailureIsReported) {
-    TOrvanProject store(m_host, m_reporter);
+    FormSettingsStore store(m_host, m_reporter);
     listProperties(store);
     store.ForceNomutex = true;
     store.SetProject(settingsFile("no/such/folder/settings.ini"));
@@ -249,7 +249,7 @@ TEST_F(StoreTest, SaveFailureIsReported) {
 TEST_F(StoreTest, WindowPositionsRoundTrip) {
     MemoryPropertyHost window;
     window.setWorkArea(1600, 900);
-    TOrvanProject store(window, m_reporter);
+    FormSettingsStore store(window, m_reporter);
     store.SaveFormSize = true;
     store.FormSize_Load();
     EXPECT_EQ(window.placement(), (WindowPlacement{0, 0, 1600, 900, false}))

@@ -72,11 +72,11 @@ private:
     std::vector<ProgramCommand> m_started;
     std::string m_settingsWhenStarted;
 
-    TFormMain& window() { return *m_desktop->window; }
+    MainWindow& window() { return *m_desktop->window; }
     QueryPage& page() { return *window().queryPage(); }
     SqlEditor& editor() { return *page().editor(); }
     QTableView& grid() { return *page().results()->grid()->view(); }
-    TProjectDetails& details() { return window().projectController().CurrentDetails; }
+    ProjectDetails& details() { return window().projectController().CurrentDetails; }
     std::string applicationSettingsFile() { return GetSettingsFile(applicationSettingsFileName()); }
 
     void runText(const QString& text) {

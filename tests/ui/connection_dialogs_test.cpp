@@ -94,7 +94,8 @@ private slots:
 
     void passwordWithSemicolonSurvivesTheBuilderDialog() {
         DirectDatabaseSource source(sandbox().reporter(), {});
-        TConnectionStringBuilder builder(source, sandbox().reporter(), "Data Source=srv;Initial Catalog=db");
+        ConnectionStringBuilderDialog builder(source, sandbox().reporter(),
+                                              "Data Source=srv;Initial Catalog=db");
         QVERIFY(builder.findChild<QRadioButton*>("rbIntegratedSecurity")->isChecked());
         QVERIFY(!builder.findChild<QLineEdit*>("edUserName")->isEnabled());
         QVERIFY(!builder.findChild<QLabel*>("lbHttpTunnel")->isVisibleTo(&builder));
@@ -112,7 +113,7 @@ private slots:
 
     void builderRefusesOkWithoutDatabase() {
         DirectDatabaseSource source(sandbox().reporter(), {});
-        TConnectionStringBuilder builder(source, sandbox().reporter(), "Data Source=srv");
+        ConnectionStringBuilderDialog builder(source, sandbox().reporter(), "Data Source=srv");
         builder.show();
         builder.accept();
         QVERIFY(builder.isVisible());
@@ -127,7 +128,7 @@ private slots:
         // Through the local agent, as a tunnel would do.
         frame.PreparePreviewConnection();
         AgentDatabaseSource agent(frame.client());
-        TConnectionStringBuilder builder(agent, sandbox().reporter(), frame.fields.connectionString);
+        ConnectionStringBuilderDialog builder(agent, sandbox().reporter(), frame.fields.connectionString);
         QVERIFY(builder.findChild<QLabel*>("lbHttpTunnel")->isVisibleTo(&builder));
         builder.findChild<QPushButton*>("bRefreshDatabases")->click();
         auto* databases = builder.findChild<QComboBox*>("cbDatabase");
@@ -212,7 +213,7 @@ private slots:
         sandbox().addProject("Remote", "http://agent/Tessix.aspx", "ENC-4142");
         sandbox().list.at(0).TessixUserName = "reader";
         ConnectionFrameModel model(sandbox().list, sandbox().reporter());
-        TFrameTessixConnection frame(model);
+        ConnectionFrame frame(model);
         auto* tunnelling = frame.findChild<QCheckBox*>("cbEnableTunnelling");
         auto* url = frame.findChild<QComboBox*>("cbTessixUrl");
         QVERIFY(!url->isVisibleTo(&frame));
@@ -230,7 +231,7 @@ private slots:
         sandbox().addProject("Remote", "http://agent/Tessix.aspx");
         ConnectionFrameModel model(sandbox().list, sandbox().reporter());
         model.fields = {"New", true, "http://new/Tessix.aspx", "deployer", "ENC-4142", "Data Source=srv", {}};
-        TFrameTessixConnection frame(model);
+        ConnectionFrame frame(model);
         QCOMPARE(frame.findChild<QComboBox*>("cbTessixUrl")->count(), 1);
         QCOMPARE(model.fields.userName, std::string("deployer"));
         QCOMPARE(model.fields.password, std::string("ENC-4142"));
@@ -240,7 +241,7 @@ private slots:
 
     void leavingTheConnectionStringFillsTheDatabase() {
         ConnectionFrameModel model(sandbox().list, sandbox().reporter());
-        TFrameTessixConnection frame(model);
+        ConnectionFrame frame(model);
         auto* connection = frame.findChild<QLineEdit*>("edConnectionString");
         QTest::keyClicks(connection, "Data Source=srv;Initial Catalog=Sales;User ID=u");
         frame.commitEdits();
@@ -262,7 +263,7 @@ private slots:
     }
 
     void generatedCredentialsFileHasTheScrambledPassword() {
-        TFormServerConfiguration dialog("", "", "", sandbox().reporter());
+        ServerConfigurationDialog dialog("", "", "", sandbox().reporter());
         QCOMPARE(dialog.url(), std::string("http://"));
         QCOMPARE(dialog.userName(), std::string("tessix_user1"));
         auto* user = dialog.findChild<QLineEdit*>("edTessixUserName");
@@ -280,7 +281,7 @@ private slots:
     }
 
     void generatedResourcesServeTheGeneratedAccount() {
-        TFormServerConfiguration dialog("", "", "deployer", sandbox().reporter());
+        ServerConfigurationDialog dialog("", "", "deployer", sandbox().reporter());
         std::vector<std::string> shown;
         dialog.showFolder = [&](const std::string& folder) { shown.push_back(folder); };
         QTest::keyClicks(dialog.findChild<QLineEdit*>("edTessixPassword"), "pa;ss");

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "client/client_dataset.h"
+#include "client/agent_table.h"
 #include "client/client_environment.h"
 #include "client/local_agent_host.h"
 #include "project/project_operations.h"
@@ -73,10 +73,10 @@ class Desktop {
 public:
     // `dialogs`, when given, replaces the window's dialogs before it is shown.
     explicit Desktop(std::vector<std::string> arguments = {}, const DialogServiceFactory& dialogs = {}) {
-        window = std::make_unique<TFormMain>(CommandLine(std::move(arguments)), reporter, questions);
+        window = std::make_unique<MainWindow>(CommandLine(std::move(arguments)), reporter, questions);
         if (dialogs)
             window->setDialogServiceFactory(dialogs);
-        QObject::connect(window.get(), &TFormMain::initialized, [this] { initialized = true; });
+        QObject::connect(window.get(), &MainWindow::initialized, [this] { initialized = true; });
         window->show();
         QApplication::setActiveWindow(window.get());
         if (!QTest::qWaitFor([this] { return initialized; }, 20000))
@@ -101,7 +101,7 @@ public:
 
     RecordingReporter reporter;
     ScriptedQuestions questions;
-    std::unique_ptr<TFormMain> window;
+    std::unique_ptr<MainWindow> window;
     bool initialized = false;
 };
 

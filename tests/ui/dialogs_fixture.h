@@ -81,9 +81,9 @@ public:
     std::string settingsPath(const std::string& name) const { return (m_sandbox.path() / name).string(); }
 
     // Appends a project with a name, agent URL and account and saves the list.
-    TProject& addProject(const std::string& name, const std::string& url = {},
-                         const std::string& password = scrambledPasswordForm("12")) {
-        TProject& project = list.CreateProject();
+    Project& addProject(const std::string& name, const std::string& url = {},
+                        const std::string& password = scrambledPasswordForm("12")) {
+        Project& project = list.CreateProject();
         project.ProjectName = name;
         project.LocalWebServer = url.empty();
         project.TessixUrl = url;
@@ -100,7 +100,7 @@ public:
     }
     // The names in the saved list file, read back.
     std::vector<std::string> savedNames() const {
-        TProjectList saved;
+        ProjectList saved;
         saved.LoadProjectList();
         std::vector<std::string> result;
         for (int i = 0; i < saved.size(); ++i)
@@ -110,7 +110,7 @@ public:
     std::vector<std::string> errors() const { return reporterLog.texts(RecordingReporter::Kind::Error); }
     std::vector<std::string> infos() const { return reporterLog.texts(RecordingReporter::Kind::Info); }
 
-    TProjectList& projects() override { return list; }
+    ProjectList& projects() override { return list; }
     Reporter& reporter() override { return reporterLog; }
     ProjectQuestions& questions() override { return answers; }
     YesNoCancel askYesNoCancel(const std::string& question) override {
@@ -126,14 +126,14 @@ public:
         list.CurrentProjectIndex = -1;
         return true;
     }
-    void openProjectChanged(const TProject& project) override {
+    void openProjectChanged(const Project& project) override {
         changedOpenProject.push_back(project.ProjectName);
     }
     PropertyHost* openProjectSettings() override { return nullptr; }
     void openInNewSession(const std::string& projectName) override { newSessions.push_back(projectName); }
     void showFolder(const std::string& path) override { shownFolders.push_back(path); }
 
-    TProjectList list;
+    ProjectList list;
     RecordingReporter reporterLog;
     ScriptedAnswers answers;
     bool tasksRunning = false;

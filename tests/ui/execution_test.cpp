@@ -38,7 +38,7 @@ private:
     std::unique_ptr<test::DesktopSandbox> m_sandbox;
     std::unique_ptr<test::Desktop> m_desktop;
 
-    TFormMain& window() { return *m_desktop->window; }
+    MainWindow& window() { return *m_desktop->window; }
     QueryPage& page() { return *window().queryPage(); }
     SqlEditor& editor() { return *page().editor(); }
     ResultTableModel& model() { return *page().results()->grid()->model(); }
@@ -73,7 +73,7 @@ private slots:
     }
 
     void firstStartOpensTheDemoProjectWithItsFirstQueryAndResult() {
-        const TProject* project = window().projects().CurrentProject();
+        const Project* project = window().projects().CurrentProject();
         QVERIFY(project);
         QCOMPARE(QString::fromStdString(project->ProjectName), QString("Demo (embedded)"));
         QVERIFY(m_desktop->waitUntilIdle());
@@ -279,7 +279,7 @@ private slots:
         const TaskRow& row = window().tasks().rows().back();
         QVERIFY(startsWith(row.text, "ExecSql: with recursive"));
         QCOMPARE(QString::fromStdString(row.group), QString("t0"));
-        std::weak_ptr<TClientDataSetK> request = row.cds;
+        std::weak_ptr<AgentTable> request = row.cds;
         QVERIFY(window().pleaseWaitMain()->isVisible());
         QVERIFY(window().mainClient().WorkingXX2);
         // A second F5 while the main query runs is ignored.
@@ -337,7 +337,7 @@ private slots:
 
         int projectDialogs = 0;
         m_desktop.reset();
-        m_desktop = std::make_unique<test::Desktop>(std::vector<std::string>{}, [&](TFormMain&) {
+        m_desktop = std::make_unique<test::Desktop>(std::vector<std::string>{}, [&](MainWindow&) {
             DialogService dialogs;
             dialogs.projectManager = [&] { ++projectDialogs; };
             return dialogs;

@@ -24,7 +24,7 @@ private:
     std::unique_ptr<test::DesktopSandbox> m_sandbox;
     std::unique_ptr<test::Desktop> m_desktop;
 
-    TFormMain& window() { return *m_desktop->window; }
+    MainWindow& window() { return *m_desktop->window; }
 
     // The visible controls directly inside the widget must not cover each other.
     static void verifyNoOverlap(QWidget* container) {

@@ -28,14 +28,14 @@ private:
 
     test::ProjectDialogsSandbox& sandbox() { return *m_sandbox; }
 
-    static QStringList shownNames(TFormProjectManager& manager) {
+    static QStringList shownNames(ProjectManagerDialog& manager) {
         QStringList names;
         auto* list = manager.findChild<QTreeWidget*>("lvProjects");
         for (int i = 0; i < list->topLevelItemCount(); ++i)
             names << list->topLevelItem(i)->text(0);
         return names;
     }
-    static QString selectedName(TFormProjectManager& manager) {
+    static QString selectedName(ProjectManagerDialog& manager) {
         QTreeWidgetItem* item = manager.findChild<QTreeWidget*>("lvProjects")->currentItem();
         return item ? item->text(0) : QString();
     }
@@ -50,8 +50,8 @@ private:
         QTest::keyClicks(edit, text);
     }
     // A new-project dialog with its frame filled in.
-    std::unique_ptr<TFormNewProject> newProjectDialog(const QString& name, const std::string& connection) {
-        auto dialog = std::make_unique<TFormNewProject>(
+    std::unique_ptr<NewProjectDialog> newProjectDialog(const QString& name, const std::string& connection) {
+        auto dialog = std::make_unique<NewProjectDialog>(
             sandbox().list, sandbox().reporter(),
             [this](const std::string& question) { return sandbox().askYesNoCancel(question); });
         retype(*dialog, "edProjectName", name);
@@ -59,7 +59,7 @@ private:
         dialog->show();
         return dialog;
     }
-    static void pressOk(TFormNewProject& dialog) {
+    static void pressOk(NewProjectDialog& dialog) {
         dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
     }
 
@@ -73,7 +73,7 @@ private slots:
         sandbox().answers.yesNoCancel = {YesNoCancel::Yes};
         pressOk(*dialog);
         QVERIFY(!dialog->isVisible());
-        TProject* created = dialog->createdProject();
+        Project* created = dialog->createdProject();
         QVERIFY(created);
         QCOMPARE(
             sandbox().answers.asked,
@@ -91,8 +91,8 @@ private slots:
 
     void newProjectDialogStartsUnnamedAndStaysOpenUntilNamed() {
         sandbox().addProject("<new project>");
-        TFormNewProject dialog(sandbox().list, sandbox().reporter(),
-                               [](const std::string&) { return YesNoCancel::No; });
+        NewProjectDialog dialog(sandbox().list, sandbox().reporter(),
+                                [](const std::string&) { return YesNoCancel::No; });
         QCOMPARE(dialog.findChild<QLineEdit*>("edProjectName")->text(), QString("<new project> (2)"));
         retype(dialog, "edConnectionString", "Data Source=srv");
         dialog.show();
@@ -123,7 +123,7 @@ private slots:
         for (const char* name : {"sales eu", "sales test", "stock"})
             sandbox().addProject(name).Type1ConnectionString = "Data Source=srv";
         sandbox().list.at(2).Type1ConnectionString = "Data Source=srv;Initial Catalog=Sales2";
-        TFormProjectManager manager(sandbox());
+        ProjectManagerDialog manager(sandbox());
         manager.show();
         QCOMPARE(shownNames(manager), (QStringList{"sales eu", "sales test", "stock"}));
         QTest::keyClicks(manager.findChild<QLineEdit*>("edFilter"), "sales -test");
@@ -144,7 +144,7 @@ private slots:
         sandbox().addProject("E", "http://agent/Tessix.aspx",
                              "changed"); // already the new one, kept in clear
         sandbox().list.CurrentProjectIndex = 1;
-        TFormProjectManager manager(sandbox());
+        ProjectManagerDialog manager(sandbox());
         manager.show();
         QCOMPARE(selectedName(manager), QString("B"));
         manager.model().select(0);
@@ -158,7 +158,7 @@ private slots:
                  std::vector<std::string>{"The following projects have also been updated: \r\n"
                                           "\r\nB\r\nD"});
         QCOMPARE(sandbox().changedOpenProject, std::vector<std::string>{"B"});
-        TProjectList saved;
+        ProjectList saved;
         saved.LoadProjectList();
         for (int i : {0, 1, 3})
             QCOMPARE(UnscramblePassword(saved.at(i).TessixPassword), std::string("changed"));
@@ -173,7 +173,7 @@ private slots:
         const std::string otherSettings =
             ProjectFile(GetProjectDetails(sandbox().list.at(1)), "settings.ini");
         writeTextFileLines(otherSettings, {"[edSimilarProjects.Items]", ">Old", ">Third"});
-        TFormProjectManager manager(sandbox());
+        ProjectManagerDialog manager(sandbox());
         manager.show();
         click(manager, "bEdit");
         retype(manager, "edProjectName", "other");
@@ -189,7 +189,7 @@ private slots:
 
     void newProjectIsShownAloneAndDroppedOnCancel() {
         sandbox().addProject("Kept");
-        TFormProjectManager manager(sandbox());
+        ProjectManagerDialog manager(sandbox());
         manager.show();
         click(manager, "bNewProject");
         QCOMPARE(shownNames(manager), QStringList{"<new project>"});
@@ -207,7 +207,7 @@ private slots:
 
     void closingWithChangesAsksToSave() {
         sandbox().addProject("Edited");
-        TFormProjectManager manager(sandbox());
+        ProjectManagerDialog manager(sandbox());
         manager.show();
         click(manager, "bEdit");
         retype(manager, "edProjectName", "Renamed");
@@ -224,7 +224,7 @@ private slots:
     void duplicateAsksUntilTheNameIsFree() {
         sandbox().addProject("Base");
         sandbox().addProject("Second");
-        TFormProjectManager manager(sandbox());
+        ProjectManagerDialog manager(sandbox());
         manager.show();
         sandbox().answers.texts = {"second", "Copy"};
         click(manager, "bDuplicate");
@@ -241,7 +241,7 @@ private slots:
         for (const char* name : {"One", "Two", "Three"})
             sandbox().addProject(name);
         const std::string folder = ProjectFolder(GetProjectDetails(sandbox().list.at(2)));
-        TFormProjectManager manager(sandbox());
+        ProjectManagerDialog manager(sandbox());
         manager.show();
         manager.model().select(2);
         manager.refreshList();
@@ -257,7 +257,7 @@ private slots:
     void moveExchangesNeighboursAndClosingSavesTheOrder() {
         for (const char* name : {"One", "Two", "Three"})
             sandbox().addProject(name);
-        TFormProjectManager manager(sandbox());
+        ProjectManagerDialog manager(sandbox());
         manager.show();
         click(manager, "bMoveUp"); // the first entry stays first
         click(manager, "bMoveDown");
@@ -271,13 +271,13 @@ private slots:
     void selectingOpensHereOrInANewSession() {
         sandbox().addProject("Here");
         sandbox().addProject("There");
-        TFormProjectManager manager(sandbox());
+        ProjectManagerDialog manager(sandbox());
         manager.show();
         click(manager, "bOpenInNewSession");
         QCOMPARE(sandbox().newSessions, std::vector<std::string>{"Here"});
         QVERIFY(sandbox().opened.empty());
 
-        TFormProjectManager again(sandbox());
+        ProjectManagerDialog again(sandbox());
         again.show();
         again.model().select(1);
         sandbox().tasksRunning = true;
@@ -294,7 +294,7 @@ private slots:
 
     void settingsOpensTheProjectFolder() {
         sandbox().addProject("Folder");
-        TFormProjectManager manager(sandbox());
+        ProjectManagerDialog manager(sandbox());
         manager.show();
         const std::string folder = projectFolderPath(sandbox().list.at(0).Id);
         click(manager, "bSettings");
@@ -316,7 +316,7 @@ private slots:
         sandbox().addProject("Stock", "http://intranet/tessix/Tessix.aspx").Type1ConnectionString =
             "Data Source=sql02;Integrated Security=SSPI;Initial Catalog=Stock;";
         sandbox().addProject("Demo (embedded)").Type1ConnectionString = "Data Source=/home/ada/demo.db";
-        TFormProjectManager manager(sandbox());
+        ProjectManagerDialog manager(sandbox());
         manager.show();
         QVERIFY(QTest::qWaitForWindowExposed(&manager));
         test::verifyCaptionsFit(manager);
@@ -344,15 +344,15 @@ private slots:
         cleanup();
         test::DesktopSandbox desktopSandbox;
         test::Desktop desktop;
-        TFormMain& window = *desktop.window;
+        MainWindow& window = *desktop.window;
         QVERIFY(test::openDemoAndWait(desktop));
-        TProject& second = window.projects().CreateProject();
+        Project& second = window.projects().CreateProject();
         second.CopyFrom(*window.projects().CurrentProject());
         second.ProjectName = "Second";
         window.projects().SaveProjectList();
 
         MainWindowProjectHost host(window);
-        TFormProjectManager manager(host, &window);
+        ProjectManagerDialog manager(host, &window);
         manager.show();
         QCOMPARE(selectedName(manager), QString::fromStdString(std::string(kDemoProjectName)));
         manager.model().selectByName("Second");
@@ -360,7 +360,7 @@ private slots:
         QVERIFY(desktop.waitUntilIdle());
         QCOMPARE(window.projects().CurrentProject()->ProjectName, std::string("Second"));
 
-        TFormProjectManager renaming(host, &window);
+        ProjectManagerDialog renaming(host, &window);
         renaming.show();
         QCOMPARE(selectedName(renaming), QString("Second"));
         click(renaming, "bEdit");
@@ -375,10 +375,10 @@ private slots:
     void firstStartWithoutProjectsOpensTheProjectManager() {
         RecordingReporter reporter;
         test::ScriptedAnswers answers;
-        TFormMain window(CommandLine(), reporter, answers);
+        MainWindow window(CommandLine(), reporter, answers);
         window.setDialogServiceFactory(projectDialogs);
         bool managerShown = false;
-        test::onNextModal<TFormProjectManager>([&](TFormProjectManager& manager) {
+        test::onNextModal<ProjectManagerDialog>([&](ProjectManagerDialog& manager) {
             managerShown = true;
             QCOMPARE(manager.windowTitle(), QString("Project Manager"));
             manager.reject();

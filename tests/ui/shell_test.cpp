@@ -33,13 +33,13 @@ private:
     std::unique_ptr<test::Desktop> m_desktop;
     int m_projectDialogs = 0;
 
-    TFormMain& window() { return *m_desktop->window; }
+    MainWindow& window() { return *m_desktop->window; }
 
 private slots:
     void initTestCase() {
         m_sandbox = std::make_unique<test::DesktopSandbox>();
         // No project dialog: the window starts without a project.
-        m_desktop = std::make_unique<test::Desktop>(std::vector<std::string>{}, [this](TFormMain&) {
+        m_desktop = std::make_unique<test::Desktop>(std::vector<std::string>{}, [this](MainWindow&) {
             DialogService dialogs;
             dialogs.projectManager = [this] { ++m_projectDialogs; };
             return dialogs;
@@ -101,11 +101,11 @@ private slots:
     void cancellingTwiceMarksOnceAndTellsTheGroupOwnerEachTime() {
         TaskList& tasks = window().tasks();
         int told = 0;
-        tasks.setGroupCancelHandler("t9", [&](TClientDataSetK* cds) {
+        tasks.setGroupCancelHandler("t9", [&](AgentTable* cds) {
             QVERIFY(cds && cds->ActionCanceled);
             ++told;
         });
-        auto cds = std::make_shared<TClientDataSetK>(m_desktop->reporter);
+        auto cds = std::make_shared<AgentTable>(m_desktop->reporter);
         const int id = tasks.AddTask("ExecSql: select 1", "t9", cds);
         QCOMPARE(cds->TaskId, id);
         tasks.CancelTaskByGroupId("t9");

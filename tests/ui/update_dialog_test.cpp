@@ -46,9 +46,9 @@ std::string insertScript(int rows, bool identityInsert, int failingRow = -1) {
 }
 
 // Shows the dialog without a modal loop, presses "Execute" and keeps what it then shows.
-class ExecutingDialog : public TFormApplyUpdates {
+class ExecutingDialog : public UpdateDialog {
 public:
-    void showModal(TClientDataSetK& ParentCds, const UpdateDialogContent& content) override {
+    void showModal(AgentTable& ParentCds, const UpdateDialogContent& content) override {
         ApplyUpdatesDialog dialog(ParentCds, content);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
@@ -82,14 +82,14 @@ class UpdateDialogTest : public QObject {
 
 private:
     std::unique_ptr<test::ProjectDialogsSandbox> m_sandbox;
-    std::unique_ptr<TClientDataSetK> m_client;
+    std::unique_ptr<AgentTable> m_client;
 
     test::ProjectDialogsSandbox& sandbox() { return *m_sandbox; }
 
 private slots:
     void init() {
         m_sandbox = std::make_unique<test::ProjectDialogsSandbox>();
-        m_client = std::make_unique<TClientDataSetK>(sandbox().reporter());
+        m_client = std::make_unique<AgentTable>(sandbox().reporter());
         m_client->MssqlLocalWebserver = true;
         m_client->MssqlApplicationUrl = "<auto>";
         m_client->MssqlConnectionString = "Data Source=" + sandbox().databaseFile();
@@ -161,7 +161,7 @@ private slots:
         cleanup();
         test::DesktopSandbox desktopSandbox;
         test::Desktop desktop;
-        TFormMain& window = *desktop.window;
+        MainWindow& window = *desktop.window;
         QVERIFY(test::openDemoAndWait(desktop));
         const QString text =
             "create table Huge (Id integer);\ninsert into Huge values (1);\ninsert into Huge values (2);";

@@ -14,7 +14,7 @@
 
 namespace tessix::test {
 
-// The whole file decoded as TStreamLinesX decodes a file of that type.
+// The whole file decoded as LineReader decodes a file of that type.
 inline std::string wholeTextOfType(std::string_view bytes, int fileType) {
     switch (fileType) {
     case kFileTypeUtf16Le:

@@ -68,7 +68,7 @@ struct ReaderCase {
 };
 
 Lines readWithFrontClass(const std::string& file, size_t bufferSize) {
-    TStreamLinesX reader(file, true, bufferSize);
+    LineReader reader(file, true, bufferSize);
     return test::readAllLines([&] { return reader.GetStreamLines(); });
 }
 
@@ -100,13 +100,13 @@ std::vector<ReaderCase> readerCases() {
     const std::string utf8 = make.lines(300, 30, unicode);
     cases.push_back({"UTF-8 without mark, ANSI reader as UTF-8", utf8, kFileTypeAnsi,
                      [](const std::string& file, size_t bufferSize) {
-                         TAnsiStreamLN reader(file, bufferSize);
+                         AnsiLineReader reader(file, bufferSize);
                          return test::readAllLines([&] { return reader.GetStreamLinesUtf8(); });
                      },
                      toValidUtf8(utf8)});
     cases.push_back({"binary as bytes", binary, kFileTypeBinary,
                      [](const std::string& file, size_t bufferSize) {
-                         TBinaryStreamLN reader(file, bufferSize);
+                         BinaryLineReader reader(file, bufferSize);
                          return test::readAllLines([&] { return reader.GetStreamLinesAnsi(); });
                      },
                      replaceAll(binary, std::string(1, '\0'), "."), true});

@@ -27,7 +27,7 @@ TEST(StreamLines, CrLfSplitByAReadBoundaryGivesNoEmptyLine) {
     test::TempFolder folder;
     // A buffer of 8 reads 7 bytes: the first read ends with the CR, the next starts with its LF.
     const std::string file = folder.write("crlf.txt", "abcdef\r\ngh\r\n");
-    TAnsiStreamLN reader(file, 8);
+    AnsiLineReader reader(file, 8);
     EXPECT_EQ(readsOf([&] { return reader.GetStreamLinesWide(); }), (std::vector<Lines>{{"abcdef"}, {"gh"}}));
 }
 
@@ -35,7 +35,7 @@ TEST(StreamLines, WideCrLfSplitByAReadBoundaryGivesNoEmptyLine) {
     test::TempFolder folder;
     // A buffer of 10 reads 8 bytes, four characters: "abc" and the CR.
     const std::string file = folder.write("crlf16.txt", utf16le("abc\r\nde\r\n"));
-    TWideStreamLN reader(file, 10);
+    WideLineReader reader(file, 10);
     EXPECT_EQ(readsOf([&] { return reader.GetStreamLines(); }), (std::vector<Lines>{{"abc"}, {"de"}}));
 }
 
@@ -44,7 +44,7 @@ TEST(StreamLines, CrLfSplitByAPieceOfALargeReadGivesNoEmptyLine) {
     test::TempFolder folder;
     const std::string first(65535, 'a');
     const std::string file = folder.write("piece.txt", first + "\r\nb\r\n" + first + "\rc");
-    TAnsiStreamLN reader(file, 1 << 20);
+    AnsiLineReader reader(file, 1 << 20);
     EXPECT_EQ(readsOf([&] { return reader.GetStreamLinesWide(); }),
               (std::vector<Lines>{{first, "b", first, "c"}}));
 }
@@ -55,7 +55,7 @@ TEST(StreamLines, LargeReadsKeepTheirLines) {
     std::string text;
     for (int i = 0; i < 3000; ++i)
         text += std::string(97, char('a' + i % 26)) + "\r\n";
-    TAnsiStreamLN reader(folder.write("large.txt", text), 100001);
+    AnsiLineReader reader(folder.write("large.txt", text), 100001);
     std::vector<size_t> counts;
     for (const Lines& lines : readsOf([&] { return reader.GetStreamLinesWide(); }))
         counts.push_back(lines.size());
@@ -65,7 +65,7 @@ TEST(StreamLines, LargeReadsKeepTheirLines) {
 TEST(StreamLines, ReadIsCutAfterItsLastLineEnd) {
     test::TempFolder folder;
     const std::string file = folder.write("cut.txt", "ab\ncd\nefgh\nij");
-    TAnsiStreamLN reader(file, 9); // reads 8 bytes: "ab\ncd\nef" -> cut after the second LF
+    AnsiLineReader reader(file, 9); // reads 8 bytes: "ab\ncd\nef" -> cut after the second LF
     EXPECT_EQ(readsOf([&] { return reader.GetStreamLinesWide(); }),
               (std::vector<Lines>{{"ab", "cd"}, {"efgh", "ij"}}));
 }
@@ -74,7 +74,7 @@ TEST(StreamLines, LineLongerThanTheBufferComesWhole) {
     test::TempFolder folder;
     const std::string longLine(10000, 'x');
     const std::string file = folder.write("long.txt", "short\n" + longLine + "\r\nnext\r\nlast");
-    TStreamLinesX reader(file, false);
+    LineReader reader(file, false);
     const std::vector<Lines> reads = readsOf([&] { return reader.GetStreamLines(); });
     ASSERT_GE(reads.size(), 2u);
     EXPECT_EQ(reads[0], Lines{"short"});
@@ -83,7 +83,7 @@ TEST(StreamLines, LineLongerThanTheBufferComesWhole) {
 
 TEST(StreamLines, LastLineWithoutLineEndComesInTheFirstReadThenTheEnd) {
     test::TempFolder folder;
-    TStreamLinesX reader(folder.write("one.txt", "only line"), false);
+    LineReader reader(folder.write("one.txt", "only line"), false);
     EXPECT_EQ(reader.GetStreamLines(), Lines{"only line"});
     EXPECT_TRUE(reader.GetStreamLines().empty());
     EXPECT_TRUE(reader.GetStreamLines().empty());
@@ -91,7 +91,7 @@ TEST(StreamLines, LastLineWithoutLineEndComesInTheFirstReadThenTheEnd) {
 
 TEST(StreamLines, EmptyFileIsAnsiWithNoLines) {
     test::TempFolder folder;
-    TStreamLinesX reader(folder.write("empty.txt", ""), false);
+    LineReader reader(folder.write("empty.txt", ""), false);
     EXPECT_EQ(reader.fileType(), kFileTypeAnsi);
     EXPECT_EQ(reader.exitCode(), 0);
     EXPECT_TRUE(reader.GetStreamLines().empty());
@@ -101,7 +101,7 @@ TEST(StreamLines, Utf8CharacterIsNeverSplitByACut) {
     test::TempFolder folder;
     // A buffer of 5 reads 4 bytes; the first read ends inside the first "é" (C3 A9), later ones in others.
     const std::string file = folder.write("utf8.txt", "a\n\xC3\xA9\xC3\xA9\xC3\xA9\nz\xC3\xA9\n");
-    TAnsiStreamLN reader(file, 5);
+    AnsiLineReader reader(file, 5);
     EXPECT_EQ(readsOf([&] { return reader.GetStreamLinesUtf8(); }),
               (std::vector<Lines>{{"a"}, {"\xC3\xA9\xC3\xA9\xC3\xA9"}, {"z\xC3\xA9"}}));
 }
@@ -113,42 +113,42 @@ TEST(StreamLines, Utf16FileWithCharactersOutsideTheBasicPlane) {
     EXPECT_EQ(DetectFileType(file), kFileTypeUtf16Le);
     for (size_t bufferSize : {4u, 6u, 7u, 4096u}) {
         SCOPED_TRACE(bufferSize);
-        TStreamLinesX reader(file, false, bufferSize);
+        LineReader reader(file, false, bufferSize);
         EXPECT_EQ(test::readAllLines([&] { return reader.GetStreamLines(); }), splitLines(text));
     }
 }
 
 TEST(StreamLines, WideReaderGivesNoLinesForBigEndianText) {
     test::TempFolder folder;
-    TWideStreamLN reader(folder.write("be.txt", std::string("\xFE\xFF\x00"
-                                                            "a\x00\n",
-                                                            6)));
+    WideLineReader reader(folder.write("be.txt", std::string("\xFE\xFF\x00"
+                                                             "a\x00\n",
+                                                             6)));
     EXPECT_TRUE(reader.GetStreamLines().empty());
 }
 
 TEST(StreamLines, Utf8FileWithoutByteOrderMarkIsAnsiForTheFrontClass) {
     test::TempFolder folder;
     const std::string file = folder.write("nobom.txt", "caf\xC3\xA9\nplain\n");
-    TStreamLinesX front(file, false);
+    LineReader front(file, false);
     EXPECT_EQ(front.fileType(), kFileTypeAnsi);
     EXPECT_EQ(front.GetStreamLines(), (Lines{"caf\xC3\x83\xC2\xA9", "plain"})) << "decoded as Windows-1252";
-    TAnsiStreamLN ansi(file);
+    AnsiLineReader ansi(file);
     EXPECT_EQ(ansi.GetStreamLinesUtf8(), (Lines{"caf\xC3\xA9", "plain"}));
 }
 
 TEST(StreamLines, Utf8ByteOrderMarkIsSkipped) {
     test::TempFolder folder;
     const std::string file = folder.write("bom.txt", "\xEF\xBB\xBFna\xC3\xAFve\r\n\r\nend");
-    TStreamLinesX front(file, false, 3);
+    LineReader front(file, false, 3);
     EXPECT_EQ(front.fileType(), kFileTypeUtf8Bom);
     EXPECT_EQ(test::readAllLines([&] { return front.GetStreamLines(); }), (Lines{"na\xC3\xAFve", "", "end"}));
 }
 
 TEST(StreamLines, InvalidUtf8BecomesReplacementCharacters) {
     test::TempFolder folder;
-    TUtf8StreamLn reader(folder.write("bad.txt", "\xEF\xBB\xBF"
-                                                 "a\xFF"
-                                                 "b\n\xC3"));
+    Utf8LineReader reader(folder.write("bad.txt", "\xEF\xBB\xBF"
+                                                  "a\xFF"
+                                                  "b\n\xC3"));
     EXPECT_EQ(reader.GetStreamLinesUtf8(), (Lines{"a\xEF\xBF\xBD"
                                                   "b",
                                                   "\xEF\xBF\xBD"}));
@@ -157,12 +157,12 @@ TEST(StreamLines, InvalidUtf8BecomesReplacementCharacters) {
 TEST(StreamLines, BinaryFileIsRefusedUnlessAllowed) {
     test::TempFolder folder;
     const std::string file = folder.write("prog.exe", std::string("MZ\x90\x00\x03\x00\r\ntext", 12));
-    TStreamLinesX refused(file, false);
+    LineReader refused(file, false);
     EXPECT_EQ(refused.fileType(), kFileTypeBinary);
     EXPECT_EQ(refused.exitCode(), 101);
     EXPECT_TRUE(refused.GetStreamLines().empty());
 
-    TStreamLinesX allowed(file, true);
+    LineReader allowed(file, true);
     EXPECT_EQ(allowed.exitCode(), 0);
     EXPECT_EQ(test::readAllLines([&] { return allowed.GetStreamLines(); }),
               (Lines{"MZ\xC2\x90.\x03.", "text"}))
@@ -174,17 +174,17 @@ TEST(StreamLines, BinaryReaderCutsAtAnyControlCharacter) {
     const std::string file = folder.write("bin.dat", std::string("ab\x01"
                                                                  "cdef\x02gh\xE9\x00",
                                                                  12));
-    TBinaryStreamLN reader(file, 6); // reads 5 bytes: "ab\x01cd" is cut after \x01
+    BinaryLineReader reader(file, 6); // reads 5 bytes: "ab\x01cd" is cut after \x01
     EXPECT_EQ(readsOf([&] { return reader.GetStreamLinesAnsi(); }),
               (std::vector<Lines>{{"ab\x01"}, {"cdef\x02"}, {"gh\xE9."}}));
 }
 
 TEST(StreamLines, BinaryReaderDoesNotCutAtZeroBytes) {
     test::TempFolder folder;
-    TBinaryStreamLN reader(folder.write("zeros.dat", std::string("ab\x00"
-                                                                 "cdef\x00\x00gh",
-                                                                 11)),
-                           6);
+    BinaryLineReader reader(folder.write("zeros.dat", std::string("ab\x00"
+                                                                  "cdef\x00\x00gh",
+                                                                  11)),
+                            6);
     EXPECT_EQ(readsOf([&] { return reader.GetStreamLinesWide(); }), (std::vector<Lines>{{"ab.cdef..gh"}}));
 }
 
@@ -193,7 +193,7 @@ TEST(StreamLines, UnreadableFileGivesExitCode102AndErrorX) {
     const std::string missing = (folder.path() / "missing.txt").string();
     EXPECT_EQ(DetectFileType(missing), kFileTypeUnreadable);
     EXPECT_EQ(DetectFileType(folder.path().string()), kFileTypeUnreadable) << "a folder cannot be read";
-    TStreamLinesX reader(missing, true);
+    LineReader reader(missing, true);
     EXPECT_EQ(reader.fileType(), -1);
     EXPECT_EQ(reader.exitCode(), 102);
     try {
@@ -205,16 +205,16 @@ TEST(StreamLines, UnreadableFileGivesExitCode102AndErrorX) {
 }
 
 TEST(StreamLines, ReaderOnAMissingFileThrows) {
-    EXPECT_THROW({ TAnsiStreamLN reader("/nonexistent/folder/file.txt"); }, Error);
+    EXPECT_THROW({ AnsiLineReader reader("/nonexistent/folder/file.txt"); }, Error);
 }
 
 TEST(StreamLines, ReaderTakesAnOpenedStream) {
     auto stream = std::make_unique<std::istringstream>("\xEF\xBB\xBFone\r\ntwo\rthree");
-    TUtf8StreamLn reader(std::move(stream), 5);
+    Utf8LineReader reader(std::move(stream), 5);
     EXPECT_EQ(test::readAllLines([&] { return reader.GetStreamLinesWide(); }),
               (Lines{"one", "two", "three"}));
 
-    TWideStreamLN wide(std::make_unique<std::istringstream>(utf16le("x\r\ny")), 4);
+    WideLineReader wide(std::make_unique<std::istringstream>(utf16le("x\r\ny")), 4);
     EXPECT_EQ(test::readAllLines([&] { return wide.GetStreamLines(); }), (Lines{"x", "y"}));
 }
 

@@ -1,6 +1,6 @@
 #include "ui/dialogs/connection_frame.h"
 
-#include "client/client_dataset.h"
+#include "client/agent_table.h"
 #include "project/connection_string.h"
 #include "protocol/agent_request.h"
 #include "ui/dialogs/combo_items.h"
@@ -38,7 +38,7 @@ public:
 
 } // namespace
 
-TFrameTessixConnection::TFrameTessixConnection(ConnectionFrameModel& model, QWidget* parent)
+ConnectionFrame::ConnectionFrame(ConnectionFrameModel& model, QWidget* parent)
     : QWidget(parent), m_model(model) {
     setObjectName("FrameTessixConnection");
     m_projectName = new QLineEdit(this);
@@ -107,23 +107,21 @@ TFrameTessixConnection::TFrameTessixConnection(ConnectionFrameModel& model, QWid
     databaseBox->beforePopup = [this] { fillDatabaseList(); };
     connect(m_projectName, &QLineEdit::textEdited, this,
             [this](const QString& text) { m_model.fields.projectName = text.toStdString(); });
-    connect(m_tunnelling, &QCheckBox::clicked, this, &TFrameTessixConnection::tunnellingClicked);
-    connect(m_url, &QComboBox::currentTextChanged, this, &TFrameTessixConnection::urlChosen);
-    connect(m_connectionString, &QLineEdit::editingFinished, this,
-            &TFrameTessixConnection::connectionStringLeft);
-    connect(m_database, &QComboBox::textActivated, this, &TFrameTessixConnection::databaseChosen);
+    connect(m_tunnelling, &QCheckBox::clicked, this, &ConnectionFrame::tunnellingClicked);
+    connect(m_url, &QComboBox::currentTextChanged, this, &ConnectionFrame::urlChosen);
+    connect(m_connectionString, &QLineEdit::editingFinished, this, &ConnectionFrame::connectionStringLeft);
+    connect(m_database, &QComboBox::textActivated, this, &ConnectionFrame::databaseChosen);
     connect(m_database->lineEdit(), &QLineEdit::editingFinished, this,
             [this] { databaseChosen(m_database->currentText()); });
-    connect(m_build, &QPushButton::clicked, this, &TFrameTessixConnection::buildClicked);
-    connect(m_serverConfiguration, &QPushButton::clicked, this,
-            &TFrameTessixConnection::serverConfigurationClicked);
-    connect(m_test, &QPushButton::clicked, this, &TFrameTessixConnection::testClicked);
+    connect(m_build, &QPushButton::clicked, this, &ConnectionFrame::buildClicked);
+    connect(m_serverConfiguration, &QPushButton::clicked, this, &ConnectionFrame::serverConfigurationClicked);
+    connect(m_test, &QPushButton::clicked, this, &ConnectionFrame::testClicked);
 
     fillUrlList();
     reload();
 }
 
-void TFrameTessixConnection::reload() {
+void ConnectionFrame::reload() {
     m_loading = true;
     const ConnectionFields& fields = m_model.fields;
     m_projectName->setText(QString::fromStdString(fields.projectName));
@@ -139,7 +137,7 @@ void TFrameTessixConnection::reload() {
     showDatabaseFile();
 }
 
-void TFrameTessixConnection::showDatabaseFile() {
+void ConnectionFrame::showDatabaseFile() {
     const std::string connectionString = m_connectionString->text().toStdString();
     const bool file = usesCompactPage(connectionString);
     m_databaseFile->setText(file ? QString::fromStdString(DatabaseFileFromConnectionString(connectionString))
@@ -147,12 +145,12 @@ void TFrameTessixConnection::showDatabaseFile() {
     m_form->setRowVisible(m_databaseFile, file);
 }
 
-void TFrameTessixConnection::setEditable(bool editable) {
+void ConnectionFrame::setEditable(bool editable) {
     m_editable = editable;
     updateEnabledState();
 }
 
-void TFrameTessixConnection::commitEdits() {
+void ConnectionFrame::commitEdits() {
     m_model.fields.projectName = m_projectName->text().toStdString();
     if (m_model.fields.connectionString != m_connectionString->text().toStdString())
         connectionStringLeft();
@@ -160,7 +158,7 @@ void TFrameTessixConnection::commitEdits() {
         databaseChosen(m_database->currentText());
 }
 
-void TFrameTessixConnection::updateEnabledState() {
+void ConnectionFrame::updateEnabledState() {
     const bool tunnelling = m_tunnelling->isChecked();
     for (QWidget* field : std::initializer_list<QWidget*>{m_projectName, m_tunnelling, m_connectionString,
                                                           m_build, m_database})
@@ -171,18 +169,18 @@ void TFrameTessixConnection::updateEnabledState() {
     m_serverConfiguration->setEnabled(m_editable && tunnelling);
 }
 
-void TFrameTessixConnection::tunnellingClicked(bool checked) {
+void ConnectionFrame::tunnellingClicked(bool checked) {
     m_model.fields.tunnelling = checked;
     updateEnabledState();
 }
 
-void TFrameTessixConnection::urlChosen(const QString& url) {
+void ConnectionFrame::urlChosen(const QString& url) {
     if (m_loading)
         return;
     m_model.urlChosen(url.toStdString());
 }
 
-void TFrameTessixConnection::connectionStringLeft() {
+void ConnectionFrame::connectionStringLeft() {
     m_model.fields.connectionString = m_connectionString->text().toStdString();
     m_model.connectionStringLeft();
     showDatabaseFile();
@@ -191,34 +189,34 @@ void TFrameTessixConnection::connectionStringLeft() {
     m_loading = false;
 }
 
-void TFrameTessixConnection::databaseChosen(const QString& database) {
+void ConnectionFrame::databaseChosen(const QString& database) {
     if (m_loading || database.toStdString() == m_model.fields.database)
         return;
     m_model.databaseChosen(database.toStdString());
     m_connectionString->setText(QString::fromStdString(m_model.fields.connectionString));
 }
 
-void TFrameTessixConnection::fillUrlList() {
+void ConnectionFrame::fillUrlList() {
     // Refilling the list is no choice of a URL: the account stays.
     m_loading = true;
     setComboItems(m_url, m_model.BuildTransportsList());
     m_loading = false;
 }
 
-void TFrameTessixConnection::fillDatabaseList() {
+void ConnectionFrame::fillDatabaseList() {
     commitEdits();
     m_loading = true;
     setComboItems(m_database, m_model.listDatabases());
     m_loading = false;
 }
 
-void TFrameTessixConnection::buildClicked() {
+void ConnectionFrame::buildClicked() {
     commitEdits();
     std::unique_ptr<DatabaseSource> source = m_model.databaseSource();
     if (m_model.fields.tunnelling && !m_model.client().TestHttpConnection())
         return;
-    const std::string built =
-        TConnectionStringBuilder::Execute(*source, m_model.reporter(), m_model.fields.connectionString, this);
+    const std::string built = ConnectionStringBuilderDialog::Execute(*source, m_model.reporter(),
+                                                                     m_model.fields.connectionString, this);
     if (built.empty())
         return;
     m_connectionString->setText(QString::fromStdString(built));
@@ -226,9 +224,9 @@ void TFrameTessixConnection::buildClicked() {
     connectionStringLeft();
 }
 
-void TFrameTessixConnection::serverConfigurationClicked() {
-    TFormServerConfiguration dialog(m_model.fields.url, m_model.fields.password, m_model.fields.userName,
-                                    m_model.reporter(), this);
+void ConnectionFrame::serverConfigurationClicked() {
+    ServerConfigurationDialog dialog(m_model.fields.url, m_model.fields.password, m_model.fields.userName,
+                                     m_model.reporter(), this);
     if (dialog.exec() != QDialog::Accepted)
         return;
     m_model.fields.url = dialog.url();
@@ -237,7 +235,7 @@ void TFrameTessixConnection::serverConfigurationClicked() {
     reload();
 }
 
-void TFrameTessixConnection::testClicked() {
+void ConnectionFrame::testClicked() {
     commitEdits();
     m_test->setEnabled(false);
     const bool succeeded = m_model.TestConnection();

@@ -13,13 +13,13 @@ namespace tessix {
 
 class ConnectionFrameModel;
 
-// The connection frame (TFrameTessixConnection): project name, "Enable Tunnelling", agent URL, connection
+// The connection frame (ConnectionFrame): project name, "Enable Tunnelling", agent URL, connection
 // string with its builder, database and "Test Connection", over a ConnectionFrameModel that it shows and
 // edits.
-class TFrameTessixConnection : public QWidget {
+class ConnectionFrame : public QWidget {
     Q_OBJECT
 public:
-    TFrameTessixConnection(ConnectionFrameModel& model, QWidget* parent = nullptr);
+    ConnectionFrame(ConnectionFrameModel& model, QWidget* parent = nullptr);
 
     // Shows the model's fields (after the model changed them).
     void reload();

@@ -1,6 +1,6 @@
 #include "ui/dialogs/connection_frame_model.h"
 
-#include "client/client_dataset.h"
+#include "client/agent_table.h"
 #include "project/connection_string.h"
 #include "project/project.h"
 #include "project/project_list.h"
@@ -20,7 +20,7 @@ namespace {
 constexpr std::string_view kScrambledPrefix = "ENC-";
 
 // The distinct servers of the project list's connection strings, for the direct server list.
-std::vector<std::string> knownServers(const TProjectList& projects) {
+std::vector<std::string> knownServers(const ProjectList& projects) {
     std::vector<std::string> servers;
     for (int i = 0; i < projects.size(); ++i) {
         const std::string server = trim(parseConnectionDetails(projects.at(i).Type1ConnectionString).server);
@@ -39,8 +39,8 @@ bool hasAgentScheme(const std::string& url) {
 
 } // namespace
 
-ConnectionFrameModel::ConnectionFrameModel(const TProjectList& projects, Reporter& reporter)
-    : m_projects(projects), m_reporter(reporter), m_client(std::make_unique<TClientDataSetK>(reporter)) {
+ConnectionFrameModel::ConnectionFrameModel(const ProjectList& projects, Reporter& reporter)
+    : m_projects(projects), m_reporter(reporter), m_client(std::make_unique<AgentTable>(reporter)) {
     fields.password = scrambledPasswordForm(defaultAgentPassword());
 }
 
@@ -63,7 +63,7 @@ std::vector<std::string> ConnectionFrameModel::BuildTransportsList() const {
 void ConnectionFrameModel::urlChosen(const std::string& url) {
     fields.url = url;
     for (int i = 0; i < m_projects.size(); ++i) {
-        const TProject& project = m_projects.at(i);
+        const Project& project = m_projects.at(i);
         if (project.TessixUrl == url) {
             fields.userName = project.TessixUserName;
             fields.password = project.TessixPassword;
@@ -93,7 +93,7 @@ void ConnectionFrameModel::databaseChosen(const std::string& database) {
 
 void ConnectionFrameModel::PreparePreviewConnection() {
     passwordLeft();
-    TClientDataSetK& client = *m_client;
+    AgentTable& client = *m_client;
     client.MssqlLocalWebserver = !fields.tunnelling;
     client.MssqlApplicationUrl = fields.tunnelling ? fields.url : "<auto>";
     client.SetConnectionMethodId(0);
@@ -161,7 +161,7 @@ std::vector<std::string> ConnectionFrameModel::listDatabases() {
     return databaseSource()->databases(buildConnectionString(details, false));
 }
 
-void ConnectionFrameModel::FillIntoProjectX(TProject& project) {
+void ConnectionFrameModel::FillIntoProjectX(Project& project) {
     passwordLeft();
     project.ProjectName = trim(fields.projectName);
     project.LocalWebServer = !fields.tunnelling;
@@ -172,7 +172,7 @@ void ConnectionFrameModel::FillIntoProjectX(TProject& project) {
     project.DefaultDatabase = CatalogFromConnectionString(fields.connectionString);
 }
 
-void ConnectionFrameModel::LoadFromProjectX(const TProject& project) {
+void ConnectionFrameModel::LoadFromProjectX(const Project& project) {
     fields.projectName = project.ProjectName;
     fields.tunnelling = !project.LocalWebServer;
     fields.url = project.TessixUrl;

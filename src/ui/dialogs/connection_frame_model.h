@@ -8,9 +8,9 @@ namespace tessix {
 
 class DatabaseSource;
 class Reporter;
-class TClientDataSetK;
-class TProjectList;
-struct TProject;
+class AgentTable;
+class ProjectList;
+struct Project;
 
 // The account a URL gets when no project uses it.
 inline constexpr const char* kDefaultAgentUserName = "tessix_user1";
@@ -34,7 +34,7 @@ struct ConnectionFields {
 // connection string and database. It owns the client object used for tests and database lists.
 class ConnectionFrameModel {
 public:
-    ConnectionFrameModel(const TProjectList& projects, Reporter& reporter);
+    ConnectionFrameModel(const ProjectList& projects, Reporter& reporter);
     ~ConnectionFrameModel();
     ConnectionFrameModel(const ConnectionFrameModel&) = delete;
     ConnectionFrameModel& operator=(const ConnectionFrameModel&) = delete;
@@ -66,21 +66,21 @@ public:
     std::vector<std::string> listDatabases();
 
     // Writes the frame into a project (password in its "ENC-" form, catalog as default database).
-    void FillIntoProjectX(TProject& project);
+    void FillIntoProjectX(Project& project);
     // Shows a project, or another frame's fields.
-    void LoadFromProjectX(const TProject& project);
+    void LoadFromProjectX(const Project& project);
     void LoadFromFrameX(const ConnectionFrameModel& other);
 
-    TClientDataSetK& client() { return *m_client; }
+    AgentTable& client() { return *m_client; }
     Reporter& reporter() const { return m_reporter; }
-    const TProjectList& projects() const { return m_projects; }
+    const ProjectList& projects() const { return m_projects; }
 
 private:
     bool fail(const std::string& message) const;
 
-    const TProjectList& m_projects;
+    const ProjectList& m_projects;
     Reporter& m_reporter;
-    std::unique_ptr<TClientDataSetK> m_client;
+    std::unique_ptr<AgentTable> m_client;
 };
 
 } // namespace tessix

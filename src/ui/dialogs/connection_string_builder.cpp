@@ -46,8 +46,9 @@ QHBoxLayout* row(QWidget* field, QWidget* button) {
 
 } // namespace
 
-TConnectionStringBuilder::TConnectionStringBuilder(DatabaseSource& source, Reporter& reporter,
-                                                   const std::string& connectionString, QWidget* parent)
+ConnectionStringBuilderDialog::ConnectionStringBuilderDialog(DatabaseSource& source, Reporter& reporter,
+                                                             const std::string& connectionString,
+                                                             QWidget* parent)
     : QDialog(parent), m_model(source, reporter, connectionString) {
     setObjectName("TConnectionStringBuilder");
     setWindowTitle(tr("SQL Server connection..."));
@@ -118,42 +119,42 @@ TConnectionStringBuilder::TConnectionStringBuilder(DatabaseSource& source, Repor
     layout->addLayout(bottom);
     resize(480, 560);
 
-    connect(m_integrated, &QRadioButton::toggled, this, &TConnectionStringBuilder::updateLogOnFields);
-    connect(refreshServers, &QPushButton::clicked, this, &TConnectionStringBuilder::fillServers);
-    connect(refreshDatabases, &QPushButton::clicked, this, &TConnectionStringBuilder::fillDatabases);
+    connect(m_integrated, &QRadioButton::toggled, this, &ConnectionStringBuilderDialog::updateLogOnFields);
+    connect(refreshServers, &QPushButton::clicked, this, &ConnectionStringBuilderDialog::fillServers);
+    connect(refreshDatabases, &QPushButton::clicked, this, &ConnectionStringBuilderDialog::fillDatabases);
     connect(addItem, &QPushButton::clicked, this, [this] { m_advanced->insertRow(m_advanced->rowCount()); });
     connect(removeItem, &QPushButton::clicked, this, [this] {
         if (m_advanced->currentRow() >= 0)
             m_advanced->removeRow(m_advanced->currentRow());
     });
-    connect(test, &QPushButton::clicked, this, &TConnectionStringBuilder::testClicked);
-    connect(buttons, &QDialogButtonBox::accepted, this, &TConnectionStringBuilder::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &TConnectionStringBuilder::reject);
+    connect(test, &QPushButton::clicked, this, &ConnectionStringBuilderDialog::testClicked);
+    connect(buttons, &QDialogButtonBox::accepted, this, &ConnectionStringBuilderDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &ConnectionStringBuilderDialog::reject);
 
     showDetails();
     setComboItems(m_server, m_model.servers());
 }
 
-std::string TConnectionStringBuilder::Execute(DatabaseSource& source, Reporter& reporter,
-                                              const std::string& connectionString, QWidget* parent) {
-    TConnectionStringBuilder builder(source, reporter, connectionString, parent);
+std::string ConnectionStringBuilderDialog::Execute(DatabaseSource& source, Reporter& reporter,
+                                                   const std::string& connectionString, QWidget* parent) {
+    ConnectionStringBuilderDialog builder(source, reporter, connectionString, parent);
     if (builder.exec() != QDialog::Accepted)
         return {};
     return builder.connectionString();
 }
 
-std::string TConnectionStringBuilder::connectionString() {
+std::string ConnectionStringBuilderDialog::connectionString() {
     readDetails();
     return m_model.connectionString();
 }
 
-void TConnectionStringBuilder::accept() {
+void ConnectionStringBuilderDialog::accept() {
     readDetails();
     if (m_model.accept())
         QDialog::accept();
 }
 
-void TConnectionStringBuilder::showDetails() {
+void ConnectionStringBuilderDialog::showDetails() {
     const ConnectionDetails& details = m_model.details;
     m_server->setCurrentText(QString::fromStdString(details.server));
     m_integrated->setChecked(details.integratedSecurity);
@@ -172,7 +173,7 @@ void TConnectionStringBuilder::showDetails() {
     updateLogOnFields();
 }
 
-void TConnectionStringBuilder::readDetails() {
+void ConnectionStringBuilderDialog::readDetails() {
     ConnectionDetails& details = m_model.details;
     details.server = m_server->currentText().trimmed().toStdString();
     details.integratedSecurity = m_integrated->isChecked();
@@ -190,23 +191,23 @@ void TConnectionStringBuilder::readDetails() {
     }
 }
 
-void TConnectionStringBuilder::updateLogOnFields() {
+void ConnectionStringBuilderDialog::updateLogOnFields() {
     const bool specific = !m_integrated->isChecked();
     m_userName->setEnabled(specific);
     m_password->setEnabled(specific);
     m_allowSavingPassword->setEnabled(specific);
 }
 
-void TConnectionStringBuilder::fillServers() {
+void ConnectionStringBuilderDialog::fillServers() {
     setComboItems(m_server, m_model.servers());
 }
 
-void TConnectionStringBuilder::fillDatabases() {
+void ConnectionStringBuilderDialog::fillDatabases() {
     readDetails();
     setComboItems(m_database, m_model.databases());
 }
 
-void TConnectionStringBuilder::testClicked() {
+void ConnectionStringBuilderDialog::testClicked() {
     readDetails();
     m_model.testConnection();
 }

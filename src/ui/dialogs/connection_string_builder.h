@@ -19,11 +19,11 @@ class Reporter;
 
 // The connection-string builder ("SQL Server connection..."): server, log-on, database and advanced items
 // of a SQL Server connection string, listed and tested through a DatabaseSource.
-class TConnectionStringBuilder : public QDialog {
+class ConnectionStringBuilderDialog : public QDialog {
     Q_OBJECT
 public:
-    TConnectionStringBuilder(DatabaseSource& source, Reporter& reporter, const std::string& connectionString,
-                             QWidget* parent = nullptr);
+    ConnectionStringBuilderDialog(DatabaseSource& source, Reporter& reporter,
+                                  const std::string& connectionString, QWidget* parent = nullptr);
 
     // Shows the builder modally; the new connection string, empty when canceled.
     static std::string Execute(DatabaseSource& source, Reporter& reporter,

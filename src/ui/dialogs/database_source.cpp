@@ -7,7 +7,7 @@
 #include "agent/providers/odbc/mssql_statements.h"
 #include "agent/providers/sqlite/sqlite_page.h"
 #include "agent/web_config.h"
-#include "client/client_dataset.h"
+#include "client/agent_table.h"
 #include "client/local_agent_host.h"
 #include "protocol/agent_request.h"
 #include "util/reporter.h"

@@ -6,7 +6,7 @@
 namespace tessix {
 
 class Reporter;
-class TClientDataSetK;
+class AgentTable;
 
 // Where the connection-string builder and the connection frame get server and database lists and test a
 // connection string: through the agent (tunnelling) or directly from this machine.
@@ -27,7 +27,7 @@ public:
 // Through the agent, with a prepared client object (URL and account set).
 class AgentDatabaseSource : public DatabaseSource {
 public:
-    explicit AgentDatabaseSource(TClientDataSetK& client) : m_client(client) {}
+    explicit AgentDatabaseSource(AgentTable& client) : m_client(client) {}
 
     bool throughAgent() const override { return true; }
     // The agent offers no server list.
@@ -36,7 +36,7 @@ public:
     bool test(const std::string& connectionString) override;
 
 private:
-    TClientDataSetK& m_client;
+    AgentTable& m_client;
 };
 
 // Directly from this machine: SQL Server over ODBC with the driver of the local agent's "web.config", and

@@ -8,32 +8,32 @@
 
 namespace tessix {
 
-TFormNewProject::TFormNewProject(TProjectList& projects, Reporter& reporter,
-                                 std::function<YesNoCancel(const std::string&)> askYesNoCancel,
-                                 QWidget* parent)
+NewProjectDialog::NewProjectDialog(ProjectList& projects, Reporter& reporter,
+                                   std::function<YesNoCancel(const std::string&)> askYesNoCancel,
+                                   QWidget* parent)
     : QDialog(parent), m_projects(projects), m_ask(std::move(askYesNoCancel)), m_model(projects, reporter) {
     setObjectName("TFormNewProject");
     setWindowTitle(tr("New Project"));
     m_model.fields.projectName = initialNewProjectName(projects);
-    m_frame = new TFrameTessixConnection(m_model, this);
+    m_frame = new ConnectionFrame(m_model, this);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_frame);
     layout->addStretch(1);
     layout->addWidget(buttons);
     resize(560, 300);
-    connect(buttons, &QDialogButtonBox::accepted, this, &TFormNewProject::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &TFormNewProject::reject);
+    connect(buttons, &QDialogButtonBox::accepted, this, &NewProjectDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &NewProjectDialog::reject);
 }
 
-TFormNewProject::~TFormNewProject() = default;
+NewProjectDialog::~NewProjectDialog() = default;
 
-TProject* TFormNewProject::execute() {
+Project* NewProjectDialog::execute() {
     exec();
     return m_created;
 }
 
-void TFormNewProject::accept() {
+void NewProjectDialog::accept() {
     m_frame->commitEdits();
     const NewProjectResult result = acceptNewProject(m_model, m_projects, m_ask);
     switch (result.outcome) {

@@ -8,33 +8,34 @@
 
 namespace tessix {
 
-class TFrameTessixConnection;
-class TProjectList;
-struct TProject;
+class ConnectionFrame;
+class ProjectList;
+struct Project;
 
 // The new-project dialog ("New Project"): the connection frame of a project still to be made; "OK"
 // validates, offers a connection test and appends the project to the list (the caller saves it).
-class TFormNewProject : public QDialog {
+class NewProjectDialog : public QDialog {
     Q_OBJECT
 public:
-    TFormNewProject(TProjectList& projects, Reporter& reporter,
-                    std::function<YesNoCancel(const std::string&)> askYesNoCancel, QWidget* parent = nullptr);
-    ~TFormNewProject() override;
+    NewProjectDialog(ProjectList& projects, Reporter& reporter,
+                     std::function<YesNoCancel(const std::string&)> askYesNoCancel,
+                     QWidget* parent = nullptr);
+    ~NewProjectDialog() override;
 
     // Shows the dialog modally; the project it created, or null.
-    TProject* execute();
+    Project* execute();
 
-    TFrameTessixConnection* frame() const { return m_frame; }
-    TProject* createdProject() const { return m_created; }
+    ConnectionFrame* frame() const { return m_frame; }
+    Project* createdProject() const { return m_created; }
 
     void accept() override;
 
 private:
-    TProjectList& m_projects;
+    ProjectList& m_projects;
     std::function<YesNoCancel(const std::string&)> m_ask;
     ConnectionFrameModel m_model;
-    TFrameTessixConnection* m_frame;
-    TProject* m_created = nullptr;
+    ConnectionFrame* m_frame;
+    Project* m_created = nullptr;
 };
 
 } // namespace tessix

@@ -6,11 +6,11 @@
 
 namespace tessix {
 
-std::string initialNewProjectName(const TProjectList& projects) {
+std::string initialNewProjectName(const ProjectList& projects) {
     return projects.MakeUniqueProjectName(kUnnamedProject);
 }
 
-NewProjectResult acceptNewProject(ConnectionFrameModel& frame, TProjectList& projects,
+NewProjectResult acceptNewProject(ConnectionFrameModel& frame, ProjectList& projects,
                                   const std::function<YesNoCancel(const std::string&)>& ask) {
     if (!frame.ValidateProject(true))
         return {NewProjectOutcome::StayOpen, nullptr};
@@ -25,7 +25,7 @@ NewProjectResult acceptNewProject(ConnectionFrameModel& frame, TProjectList& pro
         break;
     }
     const std::string name = projects.MakeUniqueProjectName(trim(frame.fields.projectName));
-    TProject& project = projects.CreateProject();
+    Project& project = projects.CreateProject();
     frame.FillIntoProjectX(project);
     project.ProjectName = name;
     return {NewProjectOutcome::Created, &project};

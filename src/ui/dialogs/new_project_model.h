@@ -8,8 +8,8 @@
 namespace tessix {
 
 class ConnectionFrameModel;
-class TProjectList;
-struct TProject;
+class ProjectList;
+struct Project;
 
 // How "OK" of the new-project dialog ended.
 enum class NewProjectOutcome {
@@ -20,16 +20,16 @@ enum class NewProjectOutcome {
 
 struct NewProjectResult {
     NewProjectOutcome outcome = NewProjectOutcome::StayOpen;
-    TProject* project = nullptr;
+    Project* project = nullptr;
 };
 
 // The name the new-project dialog starts with: "<new project>" made unique.
-std::string initialNewProjectName(const TProjectList& projects);
+std::string initialNewProjectName(const ProjectList& projects);
 
 // "OK" of the new-project dialog: validates with the name check, asks whether to test first (Cancel: no
 // project; Yes: a failed test gives no project), then creates the project from the frame under a unique
 // name.
-NewProjectResult acceptNewProject(ConnectionFrameModel& frame, TProjectList& projects,
+NewProjectResult acceptNewProject(ConnectionFrameModel& frame, ProjectList& projects,
                                   const std::function<YesNoCancel(const std::string&)>& ask);
 
 } // namespace tessix

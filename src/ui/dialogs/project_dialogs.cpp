@@ -18,7 +18,7 @@
 
 namespace tessix {
 
-TProjectList& MainWindowProjectHost::projects() {
+ProjectList& MainWindowProjectHost::projects() {
     return m_window.projects();
 }
 
@@ -55,7 +55,7 @@ bool MainWindowProjectHost::closeCurrentProject() {
     return m_window.projectController().CloseCurrentProject();
 }
 
-void MainWindowProjectHost::openProjectChanged(const TProject& project) {
+void MainWindowProjectHost::openProjectChanged(const Project& project) {
     try {
         ApplyProjectToClient(project, m_window.mainClient());
     } catch (const Error& error) {
@@ -83,19 +83,19 @@ void MainWindowProjectHost::showFolder(const std::string& path) {
     ShowInExplorer(path);
 }
 
-DialogService projectDialogs(TFormMain& window) {
+DialogService projectDialogs(MainWindow& window) {
     DialogService service;
     service.projectManager = [&window] {
         MainWindowProjectHost host(window);
-        TFormProjectManager manager(host, &window);
+        ProjectManagerDialog manager(host, &window);
         manager.exec();
     };
     service.newProject = [&window] {
         MainWindowProjectHost host(window);
-        TFormNewProject dialog(
+        NewProjectDialog dialog(
             window.projects(), window.reporter(),
             [&host](const std::string& question) { return host.askYesNoCancel(question); }, &window);
-        TProject* created = dialog.execute();
+        Project* created = dialog.execute();
         if (!created)
             return;
         const std::string name = created->ProjectName;

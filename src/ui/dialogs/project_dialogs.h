@@ -5,32 +5,32 @@
 
 namespace tessix {
 
-class TFormMain;
+class MainWindow;
 
 // The project side of the main window as the project dialogs see it.
 class MainWindowProjectHost : public ProjectManagerHost {
 public:
-    explicit MainWindowProjectHost(TFormMain& window) : m_window(window) {}
+    explicit MainWindowProjectHost(MainWindow& window) : m_window(window) {}
 
-    TProjectList& projects() override;
+    ProjectList& projects() override;
     Reporter& reporter() override;
     ProjectQuestions& questions() override;
     YesNoCancel askYesNoCancel(const std::string& question) override;
     bool tasksInProgress() const override;
     bool openProject(int index) override;
     bool closeCurrentProject() override;
-    void openProjectChanged(const TProject& project) override;
+    void openProjectChanged(const Project& project) override;
     PropertyHost* openProjectSettings() override;
     // Starts this program again with the argument "/project=" + name (and "noinstall" when this copy has it).
     void openInNewSession(const std::string& projectName) override;
     void showFolder(const std::string& path) override;
 
 private:
-    TFormMain& m_window;
+    MainWindow& m_window;
 };
 
 // The dialogs of the main window: the project manager (Ctrl+L), the new-project dialog and "Execute Huge
 // Sql" with the "Update database" dialog.
-DialogService projectDialogs(TFormMain& window);
+DialogService projectDialogs(MainWindow& window);
 
 } // namespace tessix

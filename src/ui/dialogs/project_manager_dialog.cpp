@@ -30,7 +30,7 @@ bool newSessionModifierHeld() {
 
 } // namespace
 
-TFormProjectManager::TFormProjectManager(ProjectManagerHost& host, QWidget* parent)
+ProjectManagerDialog::ProjectManagerDialog(ProjectManagerHost& host, QWidget* parent)
     : QDialog(parent), m_model(host) {
     setObjectName("TFormProjectManager");
     setWindowTitle(tr("Project Manager"));
@@ -60,7 +60,7 @@ TFormProjectManager::TFormProjectManager(ProjectManagerHost& host, QWidget* pare
         button("bMoveDown", themeIcon("go-down", QStyle::SP_ArrowDown), tr("\\/ move down"), this);
     auto* settings = button("bSettings", themeIcon("folder", QStyle::SP_DirIcon), tr("Settings"), this);
     settings->setToolTip(tr("Open the project's folder"));
-    m_frame = new TFrameTessixConnection(m_model.frame(), this);
+    m_frame = new ConnectionFrame(m_model.frame(), this);
     m_edit = button("bEdit", themeIcon("document-edit"), tr("Edit"), this);
     m_update = button("bUpdate", themeIcon("document-save", QStyle::SP_DialogSaveButton), tr("Update"), this);
     m_cancel = button("bCancel", themeIcon("edit-undo"), tr("Cancel"), this);
@@ -108,7 +108,7 @@ TFormProjectManager::TFormProjectManager(ProjectManagerHost& host, QWidget* pare
         m_model.setFilter(text.toStdString());
         refreshList();
     });
-    connect(m_list, &QTreeWidget::itemSelectionChanged, this, &TFormProjectManager::rowSelected);
+    connect(m_list, &QTreeWidget::itemSelectionChanged, this, &ProjectManagerDialog::rowSelected);
     connect(m_list, &QTreeWidget::itemDoubleClicked, this,
             [this] { selectProject(newSessionModifierHeld()); });
     connect(newProject, &QPushButton::clicked, this, [this] {
@@ -136,8 +136,8 @@ TFormProjectManager::TFormProjectManager(ProjectManagerHost& host, QWidget* pare
         m_model.beginEdit();
         setEditMode(m_model.editing());
     });
-    connect(m_update, &QPushButton::clicked, this, &TFormProjectManager::updateClicked);
-    connect(m_cancel, &QPushButton::clicked, this, &TFormProjectManager::cancelClicked);
+    connect(m_update, &QPushButton::clicked, this, &ProjectManagerDialog::updateClicked);
+    connect(m_cancel, &QPushButton::clicked, this, &ProjectManagerDialog::cancelClicked);
     connect(select, &QPushButton::clicked, this, [this] { selectProject(newSessionModifierHeld()); });
     connect(newSession, &QPushButton::clicked, this, [this] { selectProject(true); });
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
@@ -147,9 +147,9 @@ TFormProjectManager::TFormProjectManager(ProjectManagerHost& host, QWidget* pare
     refreshList();
 }
 
-TFormProjectManager::~TFormProjectManager() = default;
+ProjectManagerDialog::~ProjectManagerDialog() = default;
 
-void TFormProjectManager::showEvent(QShowEvent* event) {
+void ProjectManagerDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (m_shown)
         return;
@@ -160,7 +160,7 @@ void TFormProjectManager::showEvent(QShowEvent* event) {
     m_filter->setFocus();
 }
 
-void TFormProjectManager::refreshList() {
+void ProjectManagerDialog::refreshList() {
     m_refreshing = true;
     m_list->clear();
     QTreeWidgetItem* selected = nullptr;
@@ -179,7 +179,7 @@ void TFormProjectManager::refreshList() {
     m_refreshing = false;
 }
 
-void TFormProjectManager::rowSelected() {
+void ProjectManagerDialog::rowSelected() {
     if (m_refreshing || m_model.editing())
         return;
     const QList<QTreeWidgetItem*> items = m_list->selectedItems();
@@ -189,7 +189,7 @@ void TFormProjectManager::rowSelected() {
     m_frame->reload();
 }
 
-void TFormProjectManager::afterListCommand() {
+void ProjectManagerDialog::afterListCommand() {
     refreshList();
     m_frame->reload();
     setEditMode(m_model.editing());
@@ -197,7 +197,7 @@ void TFormProjectManager::afterListCommand() {
         m_frame->setFocus();
 }
 
-void TFormProjectManager::setEditMode(bool editing) {
+void ProjectManagerDialog::setEditMode(bool editing) {
     for (QWidget* control : m_listControls)
         control->setEnabled(!editing);
     m_frame->setEditable(editing);
@@ -206,7 +206,7 @@ void TFormProjectManager::setEditMode(bool editing) {
     m_cancel->setVisible(editing);
 }
 
-void TFormProjectManager::updateClicked() {
+void ProjectManagerDialog::updateClicked() {
     m_frame->commitEdits();
     if (!m_model.update())
         return;
@@ -215,19 +215,19 @@ void TFormProjectManager::updateClicked() {
     m_frame->reload();
 }
 
-void TFormProjectManager::cancelClicked() {
+void ProjectManagerDialog::cancelClicked() {
     m_model.cancelEdit();
     setEditMode(false);
     refreshList();
     m_frame->reload();
 }
 
-void TFormProjectManager::selectProject(bool newSession) {
+void ProjectManagerDialog::selectProject(bool newSession) {
     if (m_model.openSelected(newSession))
         accept();
 }
 
-void TFormProjectManager::done(int result) {
+void ProjectManagerDialog::done(int result) {
     m_frame->commitEdits();
     if (!m_model.closeRequested()) {
         m_frame->reload();
@@ -236,7 +236,7 @@ void TFormProjectManager::done(int result) {
     QDialog::done(result);
 }
 
-bool TFormProjectManager::eventFilter(QObject* watched, QEvent* event) {
+bool ProjectManagerDialog::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress)
         return QDialog::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);

@@ -11,18 +11,18 @@ class QTreeWidget;
 namespace tessix {
 
 class ProjectManagerHost;
-class TFrameTessixConnection;
+class ConnectionFrame;
 
 // The project list window ("Project Manager"): the filtered project list, the connection frame of the
 // selected project, edit mode and the list commands of ProjectManagerModel.
-class TFormProjectManager : public QDialog {
+class ProjectManagerDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TFormProjectManager(ProjectManagerHost& host, QWidget* parent = nullptr);
-    ~TFormProjectManager() override;
+    explicit ProjectManagerDialog(ProjectManagerHost& host, QWidget* parent = nullptr);
+    ~ProjectManagerDialog() override;
 
     ProjectManagerModel& model() { return m_model; }
-    TFrameTessixConnection* frame() const { return m_frame; }
+    ConnectionFrame* frame() const { return m_frame; }
 
     // Redraws the list from the model and marks the selection.
     void refreshList();
@@ -47,7 +47,7 @@ private:
     bool m_refreshing = false;
     QLineEdit* m_filter;
     QTreeWidget* m_list;
-    TFrameTessixConnection* m_frame;
+    ConnectionFrame* m_frame;
     QPushButton* m_edit;
     QPushButton* m_update;
     QPushButton* m_cancel;

@@ -8,8 +8,8 @@ namespace tessix {
 class PropertyHost;
 class ProjectQuestions;
 class Reporter;
-class TProjectList;
-struct TProject;
+class ProjectList;
+struct Project;
 
 // The answer to a Yes/No/Cancel question.
 enum class YesNoCancel { Yes, No, Cancel };
@@ -19,7 +19,7 @@ class ProjectManagerHost {
 public:
     virtual ~ProjectManagerHost() = default;
 
-    virtual TProjectList& projects() = 0;
+    virtual ProjectList& projects() = 0;
     virtual Reporter& reporter() = 0;
     virtual ProjectQuestions& questions() = 0;
     // A Yes/No/Cancel question.
@@ -32,7 +32,7 @@ public:
     // Closes the open project; false when that was refused (and shown).
     virtual bool closeCurrentProject() = 0;
     // The open project's connection settings changed: the main client takes them at once.
-    virtual void openProjectChanged(const TProject& project) = 0;
+    virtual void openProjectChanged(const Project& project) = 0;
     // The open project's settings controls (its similar-projects list), or null.
     virtual PropertyHost* openProjectSettings() = 0;
     // Starts another running copy of the program on the project.

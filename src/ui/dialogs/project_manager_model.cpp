@@ -27,7 +27,7 @@ std::string plainPassword(const std::string& stored) {
     }
 }
 
-ProjectRow rowOf(const TProject& project, int index) {
+ProjectRow rowOf(const Project& project, int index) {
     ProjectRow row;
     row.index = index;
     row.name = trim(project.ProjectName);
@@ -38,7 +38,7 @@ ProjectRow rowOf(const TProject& project, int index) {
     return row;
 }
 
-bool sameConnection(const TProject& a, const TProject& b) {
+bool sameConnection(const Project& a, const Project& b) {
     return a.ProjectName == b.ProjectName && a.LocalWebServer == b.LocalWebServer &&
            a.TessixUrl == b.TessixUrl && a.TessixUserName == b.TessixUserName &&
            plainPassword(a.TessixPassword) == plainPassword(b.TessixPassword) &&
@@ -55,10 +55,10 @@ void ProjectManagerModel::setFilter(const std::string& filter) {
 }
 
 std::vector<ProjectRow> ProjectManagerModel::rows() const {
-    const TProjectList& projects = m_host.projects();
+    const ProjectList& projects = m_host.projects();
     std::vector<ProjectRow> rows;
     for (int i = 0; i < projects.size(); ++i) {
-        const TProject& project = projects.at(i);
+        const Project& project = projects.at(i);
         if (!m_newProjectId.empty()) {
             if (project.Id == m_newProjectId)
                 rows.push_back(rowOf(project, i));
@@ -112,7 +112,7 @@ void ProjectManagerModel::beginEdit() {
 bool ProjectManagerModel::update() {
     if (!m_editing || m_selected < 0)
         return false;
-    TProjectList& projects = m_host.projects();
+    ProjectList& projects = m_host.projects();
     const std::string name = trim(m_frame.fields.projectName);
     if (name.empty() || name == kUnnamedProject) {
         m_host.reporter().showError("Please enter a project name");
@@ -129,15 +129,15 @@ bool ProjectManagerModel::update() {
     return updateProject(projects.at(m_selected));
 }
 
-bool ProjectManagerModel::updateProject(TProject& project) {
-    TProjectList& projects = m_host.projects();
+bool ProjectManagerModel::updateProject(Project& project) {
+    ProjectList& projects = m_host.projects();
     const ConnectionFields& fields = m_frame.fields;
     std::vector<std::string> alsoUpdated;
     bool openProjectUpdated = false;
     const std::string url = trim(fields.url);
     // Local projects share no agent account, so only a URL ties projects together.
     for (int i = 0; fields.tunnelling && !url.empty() && i < projects.size(); ++i) {
-        TProject& other = projects.at(i);
+        Project& other = projects.at(i);
         if (i == m_selected || !equalsIgnoreCase(trim(other.TessixUrl), url))
             continue;
         if (other.TessixUserName == fields.userName &&
@@ -174,10 +174,10 @@ void ProjectManagerModel::cancelEdit() {
 }
 
 void ProjectManagerModel::discardUnnamedProjects() {
-    TProjectList& projects = m_host.projects();
+    ProjectList& projects = m_host.projects();
     const std::string selectedId = m_selected >= 0 ? projects.at(m_selected).Id : std::string();
     for (int i = projects.size() - 1; i >= 0; --i) {
-        const TProject& project = projects.at(i);
+        const Project& project = projects.at(i);
         if (project.Id == m_newProjectId || trim(project.ProjectName) == kUnnamedProject)
             projects.remove(i);
     }
@@ -193,8 +193,8 @@ void ProjectManagerModel::discardUnnamedProjects() {
 bool ProjectManagerModel::frameChanged() {
     if (m_selected < 0)
         return false;
-    const TProject& saved = m_host.projects().at(m_selected);
-    TProject shown = saved;
+    const Project& saved = m_host.projects().at(m_selected);
+    Project shown = saved;
     m_frame.FillIntoProjectX(shown);
     return !sameConnection(saved, shown);
 }
@@ -202,7 +202,7 @@ bool ProjectManagerModel::frameChanged() {
 void ProjectManagerModel::newProject() {
     if (m_editing)
         return;
-    TProject& project = m_host.projects().CreateProject();
+    Project& project = m_host.projects().CreateProject();
     m_newProjectId = project.Id;
     select(m_host.projects().size() - 1);
     m_frame.fields.url.clear();
@@ -236,7 +236,7 @@ void ProjectManagerModel::move(int offset) {
 bool ProjectManagerModel::openSelected(bool newSession) {
     if (m_editing || m_selected < 0)
         return false;
-    TProjectList& projects = m_host.projects();
+    ProjectList& projects = m_host.projects();
     if (newSession) {
         projects.SaveProjectList();
         m_host.openInNewSession(trim(projects.at(m_selected).ProjectName));

@@ -73,7 +73,7 @@ public:
 private:
     void showSelection();
     void discardUnnamedProjects();
-    bool updateProject(TProject& project);
+    bool updateProject(Project& project);
 
     ProjectManagerHost& m_host;
     ConnectionFrameModel m_frame;

@@ -17,9 +17,9 @@
 
 namespace tessix {
 
-TFormServerConfiguration::TFormServerConfiguration(const std::string& url, const std::string& password,
-                                                   const std::string& userName, Reporter& reporter,
-                                                   QWidget* parent)
+ServerConfigurationDialog::ServerConfigurationDialog(const std::string& url, const std::string& password,
+                                                     const std::string& userName, Reporter& reporter,
+                                                     QWidget* parent)
     : QDialog(parent), showFolder([](const std::string& folder) { ShowInExplorer(folder); }),
       m_model(url, password, userName, reporter) {
     setObjectName("TFormServerConfiguration");
@@ -89,54 +89,54 @@ TFormServerConfiguration::TFormServerConfiguration(const std::string& url, const
         m_model.defaultAccount();
         showFields();
     });
-    connect(test, &QPushButton::clicked, this, &TFormServerConfiguration::test);
-    connect(generateConfig, &QPushButton::clicked, this, &TFormServerConfiguration::generateCredentials);
-    connect(generateResources, &QPushButton::clicked, this, &TFormServerConfiguration::generateResources);
-    connect(buttons, &QDialogButtonBox::accepted, this, &TFormServerConfiguration::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &TFormServerConfiguration::reject);
+    connect(test, &QPushButton::clicked, this, &ServerConfigurationDialog::test);
+    connect(generateConfig, &QPushButton::clicked, this, &ServerConfigurationDialog::generateCredentials);
+    connect(generateResources, &QPushButton::clicked, this, &ServerConfigurationDialog::generateResources);
+    connect(buttons, &QDialogButtonBox::accepted, this, &ServerConfigurationDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &ServerConfigurationDialog::reject);
     showFields();
 }
 
-std::string TFormServerConfiguration::url() {
+std::string ServerConfigurationDialog::url() {
     readFields();
     return m_model.url;
 }
 
-std::string TFormServerConfiguration::userName() {
+std::string ServerConfigurationDialog::userName() {
     readFields();
     return m_model.userName;
 }
 
-std::string TFormServerConfiguration::password() {
+std::string ServerConfigurationDialog::password() {
     readFields();
     m_model.passwordLeft();
     return m_model.password;
 }
 
-QString TFormServerConfiguration::credentialsText() const {
+QString ServerConfigurationDialog::credentialsText() const {
     return m_credentials->toPlainText();
 }
 
-void TFormServerConfiguration::readFields() {
+void ServerConfigurationDialog::readFields() {
     m_model.url = trim(m_url->text().toStdString());
     m_model.userName = trim(m_userName->text().toStdString());
     m_model.password = m_password->text().toStdString();
 }
 
-void TFormServerConfiguration::showFields() {
+void ServerConfigurationDialog::showFields() {
     m_url->setText(QString::fromStdString(m_model.url));
     m_userName->setText(QString::fromStdString(m_model.userName));
     m_password->setText(QString::fromStdString(m_model.password));
 }
 
-void TFormServerConfiguration::generateCredentials() {
+void ServerConfigurationDialog::generateCredentials() {
     readFields();
     const std::vector<std::string> lines = m_model.credentialsLines();
     m_credentials->setPlainText(QString::fromStdString(join(lines, "\n")));
     showFields();
 }
 
-void TFormServerConfiguration::generateResources() {
+void ServerConfigurationDialog::generateResources() {
     readFields();
     const auto folder = m_model.generateResources(agentResourcesPath(), agentProgramPath());
     if (!folder)
@@ -146,7 +146,7 @@ void TFormServerConfiguration::generateResources() {
         showFolder(folder->string());
 }
 
-void TFormServerConfiguration::test() {
+void ServerConfigurationDialog::test() {
     readFields();
     m_model.test();
     showFields();

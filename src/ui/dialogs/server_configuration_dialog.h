@@ -16,11 +16,11 @@ class Reporter;
 // The server configuration dialog ("Server Configuration"): the agent URL and account, the credentials
 // file they give ("Generate Tessix.config"), the agent's files for upload ("Generate Resources") and
 // "Test". On "OK" the caller takes back url(), userName() and password().
-class TFormServerConfiguration : public QDialog {
+class ServerConfigurationDialog : public QDialog {
     Q_OBJECT
 public:
-    TFormServerConfiguration(const std::string& url, const std::string& password, const std::string& userName,
-                             Reporter& reporter, QWidget* parent = nullptr);
+    ServerConfigurationDialog(const std::string& url, const std::string& password,
+                              const std::string& userName, Reporter& reporter, QWidget* parent = nullptr);
 
     std::string url();
     std::string userName();

@@ -1,6 +1,6 @@
 #include "ui/dialogs/server_configuration_model.h"
 
-#include "client/client_dataset.h"
+#include "client/agent_table.h"
 #include "project/project_password.h"
 #include "project/settings_folder.h"
 #include "protocol/scramble.h"
@@ -62,7 +62,7 @@ std::vector<std::string> ServerConfigurationModel::credentialsLines() {
 
 bool ServerConfigurationModel::test() {
     passwordLeft();
-    TClientDataSetK client(m_reporter);
+    AgentTable client(m_reporter);
     client.MssqlLocalWebserver = false;
     client.MssqlApplicationUrl = url;
     client.MssqlConnectionString = "---";

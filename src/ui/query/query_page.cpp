@@ -1,6 +1,6 @@
 #include "ui/query/query_page.h"
 
-#include "client/client_dataset.h"
+#include "client/agent_table.h"
 #include "protocol/agent_request.h"
 #include "table/table.h"
 #include "ui/query/editor_search.h"
@@ -54,7 +54,7 @@ QueryPage::QueryPage(WorkspaceServices& services, QWidget* window, QWidget* pare
     m_pages = std::make_unique<QueryPages>(*m_editor, services.reporter(), services.questions());
     m_results = new ResultViews(services.reporter(), this);
     m_execution = std::make_unique<SqlExecution>(
-        services, m_results->history(), [this](TClientDataSetK& request, const std::string& statement) {
+        services, m_results->history(), [this](AgentTable& request, const std::string& statement) {
             m_results->showResult(std::make_shared<Table>(request.table()),
                                   request.diagnosticFiles().sessionFile("LastResultSet.html"), statement);
         });

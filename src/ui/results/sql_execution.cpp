@@ -2,8 +2,8 @@
 
 #include "agent/providers/odbc/mssql_page.h"
 #include "agent/providers/sqlite/sqlite_page.h"
-#include "client/client_dataset.h"
-#include "client/thread_cds.h"
+#include "client/agent_table.h"
+#include "client/request_worker.h"
 #include "project/project_operations.h"
 #include "protocol/agent_request.h"
 #include "ui/results/sql_history.h"
@@ -113,17 +113,16 @@ void SqlExecution::ExecuteStatement(const std::string& statement) {
     if (trimmed.empty())
         return;
     m_services.mainClient().WorkingXX2 = true;
-    std::shared_ptr<TClientDataSetK> request = m_services.NewRequestClient();
+    std::shared_ptr<AgentTable> request = m_services.NewRequestClient();
     m_services.PleaseWaitM(1, "Executing command. Please wait...");
     m_services.tasks().AddTask("ExecSql: " + trim(firstCharacters(trimmed, kTaskTextLength)), "t0", request);
     m_services.SetStatus0({});
     request->MssqlCommandText = trimmed;
-    TThreadCds::Create(request, CDS_OpenResultSet, [this, trimmed](TClientDataSetK& finished) {
-        ShowStatementResult(finished, trimmed);
-    });
+    RequestWorker::Create(request, RequestOperation::OpenResultSet,
+                          [this, trimmed](AgentTable& finished) { ShowStatementResult(finished, trimmed); });
 }
 
-void SqlExecution::ShowStatementResult(TClientDataSetK& request, const std::string& statement) {
+void SqlExecution::ShowStatementResult(AgentTable& request, const std::string& statement) {
     if (request.ActionCanceled) {
         m_services.reporter().showError("cannot happend");
     } else if (!request.ExceptionMessage.empty()) {
@@ -144,7 +143,7 @@ void SqlExecution::ShowStatementResult(TClientDataSetK& request, const std::stri
     m_services.tasks().ClearTaskAndFreeCds(request);
 }
 
-void SqlExecution::onCancelled(TClientDataSetK& request) {
+void SqlExecution::onCancelled(AgentTable& request) {
     const QString notice =
         QString::fromStdString(cancelNotice(request.MssqlConnectionString, request.MssqlCommandText));
     m_services.SetStatus0(notice);

@@ -7,7 +7,7 @@
 
 namespace tessix {
 
-class TClientDataSetK;
+class AgentTable;
 class SqlHistory;
 class WorkspaceServices;
 
@@ -34,7 +34,7 @@ std::string rowCountText(size_t rows, std::string_view connectionString);
 class SqlExecution {
 public:
     // Shows a loaded result: the request's table, the statement that produced it.
-    using ResultSink = std::function<void(TClientDataSetK& request, const std::string& statement)>;
+    using ResultSink = std::function<void(AgentTable& request, const std::string& statement)>;
 
     SqlExecution(WorkspaceServices& services, SqlHistory& history, ResultSink showResult);
 
@@ -44,9 +44,9 @@ public:
     // Starts the request of a statement; a blank one runs nothing.
     void ExecuteStatement(const std::string& statement);
     // The finish callback of the request (on the GUI thread).
-    void ShowStatementResult(TClientDataSetK& request, const std::string& statement);
+    void ShowStatementResult(AgentTable& request, const std::string& statement);
     // The owner's reaction to a cancel of group "t0".
-    void onCancelled(TClientDataSetK& request);
+    void onCancelled(AgentTable& request);
 
     // A main query runs (WorkingXX2 of the main client).
     bool working() const;

@@ -4,7 +4,7 @@
 
 namespace tessix {
 
-class TFormMain;
+class MainWindow;
 
 // The dialogs the main window opens but does not own: the project dialog, the new-project dialog and the
 // "Update database" dialog of "Execute Huge Sql". An empty function leaves its menu item and button out.
@@ -18,6 +18,6 @@ struct DialogService {
 };
 
 // Makes the dialog service of a main window (called once the window is built).
-using DialogServiceFactory = std::function<DialogService(TFormMain& window)>;
+using DialogServiceFactory = std::function<DialogService(MainWindow& window)>;
 
 } // namespace tessix

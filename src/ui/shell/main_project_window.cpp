@@ -48,7 +48,7 @@ void MainProjectWindow::setCloseProjectVisible(bool visible) {
     m_window.m_closeProject->setVisible(visible);
 }
 
-void MainProjectWindow::projectLoaded(const TProject&, const TProjectDetails&) {
+void MainProjectWindow::projectLoaded(const Project&, const ProjectDetails&) {
     m_window.m_pages->show();
     m_window.setProjectMenusEnabled(true);
     QueryPage* page = m_window.queryPage();
@@ -58,7 +58,7 @@ void MainProjectWindow::projectLoaded(const TProject&, const TProjectDetails&) {
         page->searchPanel()->refresh();
 }
 
-void MainProjectWindow::loadQueryPages(const TProjectDetails& details) {
+void MainProjectWindow::loadQueryPages(const ProjectDetails& details) {
     QueryPage* page = m_window.queryPage();
     QueryPages& pages = page->pages();
     page->results()->setHistoryFile(details.HistoryFile);

@@ -4,13 +4,13 @@
 
 namespace tessix {
 
-class TFormMain;
+class MainWindow;
 
 // How the main window follows the project controller: title and status, loading panel, query pages, result
 // views and menus.
 class MainProjectWindow : public ProjectWindow {
 public:
-    explicit MainProjectWindow(TFormMain& window) : m_window(window) {}
+    explicit MainProjectWindow(MainWindow& window) : m_window(window) {}
 
     bool hasActiveTasks() const override;
     void beginLoading(const std::string& text) override;
@@ -18,8 +18,8 @@ public:
     void setStatusText(const std::string& text) override;
     void showProjectTitle(const std::string& titleSuffix, const std::string& status) override;
     void setCloseProjectVisible(bool visible) override;
-    void projectLoaded(const TProject& project, const TProjectDetails& details) override;
-    void loadQueryPages(const TProjectDetails& details) override;
+    void projectLoaded(const Project& project, const ProjectDetails& details) override;
+    void loadQueryPages(const ProjectDetails& details) override;
     void saveQueryPageAndReleaseLocks() override;
     void clearProjectViews() override;
 
@@ -28,7 +28,7 @@ public:
     void hidePleaseWait() override;
 
 private:
-    TFormMain& m_window;
+    MainWindow& m_window;
 };
 
 } // namespace tessix

@@ -1,6 +1,6 @@
 #include "ui/shell/main_window.h"
 
-#include "client/client_dataset.h"
+#include "client/agent_table.h"
 #include "client/client_environment.h"
 #include "client/local_agent_host.h"
 #include "project/named_lock.h"
@@ -35,8 +35,8 @@ constexpr int kStatusWidths[3] = {100, 50, 50};
 
 } // namespace
 
-TFormMain::TFormMain(const CommandLine& commandLine, Reporter& reporter, ProjectQuestions& questions,
-                     QWidget* parent)
+MainWindow::MainWindow(const CommandLine& commandLine, Reporter& reporter, ProjectQuestions& questions,
+                       QWidget* parent)
     : QMainWindow(parent), m_commandLine(commandLine), m_reporter(reporter), m_questions(questions) {
     setObjectName("FormMain");
     resize(1200, 800);
@@ -55,7 +55,7 @@ TFormMain::TFormMain(const CommandLine& commandLine, Reporter& reporter, Project
 
     m_host = std::make_unique<WidgetPropertyHost>(*this);
     m_projectWindow = std::make_unique<MainProjectWindow>(*this);
-    m_projectList = std::make_unique<TProjectList>();
+    m_projectList = std::make_unique<ProjectList>();
     m_projects = std::make_unique<ProjectController>(*m_projectList, *m_host, *m_projectWindow, reporter);
     m_alerts.setSettingsFolder(GetSettingsFolder());
     m_dialogs = projectPickerDialogs(*this);
@@ -67,12 +67,12 @@ TFormMain::TFormMain(const CommandLine& commandLine, Reporter& reporter, Project
         else
             m_tasksPanel->hide();
     };
-    m_tasks.setGroupCancelHandler("t0", [this](TClientDataSetK* cds) {
+    m_tasks.setGroupCancelHandler("t0", [this](AgentTable* cds) {
         if (cds)
             m_queryPage->execution().onCancelled(*cds);
     });
-    m_tasks.setGroupCancelHandler("t5", [this](TClientDataSetK*) { m_projects->schemaRefresh().cancel(); });
-    connect(m_queryPage->results(), &ResultViews::columnSizesChanged, this, &TFormMain::saveColumnSizes);
+    m_tasks.setGroupCancelHandler("t5", [this](AgentTable*) { m_projects->schemaRefresh().cancel(); });
+    connect(m_queryPage->results(), &ResultViews::columnSizesChanged, this, &MainWindow::saveColumnSizes);
     connect(m_queryPage, &QueryPage::editorHeightChanged, this,
             [this](int height) { m_host->setNumber("edSplitterHeight", height); });
     connect(qApp, &QApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
@@ -83,23 +83,23 @@ TFormMain::TFormMain(const CommandLine& commandLine, Reporter& reporter, Project
     m_timerInit = new QTimer(this);
     m_timerInit->setSingleShot(true);
     m_timerInit->setInterval(100);
-    connect(m_timerInit, &QTimer::timeout, this, &TFormMain::TimerInitTimer);
+    connect(m_timerInit, &QTimer::timeout, this, &MainWindow::TimerInitTimer);
     m_timerIsModified = new QTimer(this);
     m_timerIsModified->setInterval(1000);
-    connect(m_timerIsModified, &QTimer::timeout, this, &TFormMain::TimerIsModifiedTimer);
+    connect(m_timerIsModified, &QTimer::timeout, this, &MainWindow::TimerIsModifiedTimer);
     FormCreate();
 }
 
-TFormMain::~TFormMain() = default;
+MainWindow::~MainWindow() = default;
 
-void TFormMain::setDialogServiceFactory(const DialogServiceFactory& factory) {
+void MainWindow::setDialogServiceFactory(const DialogServiceFactory& factory) {
     m_dialogs = factory(*this);
     m_newProject->setVisible(bool(m_dialogs.newProject));
     m_newProjectButton->setVisible(bool(m_dialogs.newProject));
     m_databaseMenu->setVisible(bool(m_dialogs.executeHugeSql));
 }
 
-void TFormMain::buildPanels() {
+void MainWindow::buildPanels() {
     m_pleaseWaitMain =
         new PleaseWaitPanel("panelPleaseWaitMain", {}, tr("Processing request. Please wait..."), this);
     connect(m_pleaseWaitMain, &PleaseWaitPanel::cancelClicked, this,
@@ -111,7 +111,7 @@ void TFormMain::buildPanels() {
     m_shortcutsPanel = new ShortcutsPanel(this);
 }
 
-void TFormMain::buildStatusBar() {
+void MainWindow::buildStatusBar() {
     statusBar()->setObjectName("StatusBar1");
     for (int i = 0; i < 3; ++i) {
         m_statusFields[i] = new QLabel(this);
@@ -122,37 +122,37 @@ void TFormMain::buildStatusBar() {
     SetStatus2("<no project>");
 }
 
-void TFormMain::PleaseWaitM(int state, const QString& message) {
+void MainWindow::PleaseWaitM(int state, const QString& message) {
     m_pleaseWaitMain->setState(state, message);
 }
 
-void TFormMain::PleaseWaitX(PleaseWaitPanel* panel, int state, const QString& message) {
+void MainWindow::PleaseWaitX(PleaseWaitPanel* panel, int state, const QString& message) {
     panel->setState(state, state == 1 && message.isEmpty() ? tr("Please wait...") : message);
 }
 
-void TFormMain::PleaseWaitGeneric(int state, const QString& message) {
+void MainWindow::PleaseWaitGeneric(int state, const QString& message) {
     if (state == 1)
         m_genericCancel = false;
     PleaseWaitX(m_pleaseWaitGeneric, state, message);
 }
 
-void TFormMain::SetStatus0(const QString& text) {
+void MainWindow::SetStatus0(const QString& text) {
     m_statusFields[0]->setText(text);
 }
 
-void TFormMain::SetStatus2(const QString& text) {
+void MainWindow::SetStatus2(const QString& text) {
     m_statusFields[2]->setText(text);
 }
 
-QString TFormMain::statusText(int field) const {
+QString MainWindow::statusText(int field) const {
     return m_statusFields[field]->text();
 }
 
-void TFormMain::ShowAlert(const QString& text) {
+void MainWindow::ShowAlert(const QString& text) {
     m_alerts.ShowAlert(text);
 }
 
-void TFormMain::LogMessage(const QString& text) {
+void MainWindow::LogMessage(const QString& text) {
     if (!m_messagesPanel->isVisible()) {
         m_messagesPanel->move(width() - m_messagesPanel->width() - 8,
                               height() - m_messagesPanel->height() - 188);
@@ -162,7 +162,7 @@ void TFormMain::LogMessage(const QString& text) {
     m_messagesPanel->addMessage(text);
 }
 
-void TFormMain::showTasksPanel() {
+void MainWindow::showTasksPanel() {
     if (!m_tasksPanel->isVisible()) {
         m_tasksPanel->move(width() - m_tasksPanel->width() - 8, height() - m_tasksPanel->height() - 48);
         m_tasksPanel->show();
@@ -171,46 +171,46 @@ void TFormMain::showTasksPanel() {
     m_tasksPanel->repaint();
 }
 
-bool TFormMain::projectActive() const {
+bool MainWindow::projectActive() const {
     return m_projects->CurrentDetails.Active;
 }
 
-bool TFormMain::ensureProjectOpen() {
+bool MainWindow::ensureProjectOpen() {
     if (!projectActive())
         ActionProjectsListExecute();
     return projectActive();
 }
 
-TClientDataSetK& TFormMain::mainClient() {
+AgentTable& MainWindow::mainClient() {
     return m_projects->mainClient();
 }
 
-std::shared_ptr<TClientDataSetK> TFormMain::NewRequestClient() {
-    auto request = std::make_shared<TClientDataSetK>(m_reporter);
+std::shared_ptr<AgentTable> MainWindow::NewRequestClient() {
+    auto request = std::make_shared<AgentTable>(m_reporter);
     request->GetSettingsFrom(mainClient());
     request->SettingsFolder = ProjectFolder(m_projects->CurrentDetails);
     return request;
 }
 
-TProjectList& TFormMain::projects() {
+ProjectList& MainWindow::projects() {
     return *m_projectList;
 }
 
-QWidget* TFormMain::currentPage() const {
+QWidget* MainWindow::currentPage() const {
     return m_pages->currentWidget();
 }
 
-void TFormMain::showQueryPage() {
+void MainWindow::showQueryPage() {
     m_pages->setCurrentWidget(m_queryPage);
     m_queryButton->setChecked(true);
     m_queryPage->editor()->setFocus();
 }
 
-void TFormMain::setProjectMenusEnabled(bool enabled) {
+void MainWindow::setProjectMenusEnabled(bool enabled) {
     m_executeHugeSql->setEnabled(enabled);
 }
 
-void TFormMain::ActionProjectsListExecute() {
+void MainWindow::ActionProjectsListExecute() {
     std::unique_ptr<NamedLock> lock;
     try {
         lock = NamedLock::tryAcquire(lockNameOf("tessix_project_manager2"));

@@ -24,19 +24,19 @@ class PleaseWaitPanel;
 class ProjectController;
 class QueryPage;
 class ShortcutsPanel;
-class TProjectList;
+class ProjectList;
 class TasksPanel;
 class WidgetPropertyHost;
 
 // The main window: the pages (tabs hidden, switched by the top tool bar and the keyboard actions), the
 // menus, the status bar, the floating panels and the services every page uses (tasks, please-wait panels,
 // messages, alerts). The project side is the project controller's; the pages are their own classes.
-class TFormMain : public QMainWindow, public WorkspaceServices {
+class MainWindow : public QMainWindow, public WorkspaceServices {
     Q_OBJECT
 public:
-    TFormMain(const CommandLine& commandLine, Reporter& reporter, ProjectQuestions& questions,
-              QWidget* parent = nullptr);
-    ~TFormMain() override;
+    MainWindow(const CommandLine& commandLine, Reporter& reporter, ProjectQuestions& questions,
+               QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     // False when the local agent's files could not be installed and the program must end.
     bool startedOk() const { return m_startedOk; }
@@ -58,8 +58,8 @@ public:
     void LogMessage(const QString& text) override;
     bool projectActive() const override;
     bool ensureProjectOpen() override;
-    TClientDataSetK& mainClient() override;
-    std::shared_ptr<TClientDataSetK> NewRequestClient() override;
+    AgentTable& mainClient() override;
+    std::shared_ptr<AgentTable> NewRequestClient() override;
 
     // --- more of the window's services ---
     // A please-wait panel other than the main one: state 1 shows it with the message ("Please wait..." when
@@ -72,7 +72,7 @@ public:
     QString statusText(int field) const;
 
     // --- projects ---
-    TProjectList& projects();
+    ProjectList& projects();
     ProjectController& projectController() { return *m_projects; }
     // Opens the project at `index`; an error is shown. True when it is open.
     bool openProjectReporting(int index);
@@ -143,7 +143,7 @@ private:
     AlertCenter m_alerts;
     std::unique_ptr<WidgetPropertyHost> m_host;
     std::unique_ptr<MainProjectWindow> m_projectWindow;
-    std::unique_ptr<TProjectList> m_projectList;
+    std::unique_ptr<ProjectList> m_projectList;
     std::unique_ptr<ProjectController> m_projects;
 
     QStackedWidget* m_pages = nullptr;

@@ -1,6 +1,6 @@
 // The main window's actions, menus, tool bar and the commands behind them.
 
-#include "client/client_dataset.h"
+#include "client/agent_table.h"
 #include "client/client_environment.h"
 #include "client/local_agent_host.h"
 #include "project/project_controller.h"
@@ -35,7 +35,7 @@ SqlEditor* focusedEditor() {
 
 } // namespace
 
-void TFormMain::buildActions() {
+void MainWindow::buildActions() {
     auto action = [this](const char* objectName, QList<QKeySequence> keys, auto handler) {
         auto* created = new QAction(this);
         created->setObjectName(objectName);
@@ -60,7 +60,7 @@ void TFormMain::buildActions() {
             m_queryPage->bExecuteSqlClick();
     });
     action("ActionProjectsList", {QKeySequence("Ctrl+L"), QKeySequence("Ctrl+Shift+L")},
-           &TFormMain::ActionProjectsListExecute);
+           &MainWindow::ActionProjectsListExecute);
     action("ActionFocusSql", {QKeySequence("Ctrl+Tab")}, [this] {
         if (projectActive())
             showQueryPage();
@@ -121,7 +121,7 @@ void TFormMain::buildActions() {
     });
 }
 
-void TFormMain::buildMenus() {
+void MainWindow::buildMenus() {
     QMenu* file = menuBar()->addMenu(tr("&File"));
     m_newProject = file->addAction(themeIcon("document-new"), tr("New project"), this, [this] {
         if (m_dialogs.newProject)
@@ -140,7 +140,7 @@ void TFormMain::buildMenus() {
     });
     m_closeProject->setObjectName("miCloseProject");
     file->addSeparator();
-    QAction* spawn = file->addAction(tr("Spawn new session"), this, &TFormMain::spawnNewSession);
+    QAction* spawn = file->addAction(tr("Spawn new session"), this, &MainWindow::spawnNewSession);
     spawn->setObjectName("miSpawnNewSession");
     spawn->setShortcut(QKeySequence("Ctrl+N"));
     file->addSeparator();
@@ -156,9 +156,9 @@ void TFormMain::buildMenus() {
     m_databaseMenu->setVisible(false);
 
     QMenu* tools = menuBar()->addMenu(tr("&Tools"));
-    m_localAgentActions = {tools->addAction(tr("Start TessixService"), this, &TFormMain::startLocalAgent),
-                           tools->addAction(tr("Test TessixService"), this, &TFormMain::testLocalAgent),
-                           tools->addAction(tr("Stop TessixService"), this, &TFormMain::stopLocalAgent)};
+    m_localAgentActions = {tools->addAction(tr("Start TessixService"), this, &MainWindow::startLocalAgent),
+                           tools->addAction(tr("Test TessixService"), this, &MainWindow::testLocalAgent),
+                           tools->addAction(tr("Stop TessixService"), this, &MainWindow::stopLocalAgent)};
     m_localAgentActions[0]->setObjectName("miStartTessixService");
     m_localAgentActions[1]->setObjectName("miTestTessixService");
     m_localAgentActions[2]->setObjectName("miStopTessixService");
@@ -175,7 +175,7 @@ void TFormMain::buildMenus() {
     });
 }
 
-void TFormMain::buildToolBar() {
+void MainWindow::buildToolBar() {
     QToolBar* bar = addToolBar(tr("Main"));
     bar->setObjectName("ToolBarMainTop");
     bar->setMovable(false);
@@ -188,7 +188,7 @@ void TFormMain::buildToolBar() {
         });
     m_newProjectButton->setVisible(false);
     bar->addAction(themeIcon("folder-open", QStyle::SP_DirOpenIcon), tr("Open project"), this,
-                   &TFormMain::ActionProjectsListExecute)
+                   &MainWindow::ActionProjectsListExecute)
         ->setObjectName("bOpenProject");
     bar->addAction(themeIcon("document-new", QStyle::SP_FileIcon), tr("New query"), this,
                    [this] {
@@ -199,7 +199,7 @@ void TFormMain::buildToolBar() {
     bar->addSeparator();
     auto* pageButtons = new QActionGroup(this);
     m_queryButton = bar->addAction(themeIcon("utilities-terminal", QStyle::SP_FileDialogContentsView),
-                                   tr(" Query"), this, &TFormMain::showQueryPage);
+                                   tr(" Query"), this, &MainWindow::showQueryPage);
     m_queryButton->setObjectName("bShowQueryPage");
     m_queryButton->setCheckable(true);
     m_queryButton->setChecked(true);
@@ -214,7 +214,7 @@ void TFormMain::buildToolBar() {
     m_queryPage->searchPanel()->preview()->yieldKeys(keys);
 }
 
-bool TFormMain::handleEscape() {
+bool MainWindow::handleEscape() {
     if (m_queryPage->searchPanel()->isVisible()) {
         m_queryPage->searchPanel()->hide();
         return true;
@@ -226,37 +226,37 @@ bool TFormMain::handleEscape() {
     return false;
 }
 
-void TFormMain::showDebugActions() {
+void MainWindow::showDebugActions() {
     for (QAction* item : m_localAgentActions)
         item->setVisible(true);
 }
 
-void TFormMain::spawnNewSession() {
+void MainWindow::spawnNewSession() {
     m_projects->ApplicationSettings().SaveProject();
     startNewSession();
 }
 
-void TFormMain::startNewSession(const QStringList& extraArguments) {
+void MainWindow::startNewSession(const QStringList& extraArguments) {
     ProgramCommand command = newSessionCommand(m_commandLine, QCoreApplication::applicationFilePath());
     command.arguments = extraArguments + command.arguments;
     if (!m_startProgram(command))
         m_reporter.showError("Could not start " + command.program.toStdString());
 }
 
-void TFormMain::startLocalAgent() {
+void MainWindow::startLocalAgent() {
     const int port = mainClient().StartCassini();
     if (port > 0)
         ShowAlert(tr("TessixService is running on port %1").arg(port));
 }
 
-void TFormMain::testLocalAgent() {
-    TClientDataSetK probe(m_reporter);
+void MainWindow::testLocalAgent() {
+    AgentTable probe(m_reporter);
     probe.GetSettingsFrom(mainClient());
     if (probe.SetCassiniUrlAndAccount())
         ShellOpen(probe.MssqlApplicationUrl, {}, {}, m_reporter);
 }
 
-void TFormMain::stopLocalAgent() {
+void MainWindow::stopLocalAgent() {
     tessix::stopLocalAgent(localAgentFolder());
 }
 

@@ -36,7 +36,7 @@ constexpr const char* kModifiedMarker = " (*)";
 
 } // namespace
 
-void TFormMain::FormCreate() {
+void MainWindow::FormCreate() {
     ClientEnvironment environment = clientEnvironment();
     environment.settingsFolder = GetSettingsFolder();
     environment.debug = m_commandLine.HasSwitch("debug");
@@ -51,7 +51,7 @@ void TFormMain::FormCreate() {
     m_closeProject->setVisible(false);
 }
 
-void TFormMain::showEvent(QShowEvent* event) {
+void MainWindow::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (m_shown)
         return;
@@ -59,7 +59,7 @@ void TFormMain::showEvent(QShowEvent* event) {
     FormShow();
 }
 
-void TFormMain::FormShow() {
+void MainWindow::FormShow() {
     m_projects->ApplicationSettings().formShown();
     const std::string lastSelected = m_host->text("edLastSelectedProject");
     m_projects->CloseCurrentProject();
@@ -74,7 +74,7 @@ void TFormMain::FormShow() {
     m_timerInit->start();
 }
 
-void TFormMain::TimerInitTimer() {
+void MainWindow::TimerInitTimer() {
     m_timerInit->stop();
     if (!fs::exists(GetSettingsFile(std::string(kProjectsFolderName)))) {
         SetStatus0("Upgrading projects");
@@ -99,7 +99,7 @@ void TFormMain::TimerInitTimer() {
     emit initialized();
 }
 
-void TFormMain::openStartProject() {
+void MainWindow::openStartProject() {
     if (m_commandLine.HasSwitch("demo")) {
         openDemoProject();
         return;
@@ -117,7 +117,7 @@ void TFormMain::openStartProject() {
         openProjectReporting(index);
 }
 
-bool TFormMain::openProjectReporting(int index) {
+bool MainWindow::openProjectReporting(int index) {
     if (index < 0 || index >= projects().size())
         return false;
     try {
@@ -128,7 +128,7 @@ bool TFormMain::openProjectReporting(int index) {
     }
 }
 
-void TFormMain::openDemoProject() {
+void MainWindow::openDemoProject() {
     int index = -1;
     try {
         index = ensureDemoProject(projects());
@@ -149,7 +149,7 @@ void TFormMain::openDemoProject() {
     m_queryPage->bExecuteSqlClick();
 }
 
-void TFormMain::closeEvent(QCloseEvent* event) {
+void MainWindow::closeEvent(QCloseEvent* event) {
     if (!FormCloseQuery()) {
         event->ignore();
         return;
@@ -157,7 +157,7 @@ void TFormMain::closeEvent(QCloseEvent* event) {
     QMainWindow::closeEvent(event);
 }
 
-bool TFormMain::FormCloseQuery() {
+bool MainWindow::FormCloseQuery() {
     if (!m_projects->ApplicationSettings().formCloseQuery())
         return false;
     m_closing = true;
@@ -176,9 +176,9 @@ bool TFormMain::FormCloseQuery() {
     return true;
 }
 
-void TFormMain::applicationActivated() {
+void MainWindow::applicationActivated() {
     m_queryPage->pages().reloadKeepingSelection();
-    TProjectDetails& details = m_projects->CurrentDetails;
+    ProjectDetails& details = m_projects->CurrentDetails;
     if (!details.Active || !IsFileChangedSince(details.ColumnSizesFile, details.ProjectColumnsSizesDt))
         return;
     try {
@@ -189,8 +189,8 @@ void TFormMain::applicationActivated() {
     }
 }
 
-void TFormMain::saveColumnSizes(const std::vector<std::string>& lines) {
-    TProjectDetails& details = m_projects->CurrentDetails;
+void MainWindow::saveColumnSizes(const std::vector<std::string>& lines) {
+    ProjectDetails& details = m_projects->CurrentDetails;
     if (!details.Active)
         return;
     try {
@@ -201,7 +201,7 @@ void TFormMain::saveColumnSizes(const std::vector<std::string>& lines) {
     }
 }
 
-void TFormMain::TimerIsModifiedTimer() {
+void MainWindow::TimerIsModifiedTimer() {
     if (m_closing)
         return;
     QString title = windowTitle();

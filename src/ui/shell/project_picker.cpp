@@ -10,8 +10,8 @@ namespace tessix {
 
 namespace {
 
-void pickProject(TFormMain& window) {
-    TProjectList& projects = window.projects();
+void pickProject(MainWindow& window) {
+    ProjectList& projects = window.projects();
     if (projects.size() == 0) {
         window.openDemoProject();
         return;
@@ -29,7 +29,7 @@ void pickProject(TFormMain& window) {
 
 } // namespace
 
-DialogService projectPickerDialogs(TFormMain& window) {
+DialogService projectPickerDialogs(MainWindow& window) {
     DialogService service;
     service.projectManager = [&window] { pickProject(window); };
     return service;

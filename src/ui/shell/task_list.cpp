@@ -1,14 +1,13 @@
 #include "ui/shell/task_list.h"
 
-#include "client/client_dataset.h"
+#include "client/agent_table.h"
 #include "util/strings.h"
 
 #include <algorithm>
 
 namespace tessix {
 
-int TaskList::AddTask(const std::string& text, const std::string& group,
-                      std::shared_ptr<TClientDataSetK> cds) {
+int TaskList::AddTask(const std::string& text, const std::string& group, std::shared_ptr<AgentTable> cds) {
     int id = ++m_counter;
     if (cds)
         cds->TaskId = id;
@@ -26,11 +25,11 @@ void TaskList::ClearTaskById(int id) {
     changed();
 }
 
-void TaskList::ClearTask(const TClientDataSetK& cds) {
+void TaskList::ClearTask(const AgentTable& cds) {
     ClearTaskById(cds.TaskId);
 }
 
-void TaskList::ClearTaskAndFreeCds(const TClientDataSetK& cds) {
+void TaskList::ClearTaskAndFreeCds(const AgentTable& cds) {
     // The row held the list's share; a cancelled object is then freed by its worker, any other one as soon
     // as nobody else holds it.
     ClearTask(cds);
@@ -39,7 +38,7 @@ void TaskList::ClearTaskAndFreeCds(const TClientDataSetK& cds) {
 void TaskList::CancelTask(size_t index) {
     if (index >= m_rows.size())
         return;
-    std::shared_ptr<TClientDataSetK> cds = m_rows[index].cds;
+    std::shared_ptr<AgentTable> cds = m_rows[index].cds;
     std::string group = m_rows[index].group;
     if (!contains(m_rows[index].text, "[c]"))
         m_rows[index].text = "[c] " + m_rows[index].text;

@@ -8,14 +8,14 @@
 
 namespace tessix {
 
-class TClientDataSetK;
+class AgentTable;
 
 // One agent request in flight.
 struct TaskRow {
     std::string id;    // decimal text of the task counter
     std::string text;  // gets "[c] " in front once cancelled
     std::string group; // two characters: who hears of a cancel
-    std::shared_ptr<TClientDataSetK> cds;
+    std::shared_ptr<AgentTable> cds;
 };
 
 // The active-task list: every request handed to a worker has a row until its owner clears it. The list
@@ -24,17 +24,17 @@ struct TaskRow {
 class TaskList {
 public:
     // Told about a cancel of its group; `cds` is null for a task registered without a client object.
-    using CancelHandler = std::function<void(TClientDataSetK* cds)>;
+    using CancelHandler = std::function<void(AgentTable* cds)>;
 
     // Appends a row with the next id (the first is "1") and stores the id in the object's TaskId.
-    int AddTask(const std::string& text, const std::string& group, std::shared_ptr<TClientDataSetK> cds);
+    int AddTask(const std::string& text, const std::string& group, std::shared_ptr<AgentTable> cds);
 
     // Removes the first row with this id.
     void ClearTaskById(int id);
     // Removes the object's row.
-    void ClearTask(const TClientDataSetK& cds);
+    void ClearTask(const AgentTable& cds);
     // Removes the object's row and drops the list's share of the object.
-    void ClearTaskAndFreeCds(const TClientDataSetK& cds);
+    void ClearTaskAndFreeCds(const AgentTable& cds);
 
     // Cancels the request of the row at `index`: "[c] " before its text (once), the object's Cancel (when
     // the row has one), then the group's cancel handler. The row stays until its owner clears it.

@@ -7,7 +7,7 @@ namespace tessix {
 
 class ProjectQuestions;
 class Reporter;
-class TClientDataSetK;
+class AgentTable;
 class TaskList;
 
 // What the main window offers its pages and panels (all on the GUI thread).
@@ -33,10 +33,10 @@ public:
     // Opens the project dialog when no project is open; true when one is open afterwards.
     virtual bool ensureProjectOpen() = 0;
     // The main client object (cdsExecSql), whose connection settings every request copies.
-    virtual TClientDataSetK& mainClient() = 0;
+    virtual AgentTable& mainClient() = 0;
     // A fresh client object for one request: the main client's connection settings, the project folder for
     // its files.
-    virtual std::shared_ptr<TClientDataSetK> NewRequestClient() = 0;
+    virtual std::shared_ptr<AgentTable> NewRequestClient() = 0;
 };
 
 } // namespace tessix

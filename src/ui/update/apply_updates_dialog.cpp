@@ -1,6 +1,6 @@
 #include "ui/update/apply_updates_dialog.h"
 
-#include "client/client_dataset.h"
+#include "client/agent_table.h"
 #include "ui/query/sql_editor.h"
 #include "util/reporter.h"
 #include "util/strings.h"
@@ -26,7 +26,7 @@ QLabel* valueLabel(const std::string& text, const QString& name, QWidget* parent
 
 } // namespace
 
-ApplyUpdatesDialog::ApplyUpdatesDialog(TClientDataSetK& parentCds, const UpdateDialogContent& content,
+ApplyUpdatesDialog::ApplyUpdatesDialog(AgentTable& parentCds, const UpdateDialogContent& content,
                                        QWidget* parent)
     : QDialog(parent), m_parentCds(parentCds) {
     setObjectName("TFormApplyUpdates");
@@ -101,7 +101,7 @@ void ApplyUpdatesDialog::execute() {
     m_cancel->setFocus();
 }
 
-void QtApplyUpdates::showModal(TClientDataSetK& ParentCds, const UpdateDialogContent& content) {
+void QtApplyUpdates::showModal(AgentTable& ParentCds, const UpdateDialogContent& content) {
     ApplyUpdatesDialog dialog(ParentCds, content, m_parent);
     dialog.exec();
 }

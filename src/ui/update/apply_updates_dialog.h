@@ -17,8 +17,7 @@ class SqlEditor;
 class ApplyUpdatesDialog : public QDialog {
     Q_OBJECT
 public:
-    ApplyUpdatesDialog(TClientDataSetK& parentCds, const UpdateDialogContent& content,
-                       QWidget* parent = nullptr);
+    ApplyUpdatesDialog(AgentTable& parentCds, const UpdateDialogContent& content, QWidget* parent = nullptr);
 
     // "Execute": runs the editor's script; after several chunks the dialog stays with "Close" and the
     // message "Finished successfully (Total chunks: n)", after one it closes.
@@ -33,18 +32,18 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    TClientDataSetK& m_parentCds;
+    AgentTable& m_parentCds;
     SqlEditor* m_editor;
     QLabel* m_status;
     QPushButton* m_execute;
     QPushButton* m_cancel;
 };
 
-// Shows the "Update database" dialog modally over `parent` (TFormApplyUpdates for the client objects).
-class QtApplyUpdates : public TFormApplyUpdates {
+// Shows the "Update database" dialog modally over `parent` (UpdateDialog for the client objects).
+class QtApplyUpdates : public UpdateDialog {
 public:
     explicit QtApplyUpdates(QWidget* parent) : m_parent(parent) {}
-    void showModal(TClientDataSetK& ParentCds, const UpdateDialogContent& content) override;
+    void showModal(AgentTable& ParentCds, const UpdateDialogContent& content) override;
 
 private:
     QWidget* m_parent;

@@ -1,6 +1,6 @@
 #include "ui/update/execute_huge_sql.h"
 
-#include "client/client_dataset.h"
+#include "client/agent_table.h"
 #include "util/strings.h"
 
 namespace tessix {
@@ -9,7 +9,7 @@ std::string hugeSqlScript(const std::string& pageText) {
     return trim(pageText).empty() ? std::string("<enter sql>") : pageText;
 }
 
-void ExecuteHugeSql(TClientDataSetK& mainClient, const std::string& pageText, TFormApplyUpdates& dialog) {
+void ExecuteHugeSql(AgentTable& mainClient, const std::string& pageText, UpdateDialog& dialog) {
     mainClient.PrepareUpdateDialog(hugeSqlScript(pageText), {}, true, dialog);
 }
 

@@ -16,32 +16,32 @@
 
 namespace tessix {
 
-enum class HttpRequestMethod { HTTPrm_Get, HTTPrm_Post };
-enum class HttpProtocolVersion { HTTPpv_1_0, HTTPpv_1_1 };
-enum class HttpAccessType { wHttpAt_NO_PROXY, wHttpAt_DEFAULT_PROXY, wHttpAt_NAMED_PROXY };
+enum class HttpRequestMethod { Get, Post };
+enum class HttpProtocolVersion { Http1_0, Http1_1 };
+enum class HttpAccessType { NoProxy, DefaultProxy, NamedProxy };
 
 // Request options of a transport (a bit set).
 enum HttpInternetOption : unsigned {
-    wHttpIo_Keep_connection = 1u << 0, // keep the connection open for the next request
-    wHttpIo_No_cookies = 1u << 1,      // neither keep nor send cookies
-    wHttpIo_No_auto_redirect = 1u << 2 // report a redirect reply instead of following it
+    kHttpKeepConnection = 1u << 0, // keep the connection open for the next request
+    kHttpNoCookies = 1u << 1,      // neither keep nor send cookies
+    kHttpNoAutoRedirect = 1u << 2  // report a redirect reply instead of following it
 };
 
-// The named proxy of wHttpAt_NAMED_PROXY.
-struct TWinHTTPClientProxyParams {
+// The named proxy of NamedProxy.
+struct ProxySettings {
     std::string ProxyServer;
     int ProxyPort = 0;
     std::string ProxyBypass; // host names separated by "," or ";"
     std::string ProxyUserName;
     std::string ProxyPassword;
 
-    bool operator==(const TWinHTTPClientProxyParams&) const = default;
+    bool operator==(const ProxySettings&) const = default;
 };
 
 // A failure of the transport itself (no reply could be read), with the text the user sees.
-class EWinHttpClientException : public Error {
+class AgentHttpError : public Error {
 public:
-    explicit EWinHttpClientException(const std::string& message, int statusCode = 0)
+    explicit AgentHttpError(const std::string& message, int statusCode = 0)
         : Error(message), m_statusCode(statusCode) {}
     int statusCode() const { return m_statusCode; }
 
@@ -64,15 +64,15 @@ inline constexpr std::string_view kTessixUserAgent =
 // posted again only to the same origin (scheme, host and port), credentials go to the first origin only,
 // and an https exchange never continues over http. Used by one thread at a time, except
 // SoftCanceled, which any thread may set.
-class TWinHttpX {
+class AgentHttpClient {
 public:
-    using ProgressEvent = std::function<void(TWinHttpX& sender, std::int64_t done, std::int64_t total)>;
-    using RedirectEvent = std::function<void(TWinHttpX& sender, const std::string& newUrl)>;
+    using ProgressEvent = std::function<void(AgentHttpClient& sender, std::int64_t done, std::int64_t total)>;
+    using RedirectEvent = std::function<void(AgentHttpClient& sender, const std::string& newUrl)>;
 
-    TWinHttpX();
-    ~TWinHttpX();
-    TWinHttpX(const TWinHttpX&) = delete;
-    TWinHttpX& operator=(const TWinHttpX&) = delete;
+    AgentHttpClient();
+    ~AgentHttpClient();
+    AgentHttpClient(const AgentHttpClient&) = delete;
+    AgentHttpClient& operator=(const AgentHttpClient&) = delete;
 
     // --- fields of the next body (kept across exchanges; a field set again gets the new value) ---
     // Adds a text field or replaces the value of the field with that name.
@@ -81,7 +81,7 @@ public:
     const FormFields& PostVariables() const { return m_fields; }
     FormFields& PostVariables() { return m_fields; }
 
-    // --- exchanges; each throws EWinHttpClientException (or Error) when no reply could be read ---
+    // --- exchanges; each throws AgentHttpError (or Error) when no reply could be read ---
     // POSTs the fields to the URL with the body encoding of MultipartPost.
     void Post(std::string_view aUrl);
     // GETs the URL (fields are not sent).
@@ -104,7 +104,7 @@ public:
     int uploadBufferSize() const { return m_uploadBufferSize; }
     // The following drop the open connection when they change anything.
     void SetAccessType(HttpAccessType accessType);
-    void SetProxyParams(const TWinHTTPClientProxyParams& params);
+    void SetProxyParams(const ProxySettings& params);
     void SetUserName(std::string_view userName);
     void SetPassword(std::string_view password);
     void SetRequestHeader(std::string_view name, std::string_view value);
@@ -118,12 +118,12 @@ public:
     bool connected() const { return m_handle != nullptr; }
 
     // --- public state, as the client object reads and sets it ---
-    HttpRequestMethod FRequestMethod = HttpRequestMethod::HTTPrm_Get;
-    HttpProtocolVersion FProtocolVersion = HttpProtocolVersion::HTTPpv_1_1;
+    HttpRequestMethod FRequestMethod = HttpRequestMethod::Get;
+    HttpProtocolVersion FProtocolVersion = HttpProtocolVersion::Http1_1;
     int FConnectTimeout = 0; // milliseconds; 0 = the library's default
     int FSendTimeout = 0;    // milliseconds without progress; 0 = wait as long as it takes
     int FReceiveTimeout = 0;
-    unsigned FInternetOptions = wHttpIo_Keep_connection;
+    unsigned FInternetOptions = kHttpKeepConnection;
     bool MultipartPost = false;
     std::size_t MaxReplySize = kDefaultMaxReplySize; // bytes of the body as read and as decompressed
     UnzipMethod unzip_method = UnzipMethod::Zlib;
@@ -137,7 +137,7 @@ public:
     // --- the last reply ---
     std::string ResponseStream;        // the body, decompressed
     std::vector<std::string> ResultSl; // the decoded body, one entry per line
-    TWinHTTPResponseHeader aResponseContentHeader;
+    HttpResponseHeader aResponseContentHeader;
     int errorCode = 0;        // the HTTP status when it is 300 or more
     std::string errorMessage; // its reason phrase
 
@@ -164,12 +164,12 @@ private:
     std::string m_url;
     HttpUrl m_urlParts;
     int m_uploadBufferSize = 32768;
-    HttpAccessType m_accessType = HttpAccessType::wHttpAt_NO_PROXY;
-    TWinHTTPClientProxyParams m_proxyParams;
+    HttpAccessType m_accessType = HttpAccessType::NoProxy;
+    ProxySettings m_proxyParams;
     std::string m_userName;
     std::string m_password;
     std::string m_caCertificateFile;
-    TWinHTTPRequestHeader m_requestHeader;
+    HttpRequestHeader m_requestHeader;
     FormFields m_fields;
     Transfer* m_transfer = nullptr; // the exchange in progress, for the library's callbacks
 };

@@ -1,4 +1,4 @@
-#include "project/orvan_project.h"
+#include "project/form_settings_store.h"
 
 #include "project/file_times.h"
 #include "project/owner_only_file.h"
@@ -28,22 +28,22 @@ bool fileExists(const std::string& path) {
 
 } // namespace
 
-TOrvanProject::TOrvanProject(PropertyHost& owner, Reporter& reporter)
+FormSettingsStore::FormSettingsStore(PropertyHost& owner, Reporter& reporter)
     : m_owner(owner), m_reporter(reporter) {}
 
-TOrvanProject::~TOrvanProject() = default;
+FormSettingsStore::~FormSettingsStore() = default;
 
-void TOrvanProject::setProjectExtension(const std::string& extension) {
+void FormSettingsStore::setProjectExtension(const std::string& extension) {
     m_projectExtension = startsWith(extension, ".") ? extension : "." + extension;
 }
 
-std::string TOrvanProject::Filter() const {
+std::string FormSettingsStore::Filter() const {
     if (contains(m_filter, "|"))
         return m_filter;
     return replaceAll(m_filter + "|*." + m_projectExtension, "..", ".");
 }
 
-std::string TOrvanProject::resolvedFileName(const std::string& fileName) const {
+std::string FormSettingsStore::resolvedFileName(const std::string& fileName) const {
     std::string resolved = fileName;
     if (!fs::path(resolved).has_extension())
         resolved += m_projectExtension;
@@ -52,17 +52,17 @@ std::string TOrvanProject::resolvedFileName(const std::string& fileName) const {
     return resolved;
 }
 
-bool TOrvanProject::SetProject(const std::string& fileName, bool autoSave, bool singleProjectMode) {
+bool FormSettingsStore::SetProject(const std::string& fileName, bool autoSave, bool singleProjectMode) {
     AutoSave = autoSave;
     SingleProjectMode = singleProjectMode;
     return SetProject(fileName);
 }
 
-bool TOrvanProject::SetSingleProject() {
+bool FormSettingsStore::SetSingleProject() {
     return SetProject(GetSettingsFile(applicationSettingsFileName()), true, true);
 }
 
-bool TOrvanProject::SetProject(const std::string& fileName) {
+bool FormSettingsStore::SetProject(const std::string& fileName) {
     const std::string file = fileName.empty() ? std::string() : resolvedFileName(fileName);
     const std::string name = fs::path(file).stem().string();
     if (!file.empty() && !SingleProjectMode && !ForceNomutex) {
@@ -106,7 +106,7 @@ bool TOrvanProject::SetProject(const std::string& fileName) {
     return true;
 }
 
-void TOrvanProject::forEachEntry(
+void FormSettingsStore::forEachEntry(
     Reporter& reporter, const std::function<void(const std::string& text, const std::string& component,
                                                  const std::string& property)>& visit) const {
     for (const std::string& text : PropertiesList) {
@@ -121,7 +121,7 @@ void TOrvanProject::forEachEntry(
     }
 }
 
-void TOrvanProject::applyFile(const std::vector<std::string>& fileLines) {
+void FormSettingsStore::applyFile(const std::vector<std::string>& fileLines) {
     forEachEntry(
         m_reporter, [&](const std::string& text, const std::string& component, const std::string& property) {
             const std::string header = "[" + text + "]";
@@ -132,7 +132,7 @@ void TOrvanProject::applyFile(const std::vector<std::string>& fileLines) {
         });
 }
 
-bool TOrvanProject::ReloadProject() {
+bool FormSettingsStore::ReloadProject() {
     if (!fileExists(ProjectFn)) {
         LastLoadedFileDt = 0;
         return false;
@@ -146,11 +146,11 @@ bool TOrvanProject::ReloadProject() {
     return true;
 }
 
-std::vector<std::string> TOrvanProject::storeLines() const {
+std::vector<std::string> FormSettingsStore::storeLines() const {
     return storeLinesReporting(m_reporter);
 }
 
-std::vector<std::string> TOrvanProject::storeLinesReporting(Reporter& reporter) const {
+std::vector<std::string> FormSettingsStore::storeLinesReporting(Reporter& reporter) const {
     std::vector<std::string> lines;
     forEachEntry(reporter,
                  [&](const std::string& text, const std::string& component, const std::string& property) {
@@ -162,7 +162,7 @@ std::vector<std::string> TOrvanProject::storeLinesReporting(Reporter& reporter) 
     return lines;
 }
 
-void TOrvanProject::SaveProject() {
+void FormSettingsStore::SaveProject() {
     if (ProjectFn.empty())
         return;
     if (!AutoSave && OnProjectBeforeSave)
@@ -182,12 +182,12 @@ void TOrvanProject::SaveProject() {
         OnProjectSave(*this);
 }
 
-void TOrvanProject::Init() {
+void FormSettingsStore::Init() {
     if (OnSetProjectDefaultValues)
         OnSetProjectDefaultValues(*this);
 }
 
-bool TOrvanProject::IsProjectChanged() const {
+bool FormSettingsStore::IsProjectChanged() const {
     if (ProjectName.empty() || containsIgnoreCase(ProjectFn, "empty.ini"))
         return false;
     if (!fileExists(ProjectFn) || Modified)
@@ -204,7 +204,7 @@ bool TOrvanProject::IsProjectChanged() const {
     return normalisedStoreLines(saved) != normalisedStoreLines(current);
 }
 
-bool TOrvanProject::ProjectCanClose() {
+bool FormSettingsStore::ProjectCanClose() {
     if (IgnoreChangesOnExit || ProjectFn.empty() || !IsProjectChanged())
         return true;
     if (ForceSaveChanges) {
@@ -228,7 +228,7 @@ bool TOrvanProject::ProjectCanClose() {
     return false;
 }
 
-bool TOrvanProject::CloseProject(bool ignoreChanges) {
+bool FormSettingsStore::CloseProject(bool ignoreChanges) {
     if (!ignoreChanges && !ProjectCanClose())
         return false;
     m_lock.reset();
@@ -239,11 +239,11 @@ bool TOrvanProject::CloseProject(bool ignoreChanges) {
     return true;
 }
 
-bool TOrvanProject::ProjectModifiedExternally() const {
+bool FormSettingsStore::ProjectModifiedExternally() const {
     return fileExists(ProjectFn) && timesDiffer(fileModificationTime(ProjectFn), LastLoadedFileDt);
 }
 
-void TOrvanProject::FormSize_Save() {
+void FormSettingsStore::FormSize_Save() {
     if (!SaveFormSize || !m_owner.isForm())
         return;
     const std::string file = PositionsFile.empty() ? GetSettingsFile(positionsFileName()) : PositionsFile;
@@ -255,7 +255,7 @@ void TOrvanProject::FormSize_Save() {
     }
 }
 
-void TOrvanProject::FormSize_Load() {
+void FormSettingsStore::FormSize_Load() {
     if (!SaveFormSize)
         return;
     if (!m_owner.isForm()) {
@@ -279,7 +279,7 @@ void TOrvanProject::FormSize_Load() {
     m_owner.setPlacement(placementFromPositionsLine(lines.front(), m_owner.placement(), width, height));
 }
 
-void TOrvanProject::formShown() {
+void FormSettingsStore::formShown() {
     if (m_shown)
         return;
     m_shown = true;
@@ -289,7 +289,7 @@ void TOrvanProject::formShown() {
     FormSize_Load();
 }
 
-bool TOrvanProject::formCloseQuery() {
+bool FormSettingsStore::formCloseQuery() {
     if (!Active)
         return true;
     if (AutoSave && OnProjectBeforeSave)

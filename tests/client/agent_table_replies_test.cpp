@@ -1,5 +1,5 @@
+#include "client/agent_table.h"
 #include "client/canned_agent.h"
-#include "client/client_dataset.h"
 #include "client/client_environment.h"
 #include "util/reporter.h"
 #include "util/temp_folder.h"
@@ -16,7 +16,7 @@ class ClientReplies : public ::testing::Test {
 protected:
     ClientReplies() { configure(cds); }
 
-    void configure(TClientDataSetK& client) const {
+    void configure(AgentTable& client) const {
         client.MssqlApplicationUrl = agent.url();
         client.TessixUserName = "alice";
         client.TessixPassword = "secret";
@@ -28,7 +28,7 @@ protected:
     test::TempFolder folder;
     CannedAgent agent;
     RecordingReporter reporter;
-    TClientDataSetK cds{reporter};
+    AgentTable cds{reporter};
 };
 
 struct FailingReply {
@@ -64,7 +64,7 @@ TEST_F(ClientReplies, EveryFailedCheckIsShownRecordedAndLogged) {
     size_t loggedEntries = 0;
     for (const FailingReply& c : cases) {
         RecordingReporter caseReporter;
-        TClientDataSetK client(caseReporter);
+        AgentTable client(caseReporter);
         configure(client);
         agent.reply({c.reply});
         EXPECT_FALSE(client.TestHttpConnection()) << c.reply;
@@ -213,7 +213,7 @@ TEST(ClientSettings, ServerNameIsTheLowerCasedDataSource) {
         {"Server=x;Database=y", "server=x"},
     };
     RecordingReporter reporter;
-    TClientDataSetK cds(reporter);
+    AgentTable cds(reporter);
     for (const auto& [connectionString, server] : cases) {
         cds.MssqlConnectionString = connectionString;
         EXPECT_EQ(cds.ServerNameFromConnectionString(), server) << connectionString;
@@ -222,7 +222,7 @@ TEST(ClientSettings, ServerNameIsTheLowerCasedDataSource) {
 
 TEST(ClientSettings, EveryObjectHasItsOwnIdAndCopiesTheConnectionSettings) {
     RecordingReporter reporter;
-    TClientDataSetK main(reporter);
+    AgentTable main(reporter);
     main.MssqlApplicationUrl = "http://agent/Tessix.aspx";
     main.TessixUserName = "u";
     main.TessixPassword = "p";
@@ -232,7 +232,7 @@ TEST(ClientSettings, EveryObjectHasItsOwnIdAndCopiesTheConnectionSettings) {
     main.TessixInstanceId = "Tessix2";
     main.MssqlLocalWebserver = true;
     main.MssqlCommandText = "not copied";
-    TClientDataSetK copy(reporter);
+    AgentTable copy(reporter);
     copy.GetSettingsFrom(main);
     EXPECT_GT(copy.InstanceId, main.InstanceId);
     EXPECT_EQ(copy.MssqlApplicationUrl, main.MssqlApplicationUrl);

@@ -1,4 +1,4 @@
-#include "client/client_dataset.h"
+#include "client/agent_table.h"
 #include "client/client_environment.h"
 #include "client/instance_registry.h"
 #include "protocol/agent_request.h"
@@ -24,17 +24,16 @@ private:
 
 } // namespace
 
-TClientDataSetK::TClientDataSetK(Reporter& reporter)
-    : ClientTable(reporter), InstanceId(nextClientInstanceId()) {
+AgentTable::AgentTable(Reporter& reporter) : ClientTable(reporter), InstanceId(nextClientInstanceId()) {
     editor().beforeEdit = [this] { DoBeforeEdit(); };
     editor().beforePost = [this] { DoBeforePost(); };
 }
 
-TClientDataSetK::~TClientDataSetK() {
+AgentTable::~AgentTable() {
     markClientDestroyed(InstanceId);
 }
 
-void TClientDataSetK::GetSettingsFrom(const TClientDataSetK& sourceCds) {
+void AgentTable::GetSettingsFrom(const AgentTable& sourceCds) {
     MssqlLocalWebserver = sourceCds.MssqlLocalWebserver;
     MssqlApplicationUrl = sourceCds.MssqlApplicationUrl;
     TessixUserName = sourceCds.TessixUserName;
@@ -46,11 +45,11 @@ void TClientDataSetK::GetSettingsFrom(const TClientDataSetK& sourceCds) {
     TessixInstanceId = sourceCds.TessixInstanceId;
 }
 
-void TClientDataSetK::SetConnectionMethodId(int /*id*/) {
-    fMssqlConnectionMethod = TConnectionMethod::CM_CONNECTION_STRING;
+void AgentTable::SetConnectionMethodId(int /*id*/) {
+    fMssqlConnectionMethod = ConnectionMethod::CM_CONNECTION_STRING;
 }
 
-std::string TClientDataSetK::ServerNameFromConnectionString() const {
+std::string AgentTable::ServerNameFromConnectionString() const {
     constexpr std::string_view kDataSource = "data source=";
     std::string lower = toLowerAscii(MssqlConnectionString);
     std::string_view rest = lower;
@@ -59,7 +58,7 @@ std::string TClientDataSetK::ServerNameFromConnectionString() const {
     return trim(rest.substr(0, rest.find(';')));
 }
 
-bool TClientDataSetK::reportReplyFailure(const std::string& message, bool errorBox) {
+bool AgentTable::reportReplyFailure(const std::string& message, bool errorBox) {
     ExceptionMessageL2 = message;
     if (errorBox)
         m_reporter->showError(message);
@@ -68,7 +67,7 @@ bool TClientDataSetK::reportReplyFailure(const std::string& message, bool errorB
     return false;
 }
 
-bool TClientDataSetK::SendRequest() {
+bool AgentTable::SendRequest() {
     ExceptionMessage.clear();
     ExceptionMessageL2.clear();
     m_replyText.clear();
@@ -90,7 +89,7 @@ bool TClientDataSetK::SendRequest() {
     std::string url = composeAgentRequest(winHttpX.PostVariables(), {MssqlApplicationUrl, TessixUserName,
                                                                      TessixPassword, MssqlConnectionString});
     winHttpX.unzip_method = UnzipMethod::Zlib;
-    winHttpX.FRequestMethod = HttpRequestMethod::HTTPrm_Post;
+    winHttpX.FRequestMethod = HttpRequestMethod::Post;
     winHttpX.FReceiveTimeout = clientEnvironment().stallTimeoutSeconds * 1000;
     try {
         winHttpX.Post(url);
@@ -123,13 +122,13 @@ bool TClientDataSetK::SendRequest() {
     return true;
 }
 
-bool TClientDataSetK::sendTolerant() {
+bool AgentTable::sendTolerant() {
     FlagScope tolerant(_flagIgnoreSimpleError);
     winHttpX.SetTimeout(0);
     return SendRequest();
 }
 
-void TClientDataSetK::Cancel() {
+void AgentTable::Cancel() {
     ActionCanceled = true;
     if (CdsThread && OnCancel)
         OnCancel(*this);

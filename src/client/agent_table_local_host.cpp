@@ -1,19 +1,19 @@
-#include "client/client_dataset.h"
+#include "client/agent_table.h"
 #include "client/local_agent_host.h"
 #include "protocol/agent_request.h"
 #include "util/strings.h"
 
 namespace tessix {
 
-std::string TClientDataSetK::GetCassiniExePath() const {
+std::string AgentTable::GetCassiniExePath() const {
     return localAgentFolder().string();
 }
 
-int TClientDataSetK::StartCassini() {
+int AgentTable::StartCassini() {
     return startLocalAgent(localAgentFolder(), *m_reporter);
 }
 
-bool TClientDataSetK::SetCassiniUrlAndAccount() {
+bool AgentTable::SetCassiniUrlAndAccount() {
     std::string url = agentPageUrl("http://localhost:{port}/Tessix.aspx", MssqlConnectionString);
     int port = StartCassini();
     if (port == 0)

@@ -1,5 +1,5 @@
+#include "client/agent_http_client.h"
 #include "client/loopback_server.h"
-#include "client/win_http_x.h"
 #include "protocol/reply_framing.h"
 
 #include <chrono>
@@ -29,7 +29,7 @@ struct UrlCase {
     std::string site;
 };
 
-TEST(WinHttpXUrl, SplitsUrlsAndAddsTheDefaultScheme) {
+TEST(AgentHttpClientUrl, SplitsUrlsAndAddsTheDefaultScheme) {
     const UrlCase cases[] = {
         {"agent.example/Tessix.aspx", "http", "agent.example", 80, "/Tessix.aspx"},
         {"https://agent.example/a/Tessix.aspx?x=1", "https", "agent.example", 443, "/a/Tessix.aspx?x=1"},
@@ -37,7 +37,7 @@ TEST(WinHttpXUrl, SplitsUrlsAndAddsTheDefaultScheme) {
         {"HTTP://Agent.Example:81/p", "http", "agent.example", 81, "/p"},
     };
     for (const UrlCase& c : cases) {
-        TWinHttpX http;
+        AgentHttpClient http;
         http.SetUrl(c.url);
         EXPECT_EQ(http.urlParts().scheme, c.scheme) << c.url;
         EXPECT_EQ(http.urlParts().host, c.host) << c.url;
@@ -46,8 +46,8 @@ TEST(WinHttpXUrl, SplitsUrlsAndAddsTheDefaultScheme) {
     }
 }
 
-TEST(WinHttpXUrl, RefusesOtherSchemesEmptyUrlsAndUnreadableUrls) {
-    TWinHttpX http;
+TEST(AgentHttpClientUrl, RefusesOtherSchemesEmptyUrlsAndUnreadableUrls) {
+    AgentHttpClient http;
     EXPECT_EQ(errorOf([&] { http.SetUrl("ftp://files.example/x"); }),
               "Invalid url 'ftp://files.example/x' - only supports 'http' and 'https' schemes");
     EXPECT_EQ(errorOf([&] { http.Post(""); }), "Empty URL");
@@ -56,13 +56,13 @@ TEST(WinHttpXUrl, RefusesOtherSchemesEmptyUrlsAndUnreadableUrls) {
     EXPECT_GT(unreadable.size(), std::string(" - URL:http://bad host/").size());
 }
 
-class WinHttpXExchange : public ::testing::Test {
+class AgentHttpClientExchange : public ::testing::Test {
 protected:
     LoopbackServer server;
-    TWinHttpX http;
+    AgentHttpClient http;
 };
 
-TEST_F(WinHttpXExchange, SendsUrlEncodedAndMultipartBodies) {
+TEST_F(AgentHttpClientExchange, SendsUrlEncodedAndMultipartBodies) {
     std::string body, contentType, userAgent, multipartValue;
     server.server().Post("/echo", [&](const httplib::Request& req, httplib::Response& res) {
         body = req.body;
@@ -87,7 +87,7 @@ TEST_F(WinHttpXExchange, SendsUrlEncodedAndMultipartBodies) {
     EXPECT_EQ(http.ResultSl, std::vector<std::string>{"ok"});
 }
 
-TEST_F(WinHttpXExchange, MultipartNeedsPostAndFields) {
+TEST_F(AgentHttpClientExchange, MultipartNeedsPostAndFields) {
     http.MultipartPost = true;
     EXPECT_EQ(errorOf([&] { http.Post("http://127.0.0.1:9/x"); }), "multipart error: no variables to post");
     http.AddMultipartVar("mode", "x");
@@ -95,7 +95,7 @@ TEST_F(WinHttpXExchange, MultipartNeedsPostAndFields) {
               "RequestMethod must be POST in MultipartPost");
 }
 
-TEST_F(WinHttpXExchange, ReadsAnErrorStatusReplyCompletely) {
+TEST_F(AgentHttpClientExchange, ReadsAnErrorStatusReplyCompletely) {
     std::string page = "<html><title>Oops</title>" + std::string(200000, 'x') + "</html>";
     server.server().Post("/fail", [&](const httplib::Request&, httplib::Response& res) {
         res.status = 500;
@@ -110,7 +110,7 @@ TEST_F(WinHttpXExchange, ReadsAnErrorStatusReplyCompletely) {
     EXPECT_EQ(http.ResponseText(), page);
 }
 
-TEST_F(WinHttpXExchange, KeepsTheConnectionForTheSameEndpointOnly) {
+TEST_F(AgentHttpClientExchange, KeepsTheConnectionForTheSameEndpointOnly) {
     LoopbackServer other;
     std::vector<int> clientPorts;
     auto remember = [&](const httplib::Request& req, httplib::Response& res) {
@@ -132,7 +132,7 @@ TEST_F(WinHttpXExchange, KeepsTheConnectionForTheSameEndpointOnly) {
     EXPECT_NE(clientPorts[3], clientPorts[0]);
 }
 
-TEST_F(WinHttpXExchange, AChangedUserAgentOrCredentialOpensANewConnection) {
+TEST_F(AgentHttpClientExchange, AChangedUserAgentOrCredentialOpensANewConnection) {
     std::vector<int> clientPorts;
     server.server().Post("/a", [&](const httplib::Request& req, httplib::Response& res) {
         clientPorts.push_back(req.remote_port);
@@ -150,7 +150,7 @@ TEST_F(WinHttpXExchange, AChangedUserAgentOrCredentialOpensANewConnection) {
     EXPECT_NE(clientPorts[1], clientPorts[2]);
 }
 
-TEST_F(WinHttpXExchange, SendsBackTheCookiesOfEarlierRepliesUnlessCookiesAreOff) {
+TEST_F(AgentHttpClientExchange, SendsBackTheCookiesOfEarlierRepliesUnlessCookiesAreOff) {
     std::vector<std::string> cookies;
     server.server().Post("/a", [&](const httplib::Request& req, httplib::Response& res) {
         cookies.push_back(req.get_header_value("Cookie"));
@@ -162,13 +162,13 @@ TEST_F(WinHttpXExchange, SendsBackTheCookiesOfEarlierRepliesUnlessCookiesAreOff)
     http.AddVariable("mode", "x");
     for (int i = 0; i < 3; ++i)
         http.Post(server.url("/a"));
-    http.FInternetOptions |= wHttpIo_No_cookies;
+    http.FInternetOptions |= kHttpNoCookies;
     http.Disconnect();
     http.Post(server.url("/a"));
     EXPECT_EQ(cookies, (std::vector<std::string>{"", "session=s1", "session=s2", ""}));
 }
 
-TEST_F(WinHttpXExchange, ReportsDownloadAndUploadProgress) {
+TEST_F(AgentHttpClientExchange, ReportsDownloadAndUploadProgress) {
     std::string reply(300000, 'r');
     std::string received;
     server.server().Post("/big", [&](const httplib::Request& req, httplib::Response& res) {
@@ -178,10 +178,10 @@ TEST_F(WinHttpXExchange, ReportsDownloadAndUploadProgress) {
     server.start();
 
     std::vector<std::pair<std::int64_t, std::int64_t>> downloads, uploads;
-    http.OnDownloadProgress = [&](TWinHttpX&, std::int64_t done, std::int64_t total) {
+    http.OnDownloadProgress = [&](AgentHttpClient&, std::int64_t done, std::int64_t total) {
         downloads.emplace_back(done, total);
     };
-    http.OnUploadProgress = [&](TWinHttpX&, std::int64_t done, std::int64_t total) {
+    http.OnUploadProgress = [&](AgentHttpClient&, std::int64_t done, std::int64_t total) {
         uploads.emplace_back(done, total);
     };
     http.SetUploadBufferSize(1000);
@@ -200,18 +200,18 @@ TEST_F(WinHttpXExchange, ReportsDownloadAndUploadProgress) {
     EXPECT_EQ(downloads.back(), std::make_pair(std::int64_t(reply.size()), std::int64_t(reply.size())));
 }
 
-TEST_F(WinHttpXExchange, AZeroUploadBufferCannotSendABody) {
+TEST_F(AgentHttpClientExchange, AZeroUploadBufferCannotSendABody) {
     http.SetUploadBufferSize(0);
     http.AddVariable("mode", "x");
     EXPECT_EQ(errorOf([&] { http.Post("http://127.0.0.1:9/x"); }), "Invalid HTTP Request: Length is 0");
 }
 
-TEST(WinHttpXCancel, EndsAnExchangeWhileTheServerStalls) {
+TEST(AgentHttpClientCancel, EndsAnExchangeWhileTheServerStalls) {
     std::mutex mutex;
     std::condition_variable released;
     bool release = false;
     LoopbackServer server; // declared after what its handler uses, so it stops first
-    TWinHttpX http;
+    AgentHttpClient http;
     server.server().Post("/stall", [&](const httplib::Request&, httplib::Response& res) {
         std::unique_lock lock(mutex);
         released.wait_for(lock, std::chrono::seconds(30), [&] { return release; });
@@ -240,7 +240,7 @@ TEST(WinHttpXCancel, EndsAnExchangeWhileTheServerStalls) {
     EXPECT_FALSE(http.WorkingStatus);
 }
 
-TEST_F(WinHttpXExchange, TheReceiveTimeoutBoundsASilenceNotASlowReply) {
+TEST_F(AgentHttpClientExchange, TheReceiveTimeoutBoundsASilenceNotASlowReply) {
     server.server().Post("/trickle", [](const httplib::Request&, httplib::Response& res) {
         res.set_chunked_content_provider("text/plain", [](size_t offset, httplib::DataSink& sink) {
             if (offset >= 8) {
@@ -265,7 +265,7 @@ TEST_F(WinHttpXExchange, TheReceiveTimeoutBoundsASilenceNotASlowReply) {
               "Nothing was sent or received for 700 ms - URL:" + server.url("/silent"));
 }
 
-TEST_F(WinHttpXExchange, DecodesCompressedAndAnsiReplies) {
+TEST_F(AgentHttpClientExchange, DecodesCompressedAndAnsiReplies) {
     server.server().Post("/gzip", [](const httplib::Request&, httplib::Response& res) {
         res.set_content(gzipMember("[tessix version]\r\ntessix_ASPX_1.0.0.64\r\n"), "gzip");
     });
@@ -287,7 +287,7 @@ TEST_F(WinHttpXExchange, DecodesCompressedAndAnsiReplies) {
     EXPECT_EQ(http.ResultSl, (std::vector<std::string>{"a", "b"}));
 }
 
-TEST_F(WinHttpXExchange, ATransportFailureNamesTheUrl) {
+TEST_F(AgentHttpClientExchange, ATransportFailureNamesTheUrl) {
     server.start();
     std::string url = server.url("/x");
     server.server().stop();
@@ -298,7 +298,7 @@ TEST_F(WinHttpXExchange, ATransportFailureNamesTheUrl) {
     EXPECT_FALSE(http.connected());
 }
 
-TEST_F(WinHttpXExchange, FollowsRedirectsAndReportsThem) {
+TEST_F(AgentHttpClientExchange, FollowsRedirectsAndReportsThem) {
     server.server().Post(
         "/old", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/new", 302); });
     server.server().Get("/new", [](const httplib::Request&, httplib::Response& res) {
@@ -306,14 +306,14 @@ TEST_F(WinHttpXExchange, FollowsRedirectsAndReportsThem) {
     });
     server.start();
     std::vector<std::string> redirects;
-    http.OnRedirect = [&](TWinHttpX&, const std::string& url) { redirects.push_back(url); };
+    http.OnRedirect = [&](AgentHttpClient&, const std::string& url) { redirects.push_back(url); };
     http.AddVariable("mode", "x");
     http.Post(server.url("/old"));
     EXPECT_EQ(redirects, std::vector<std::string>{"/new"});
     EXPECT_EQ(http.ResultSl, std::vector<std::string>{"moved"});
 }
 
-TEST_F(WinHttpXExchange, AnEndlessOrInflatingReplyStopsAtTheSizeLimit) {
+TEST_F(AgentHttpClientExchange, AnEndlessOrInflatingReplyStopsAtTheSizeLimit) {
     server.server().Post("/endless", [](const httplib::Request&, httplib::Response& res) {
         res.set_chunked_content_provider("text/plain", [](size_t, httplib::DataSink& sink) {
             const std::string block(65536, 'e');
@@ -370,7 +370,7 @@ struct RedirectCase {
     std::string error;                    // the start of the exchange's error, or empty
 };
 
-TEST_F(WinHttpXExchange, ARedirectNeverPostsOrSendsCredentialsToAnotherOrigin) {
+TEST_F(AgentHttpClientExchange, ARedirectNeverPostsOrSendsCredentialsToAnotherOrigin) {
     RecordingServer far;
     int status = 0;
     server.server().Post("/from", [&](const httplib::Request&, httplib::Response& res) {
@@ -401,7 +401,7 @@ TEST_F(WinHttpXExchange, ARedirectNeverPostsOrSendsCredentialsToAnotherOrigin) {
     http.Disconnect(); // the far server stops at once instead of waiting out the kept connection
 }
 
-TEST_F(WinHttpXExchange, ARedirectWithinTheOriginPostsTheBodyAgain) {
+TEST_F(AgentHttpClientExchange, ARedirectWithinTheOriginPostsTheBodyAgain) {
     std::string received;
     server.server().Post(
         "/from", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/to", 307); });
@@ -416,7 +416,7 @@ TEST_F(WinHttpXExchange, ARedirectWithinTheOriginPostsTheBodyAgain) {
     EXPECT_EQ(http.ResultSl, std::vector<std::string>{"here"});
 }
 
-TEST(WinHttpXHttps, ARedirectFromHttpsToHttpIsRefused) {
+TEST(AgentHttpClientHttps, ARedirectFromHttpsToHttpIsRefused) {
     const std::string dir = std::string(TESSIX_FIXTURES_DIR) + "/client/";
     RecordingServer plain;
     LoopbackServer secure(dir + "loopback_cert.pem", dir + "loopback_key.pem");
@@ -425,14 +425,14 @@ TEST(WinHttpXHttps, ARedirectFromHttpsToHttpIsRefused) {
     });
     secure.start();
 
-    TWinHttpX http;
+    AgentHttpClient http;
     http.SetCaCertificateFile(dir + "loopback_cert.pem");
     EXPECT_EQ(errorOf([&] { http.Get(secure.url("/s")); }),
               "A redirect from https to http was refused - URL:" + secure.url("/s"));
     EXPECT_TRUE(plain.requests.empty());
 }
 
-TEST_F(WinHttpXExchange, GoesThroughANamedProxyUnlessBypassed) {
+TEST_F(AgentHttpClientExchange, GoesThroughANamedProxyUnlessBypassed) {
     LoopbackServer proxy;
     std::vector<std::string> proxied;
     proxy.server().Post(".*", [&](const httplib::Request& req, httplib::Response& res) {
@@ -446,7 +446,7 @@ TEST_F(WinHttpXExchange, GoesThroughANamedProxyUnlessBypassed) {
     server.start();
 
     http.AddVariable("mode", "x");
-    http.SetAccessType(HttpAccessType::wHttpAt_NAMED_PROXY);
+    http.SetAccessType(HttpAccessType::NamedProxy);
     http.SetProxyParams({"127.0.0.1", proxy.port(), "", "", ""});
     http.Post("http://agent.invalid/Tessix.aspx");
     EXPECT_EQ(proxied, std::vector<std::string>{"http://agent.invalid/Tessix.aspx"});
@@ -458,7 +458,7 @@ TEST_F(WinHttpXExchange, GoesThroughANamedProxyUnlessBypassed) {
     EXPECT_EQ(proxied.size(), 1u);
 }
 
-TEST(WinHttpXHttps, ChecksTheServerCertificate) {
+TEST(AgentHttpClientHttps, ChecksTheServerCertificate) {
     const std::string dir = std::string(TESSIX_FIXTURES_DIR) + "/client/";
     LoopbackServer server(dir + "loopback_cert.pem", dir + "loopback_key.pem");
     server.server().Post("/s", [](const httplib::Request&, httplib::Response& res) {
@@ -466,7 +466,7 @@ TEST(WinHttpXHttps, ChecksTheServerCertificate) {
     });
     server.start();
 
-    TWinHttpX http;
+    AgentHttpClient http;
     http.AddVariable("mode", "x");
     std::string refused = errorOf([&] { http.Post(server.url("/s")); });
     EXPECT_TRUE(refused.ends_with(" - URL:" + server.url("/s"))) << refused;

@@ -1,4 +1,4 @@
-#include "client/client_dataset.h"
+#include "client/agent_table.h"
 #include "client/client_environment.h"
 #include "client/statement_messages.h"
 #include "protocol/agent_request.h"
@@ -13,27 +13,27 @@
 
 namespace tessix {
 
-void TClientDataSetK::setField(std::string_view name, std::string_view plainValue) {
+void AgentTable::setField(std::string_view name, std::string_view plainValue) {
     setScrambledField(winHttpX.PostVariables(), name, plainValue);
 }
 
-void TClientDataSetK::saveDataPacketWhenDebugging() const {
+void AgentTable::saveDataPacketWhenDebugging() const {
     if (clientEnvironment().debug && table().isOpen())
         diagnosticFiles().writeDataPacket(dataPacketXml(table()));
 }
 
-void TClientDataSetK::loadReplySection(std::string_view sectionName) {
+void AgentTable::loadReplySection(std::string_view sectionName) {
     setAgentUrl(MssqlApplicationUrl);
     LoadReplyTable(m_replyText, sectionName);
     saveDataPacketWhenDebugging();
 }
 
-bool TClientDataSetK::TestHttpConnection() {
+bool AgentTable::TestHttpConnection() {
     setField("mode", "test_http");
     return SendRequest() && contains(m_replyText, "[tessix version]");
 }
 
-bool TClientDataSetK::GetDatabases() {
+bool AgentTable::GetDatabases() {
     setField("mode", "get_databases");
     if (!SendRequest())
         return false;
@@ -41,7 +41,7 @@ bool TClientDataSetK::GetDatabases() {
     return true;
 }
 
-std::vector<std::string> TClientDataSetK::GetDatabasesSl() {
+std::vector<std::string> AgentTable::GetDatabasesSl() {
     std::vector<std::string> names;
     if (!GetDatabases())
         return names;
@@ -57,7 +57,7 @@ std::vector<std::string> TClientDataSetK::GetDatabasesSl() {
     return names;
 }
 
-bool TClientDataSetK::GetDatabaseObjects(std::string& text) {
+bool AgentTable::GetDatabaseObjects(std::string& text) {
     setField("mode", "get_db_objects");
     if (!SendRequest())
         return false;
@@ -65,7 +65,7 @@ bool TClientDataSetK::GetDatabaseObjects(std::string& text) {
     return true;
 }
 
-bool TClientDataSetK::GetDatabaseDDL(std::string& text) {
+bool AgentTable::GetDatabaseDDL(std::string& text) {
     setField("mode", "get_db_schema");
     if (!sendTolerant())
         return false;
@@ -73,7 +73,7 @@ bool TClientDataSetK::GetDatabaseDDL(std::string& text) {
     return true;
 }
 
-bool TClientDataSetK::GetObjectText(std::string_view objectName, std::string& text) {
+bool AgentTable::GetObjectText(std::string_view objectName, std::string& text) {
     setField("mode", "get_object_text");
     setField("object_name", objectName);
     if (!SendRequest())
@@ -82,7 +82,7 @@ bool TClientDataSetK::GetObjectText(std::string_view objectName, std::string& te
     return true;
 }
 
-bool TClientDataSetK::WebApp_ExecSql() {
+bool AgentTable::WebApp_ExecSql() {
     winHttpX.MultipartPost = true;
     setField("mode", "exec_sql");
     setField("sql", MssqlCommandText);
@@ -92,7 +92,7 @@ bool TClientDataSetK::WebApp_ExecSql() {
     return true;
 }
 
-bool TClientDataSetK::WebApp_OpenResultSet() {
+bool AgentTable::WebApp_OpenResultSet() {
     winHttpX.MultipartPost = true;
     setField("mode", "open_sql");
     setField("sql", MssqlCommandText);
@@ -113,7 +113,7 @@ bool TClientDataSetK::WebApp_OpenResultSet() {
     return true;
 }
 
-bool TClientDataSetK::WebApp_ResultSet_SchemaOnly(std::string_view tableName) {
+bool AgentTable::WebApp_ResultSet_SchemaOnly(std::string_view tableName) {
     winHttpX.MultipartPost = true;
     setField("mode", "get_table_schema2");
     setField("table_name", tableName);
@@ -123,7 +123,7 @@ bool TClientDataSetK::WebApp_ResultSet_SchemaOnly(std::string_view tableName) {
     return true;
 }
 
-bool TClientDataSetK::ExecuteChunk(std::string_view sqlChunk) {
+bool AgentTable::ExecuteChunk(std::string_view sqlChunk) {
     setField("mode", "batch_update");
     setField("sql", sqlChunk);
     if (!SendRequest())
@@ -133,8 +133,8 @@ bool TClientDataSetK::ExecuteChunk(std::string_view sqlChunk) {
     return true;
 }
 
-bool TClientDataSetK::CreateForeignKey(std::string_view tableNameFK, std::string_view fieldNameFK,
-                                       std::string_view tableNamePK, std::string_view fieldNamePK) {
+bool AgentTable::CreateForeignKey(std::string_view tableNameFK, std::string_view fieldNameFK,
+                                  std::string_view tableNamePK, std::string_view fieldNamePK) {
     const std::array<std::string_view, 4> names = {tableNameFK, fieldNameFK, tableNamePK, fieldNamePK};
     for (std::string_view name : names)
         if (name.find_first_of("|\r\n") != std::string_view::npos)
@@ -145,7 +145,7 @@ bool TClientDataSetK::CreateForeignKey(std::string_view tableNameFK, std::string
     return SendRequest();
 }
 
-bool TClientDataSetK::SetTablePrimaryKey(std::string_view tableName, std::string_view primaryKey) {
+bool AgentTable::SetTablePrimaryKey(std::string_view tableName, std::string_view primaryKey) {
     setField("mode", "set_table_primarykey");
     setField("tableName", tableName);
     setField("primarykey", primaryKey);

@@ -1,4 +1,4 @@
-#include "client/client_dataset.h"
+#include "client/agent_table.h"
 #include "protocol/agent_request.h"
 #include "table/sql_text.h"
 #include "util/error.h"
@@ -6,7 +6,7 @@
 
 namespace tessix {
 
-void TClientDataSetK::SetMssqlPrimaryKey(std::string_view keyText) {
+void AgentTable::SetMssqlPrimaryKey(std::string_view keyText) {
     fMssqlPrimaryKey = keyText;
     MssqlPrimaryKeyAr.clear();
     for (std::string_view name : splitView(keyText, ","))
@@ -14,13 +14,13 @@ void TClientDataSetK::SetMssqlPrimaryKey(std::string_view keyText) {
             MssqlPrimaryKeyAr.push_back(trim(name));
 }
 
-void TClientDataSetK::SetMssqlTableNameForUpdate(std::string_view name) {
+void AgentTable::SetMssqlTableNameForUpdate(std::string_view name) {
     fMssqlTableNameForUpdate = "[" + replaceAll(replaceAll(trim(name), "[", ""), "]", "") + "]";
     if (MssqlCommandText.empty())
         MssqlCommandText = "select * from " + fMssqlTableNameForUpdate + " where 1=2";
 }
 
-EditTarget TClientDataSetK::editTarget() const {
+EditTarget AgentTable::editTarget() const {
     EditTarget target;
     target.tableName = replaceAll(replaceAll(fMssqlTableNameForUpdate, "[", ""), "]", "");
     target.primaryKey = MssqlPrimaryKeyAr;
@@ -31,16 +31,16 @@ EditTarget TClientDataSetK::editTarget() const {
     return target;
 }
 
-std::string TClientDataSetK::GetMssqlFieldValue(std::size_t columnIndex) const {
+std::string AgentTable::GetMssqlFieldValue(std::size_t columnIndex) const {
     return sqlLiteral(table().columns().at(columnIndex), editor().currentValues().at(columnIndex),
                       editTarget().dialect);
 }
 
-std::string TClientDataSetK::GetPrimaryKeyValue(const std::vector<std::string>& keyNames) const {
+std::string AgentTable::GetPrimaryKeyValue(const std::vector<std::string>& keyNames) const {
     return keyValueText(table().columns(), editor().currentValues(), keyNames);
 }
 
-void TClientDataSetK::DoBeforeEdit() {
+void AgentTable::DoBeforeEdit() {
     if (!initialized())
         return;
     if (fMssqlPrimaryKey.empty())
@@ -48,7 +48,7 @@ void TClientDataSetK::DoBeforeEdit() {
     _primaryKeyEditing = GetPrimaryKeyValue(MssqlPrimaryKeyAr);
 }
 
-void TClientDataSetK::DoBeforePost() {
+void AgentTable::DoBeforePost() {
     // A new row has no key to keep; only an edit of an existing row is checked.
     if (!initialized() || editor().state() != TableEditor::State::Edit)
         return;
@@ -57,11 +57,11 @@ void TClientDataSetK::DoBeforePost() {
     _primaryKeyEditing.clear();
 }
 
-void TClientDataSetK::AnalyzeRowState() {
+void AgentTable::AnalyzeRowState() {
     _deltaRowStateAr = _deltaCds ? _deltaCds->rowStates : std::vector<std::string>();
 }
 
-void TClientDataSetK::MssqlApplyDeltaUpdates(TFormApplyUpdates& dialog) {
+void AgentTable::MssqlApplyDeltaUpdates(UpdateDialog& dialog) {
     UpdateSql.clear();
     mssqlApplyResult = false;
     if (fMssqlPrimaryKey.empty())
@@ -91,43 +91,43 @@ void TClientDataSetK::MssqlApplyDeltaUpdates(TFormApplyUpdates& dialog) {
         editor().mergeChangeLog();
 }
 
-std::string TClientDataSetK::GenerateUpdateStatement_CurrentRecord() const {
+std::string AgentTable::GenerateUpdateStatement_CurrentRecord() const {
     return updateStatementOfRow(editTarget(), table().columns(), editor().currentValues());
 }
 
 std::string
-TClientDataSetK::GenerateInsertInto_CurrentRecord(const std::vector<std::size_t>& columnIndices) const {
+AgentTable::GenerateInsertInto_CurrentRecord(const std::vector<std::size_t>& columnIndices) const {
     return selectOfRow(table().columns(), editor().currentValues(), columnIndices, editTarget().dialect);
 }
 
-std::vector<std::string> TClientDataSetK::GenerateUpdateSl_FromDataSet() const {
+std::vector<std::string> AgentTable::GenerateUpdateSl_FromDataSet() const {
     return updateScriptOfTable(editTarget(), table());
 }
 
-std::vector<std::string> TClientDataSetK::GenerateInsertIntoSl_FromDataSet() const {
+std::vector<std::string> AgentTable::GenerateInsertIntoSl_FromDataSet() const {
     return insertScriptOfTable(editTarget(), table());
 }
 
-void TClientDataSetK::GenerateAndPreview_UpdateStatementsFromDataset(TFormApplyUpdates& dialog) {
+void AgentTable::GenerateAndPreview_UpdateStatementsFromDataset(UpdateDialog& dialog) {
     mssqlApplyResult = false;
     UpdateSql = GenerateUpdateSl_FromDataSet();
     showUpdateDialog(dialog, {}, true);
 }
 
-void TClientDataSetK::GenerateAndPreview_InsertStatementsFromDataset(TFormApplyUpdates& dialog) {
+void AgentTable::GenerateAndPreview_InsertStatementsFromDataset(UpdateDialog& dialog) {
     mssqlApplyResult = false;
     UpdateSql = GenerateInsertIntoSl_FromDataSet();
     showUpdateDialog(dialog, {}, true);
 }
 
-void TClientDataSetK::PrepareUpdateDialog(std::string_view script, std::string_view note, bool editable,
-                                          TFormApplyUpdates& dialog) {
+void AgentTable::PrepareUpdateDialog(std::string_view script, std::string_view note, bool editable,
+                                     UpdateDialog& dialog) {
     mssqlApplyResult = false;
     UpdateSql = splitLines(script);
     showUpdateDialog(dialog, std::string(note), editable);
 }
 
-void TClientDataSetK::showUpdateDialog(TFormApplyUpdates& dialog, std::string note, bool editable) {
+void AgentTable::showUpdateDialog(UpdateDialog& dialog, std::string note, bool editable) {
     UpdateDialogContent content;
     content.script = join(UpdateSql, kCrLf);
     content.note = std::move(note);

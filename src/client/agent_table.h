@@ -1,9 +1,9 @@
 #pragma once
 
-#include "client/cds_mode.h"
+#include "client/agent_http_client.h"
 #include "client/diagnostic_files.h"
+#include "client/request_operation.h"
 #include "client/update_dialog.h"
-#include "client/win_http_x.h"
 #include "table/client_table.h"
 #include "table/edit_statements.h"
 
@@ -14,7 +14,7 @@
 
 namespace tessix {
 
-enum class TConnectionMethod { CM_CONNECTION_STRING };
+enum class ConnectionMethod { CM_CONNECTION_STRING };
 
 // The agent's account of a project hosted by the local agent host.
 inline constexpr std::string_view kLocalAgentUserName = "tessix_user1";
@@ -24,10 +24,10 @@ inline constexpr std::string_view kLocalAgentUserName = "tessix_user1";
 // itself meets are shown through the reporter, recorded in ExceptionMessageL2, and make the operation return
 // false; errors after a good exchange (a reply that does not load) are thrown. One thread at a time, except
 // Cancel, which any thread may call.
-class TClientDataSetK : public ClientTable {
+class AgentTable : public ClientTable {
 public:
-    explicit TClientDataSetK(Reporter& reporter);
-    ~TClientDataSetK();
+    explicit AgentTable(Reporter& reporter);
+    ~AgentTable();
 
     // Unique among the program's client objects; enters the registry of destroyed ids with the object.
     const int InstanceId;
@@ -39,20 +39,20 @@ public:
     std::string TessixPassword; // in clear
     std::string MssqlConnectionString;
     std::string MssqlDatabaseName;
-    TConnectionMethod fMssqlConnectionMethod = TConnectionMethod::CM_CONNECTION_STRING;
+    ConnectionMethod fMssqlConnectionMethod = ConnectionMethod::CM_CONNECTION_STRING;
     std::string MssqlCommandText;
     std::string SettingsFolder;   // folder of the diagnostic files
     std::string TessixInstanceId; // the running copy's session id, prefix of per-copy files
 
     // Copies the connection settings (and folder and session id) of another object.
-    void GetSettingsFrom(const TClientDataSetK& sourceCds);
+    void GetSettingsFrom(const AgentTable& sourceCds);
     // There is one connection method; any id selects it.
     void SetConnectionMethodId(int id);
     int GetConnectionMethodId() const { return 1; }
     // The lower-cased "data source=" value of the connection string, up to its ";", trimmed.
     std::string ServerNameFromConnectionString() const;
 
-    TWinHttpX winHttpX;
+    AgentHttpClient winHttpX;
 
     // --- outcome of the last operation ---
     std::string ExceptionMessage;   // an error that escaped the operation (set by the worker)
@@ -62,10 +62,10 @@ public:
     const std::string& ThreadResultStr() const { return m_replyText; }
 
     // --- worker state ---
-    TCdsMode CdsMode = CDS_OpenResultSet;
+    RequestOperation CdsMode = RequestOperation::OpenResultSet;
     std::atomic<bool> ThreadRunning{false};
     bool CdsThread = false; // a worker has been started on this object
-    TCdsCallBack2 OnCancel;
+    RequestCallback OnCancel;
     int TaskId = 0;
     bool WorkingXX2 = false;
     std::string ThreadParam_ObjectName;
@@ -114,15 +114,15 @@ public:
     bool SetCassiniUrlAndAccount();
 
     // --- edits to SQL ---
-    std::string fMssqlPrimaryKey;               // key columns separated by ","
-    std::vector<std::string> MssqlPrimaryKeyAr; // the same, trimmed
-    std::string fMssqlTableNameForUpdate;       // "[" + name + "]"
-    bool MssqlInsertPrimaryKey = true;          // generated inserts write the key columns
-    bool EnableIdentityInsert = false;          // the change script starts with the identity-insert line
-    std::vector<std::string> UpdateSql;         // the script last put into the dialog
-    bool mssqlApplyResult = false;              // "Execute" was pressed in the last dialog
-    std::vector<std::string> _deltaRowStateAr;  // row states of the delta being scripted
-    TCdsCallBack1 Callback_PrepareUpdates;      // (rows taken, 0) every 100 delta rows
+    std::string fMssqlPrimaryKey;                // key columns separated by ","
+    std::vector<std::string> MssqlPrimaryKeyAr;  // the same, trimmed
+    std::string fMssqlTableNameForUpdate;        // "[" + name + "]"
+    bool MssqlInsertPrimaryKey = true;           // generated inserts write the key columns
+    bool EnableIdentityInsert = false;           // the change script starts with the identity-insert line
+    std::vector<std::string> UpdateSql;          // the script last put into the dialog
+    bool mssqlApplyResult = false;               // "Execute" was pressed in the last dialog
+    std::vector<std::string> _deltaRowStateAr;   // row states of the delta being scripted
+    RowProgressCallback Callback_PrepareUpdates; // (rows taken, 0) every 100 delta rows
 
     // Stores the key (column names separated by ",").
     void SetMssqlPrimaryKey(std::string_view keyText);
@@ -142,7 +142,7 @@ public:
     // "Execute" went through, merges the change log. Throws Error "Cannot update changes because table
     // primary key has not been defined", "Cannot proceed to apply updates. mssql table not defined", "Delta
     // is empty." and the scripting errors, leaving the change log as it was.
-    void MssqlApplyDeltaUpdates(TFormApplyUpdates& dialog);
+    void MssqlApplyDeltaUpdates(UpdateDialog& dialog);
     // Fills _deltaRowStateAr from the delta being scripted.
     void AnalyzeRowState();
     std::string GenerateUpdateStatement_CurrentRecord() const;
@@ -150,11 +150,11 @@ public:
     std::vector<std::string> GenerateUpdateSl_FromDataSet() const;
     std::vector<std::string> GenerateInsertIntoSl_FromDataSet() const;
     // Shows the statements of GenerateUpdateSl_FromDataSet / GenerateInsertIntoSl_FromDataSet in the dialog.
-    void GenerateAndPreview_UpdateStatementsFromDataset(TFormApplyUpdates& dialog);
-    void GenerateAndPreview_InsertStatementsFromDataset(TFormApplyUpdates& dialog);
+    void GenerateAndPreview_UpdateStatementsFromDataset(UpdateDialog& dialog);
+    void GenerateAndPreview_InsertStatementsFromDataset(UpdateDialog& dialog);
     // Shows any script in the dialog, with a note (may be empty), read-only unless editable.
     void PrepareUpdateDialog(std::string_view script, std::string_view note, bool editable,
-                             TFormApplyUpdates& dialog);
+                             UpdateDialog& dialog);
     // Set by the dialog's "Execute": whether every chunk went through.
     void setLastApplySucceeded(bool succeeded) { m_lastApplySucceeded = succeeded; }
     // What statements address and how rows are identified, from the settings above.
@@ -176,7 +176,7 @@ private:
     void loadReplySection(std::string_view sectionName);
     void saveDataPacketWhenDebugging() const;
 
-    void showUpdateDialog(TFormApplyUpdates& dialog, std::string note, bool editable);
+    void showUpdateDialog(UpdateDialog& dialog, std::string note, bool editable);
 
     std::string m_replyText;
     std::string _primaryKeyEditing;

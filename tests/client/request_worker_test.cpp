@@ -1,8 +1,8 @@
+#include "client/agent_table.h"
 #include "client/canned_agent.h"
-#include "client/client_dataset.h"
 #include "client/instance_registry.h"
 #include "client/loopback_server.h"
-#include "client/thread_cds.h"
+#include "client/request_worker.h"
 #include "client/wait_until.h"
 #include "util/reporter.h"
 #include "util/temp_folder.h"
@@ -21,8 +21,8 @@ const std::string kOneRowTable =
 
 class Worker : public ::testing::Test {
 protected:
-    std::shared_ptr<TClientDataSetK> newClient(const std::string& url) {
-        auto cds = std::make_shared<TClientDataSetK>(reporter);
+    std::shared_ptr<AgentTable> newClient(const std::string& url) {
+        auto cds = std::make_shared<AgentTable>(reporter);
         cds->MssqlApplicationUrl = url;
         cds->SettingsFolder = folder.path().string();
         return cds;
@@ -37,10 +37,10 @@ TEST_F(Worker, RunsTheOperationThenTheFinishCallbackThenLetsGo) {
     agent.reply({CannedAgent::goodReply(kOneRowTable)});
     auto cds = newClient(agent.url());
     cds->MssqlCommandText = "select 42 as n";
-    std::weak_ptr<TClientDataSetK> watch = cds;
+    std::weak_ptr<AgentTable> watch = cds;
     std::atomic<int> finished{0};
     bool hadTable = false;
-    TThreadCds::Create(cds, CDS_OpenResultSet, [&](TClientDataSetK& done) {
+    RequestWorker::Create(cds, RequestOperation::OpenResultSet, [&](AgentTable& done) {
         hadTable = done.HasResultSet && done.table().rowCount() == 1 && done.ExceptionMessage.empty();
         ++finished;
     });
@@ -68,11 +68,11 @@ TEST_F(Worker, ACancelSuppressesTheFinishCallbackAndTheWorkerFreesTheTable) {
 
     auto cds = newClient(server.url("/Tessix.aspx"));
     cds->MssqlCommandText = "select 42 as n";
-    std::weak_ptr<TClientDataSetK> watch = cds;
+    std::weak_ptr<AgentTable> watch = cds;
     std::atomic<int> finished{0}, cancelled{0};
-    TThreadCds::Create(
-        cds, CDS_OpenResultSet, [&](TClientDataSetK&) { ++finished; },
-        [&](TClientDataSetK&) { ++cancelled; });
+    RequestWorker::Create(
+        cds, RequestOperation::OpenResultSet, [&](AgentTable&) { ++finished; },
+        [&](AgentTable&) { ++cancelled; });
     ASSERT_TRUE(waitUntil([&] {
         std::lock_guard lock(mutex);
         return arrived;
@@ -108,12 +108,12 @@ TEST_F(Worker, TwoWorkersAreInFlightAtOnce) {
     server.start();
 
     std::atomic<int> good{0};
-    std::vector<std::weak_ptr<TClientDataSetK>> watches;
+    std::vector<std::weak_ptr<AgentTable>> watches;
     for (int i = 0; i < 2; ++i) {
         auto cds = newClient(server.url("/Tessix.aspx"));
         cds->MssqlCommandText = "select 42 as n";
         watches.push_back(cds);
-        TThreadCds::Create(cds, CDS_OpenResultSet, [&](TClientDataSetK& done) {
+        RequestWorker::Create(cds, RequestOperation::OpenResultSet, [&](AgentTable& done) {
             if (done.ExceptionMessageL2.empty() && done.HasResultSet)
                 ++good;
         });
@@ -126,17 +126,17 @@ TEST_F(Worker, ErrorsThatEscapeTheOperationReachTheFinishCallback) {
     CannedAgent agent;
     agent.reply({CannedAgent::goodReply(
         "[table1]\r\n<table><tr bgcolor=aaaaff><td>AutoRowId:int<td>x:bogus</table>")});
-    const std::pair<int, std::string> cases[] = {
-        {CDS_OpenResultSet, "Unknown field type \"bogus\" in function StringToDataType"},
-        {CDS_BackupTable, "Backup operations are not available in this version (CDS_BackupTable)"},
-        {42, "Unknown mode"},
+    const std::pair<RequestOperation, std::string> cases[] = {
+        {RequestOperation::OpenResultSet, "Unknown field type \"bogus\" in function StringToDataType"},
+        {RequestOperation::BackupTable, "Backup operations are not available in this version (BackupTable)"},
+        {RequestOperation(42), "Unknown mode"},
     };
     for (const auto& [mode, message] : cases) {
         auto cds = newClient(agent.url());
         cds->MssqlCommandText = "select 1";
         std::string seen;
         std::atomic<bool> done{false};
-        TThreadCds::Create(cds, TCdsMode(mode), [&](TClientDataSetK& finished) {
+        RequestWorker::Create(cds, mode, [&](AgentTable& finished) {
             seen = finished.ExceptionMessage;
             done = true;
         });

@@ -1,6 +1,6 @@
-#include "client/thread_cds.h"
+#include "client/request_worker.h"
 
-#include "client/client_dataset.h"
+#include "client/agent_table.h"
 #include "client/dispatcher.h"
 #include "util/error.h"
 #include "util/reporter.h"
@@ -12,60 +12,61 @@ namespace tessix {
 
 namespace {
 
-void nameThisThread(TCdsMode mode) {
-    std::string name = "cds." + cdsModeName(mode);
+void nameThisThread(RequestOperation mode) {
+    std::string name = "req." + requestOperationName(mode);
     name.resize(std::min<size_t>(name.size(), 15)); // the system keeps 15 characters
     pthread_setname_np(pthread_self(), name.c_str());
 }
 
 } // namespace
 
-void runCdsOperation(TClientDataSetK& cds, TCdsMode mode) {
+void runRequestOperation(AgentTable& cds, RequestOperation mode) {
     std::string ignoredText;
     switch (mode) {
-    case CDS_OpenResultSet:
+    case RequestOperation::OpenResultSet:
         cds.WebApp_OpenResultSet();
         return;
-    case CDS_ExecSql:
+    case RequestOperation::ExecSql:
         cds.WebApp_ExecSql();
         return;
-    case CDS_GetDatabaseDDL:
+    case RequestOperation::GetDatabaseDDL:
         cds.GetDatabaseDDL(ignoredText);
         return;
-    case CDS_GetDatabaseObjects:
+    case RequestOperation::GetDatabaseObjects:
         cds.GetDatabaseObjects(ignoredText);
         return;
-    case CDS_GetObjectText:
+    case RequestOperation::GetObjectText:
         cds.GetObjectText(cds.ThreadParam_ObjectName, ignoredText);
         return;
-    case CDS_GetTableSchema:
+    case RequestOperation::GetTableSchema:
         cds.WebApp_ResultSet_SchemaOnly(cds.ThreadParam_TableName);
         return;
-    case CDS_GetDatabaseBackupFiles:
-    case CDS_BackupDatabase:
-    case CDS_GetMaxValues:
-    case CDS_BackupTable:
-    case CDS_GetBackupProgress:
-        throw Error("Backup operations are not available in this version (" + cdsModeName(mode) + ")");
+    case RequestOperation::GetDatabaseBackupFiles:
+    case RequestOperation::BackupDatabase:
+    case RequestOperation::GetMaxValues:
+    case RequestOperation::BackupTable:
+    case RequestOperation::GetBackupProgress:
+        throw Error("Backup operations are not available in this version (" + requestOperationName(mode) +
+                    ")");
     }
     throw Error("Unknown mode");
 }
 
-void TThreadCds::Create(std::shared_ptr<TClientDataSetK> Acds, TCdsMode Amode, TCdsCallBack2 AOnFinish,
-                        TCdsCallBack2 AOnCancel) {
+void RequestWorker::Create(std::shared_ptr<AgentTable> Acds, RequestOperation Amode,
+                           RequestCallback AOnFinish, RequestCallback AOnCancel) {
     Acds->ActionCanceled = false;
     Acds->ThreadRunning = true;
     Acds->CdsMode = Amode;
     Acds->CdsThread = true;
     Acds->OnCancel = std::move(AOnCancel);
-    std::thread(&TThreadCds::run, std::move(Acds), Amode, std::move(AOnFinish)).detach();
+    std::thread(&RequestWorker::run, std::move(Acds), Amode, std::move(AOnFinish)).detach();
 }
 
-void TThreadCds::run(std::shared_ptr<TClientDataSetK> cds, TCdsMode mode, TCdsCallBack2 onFinish) {
+void RequestWorker::run(std::shared_ptr<AgentTable> cds, RequestOperation mode, RequestCallback onFinish) {
     nameThisThread(mode);
     cds->ExceptionMessage.clear();
     try {
-        runCdsOperation(*cds, mode);
+        runRequestOperation(*cds, mode);
     } catch (const std::exception& error) {
         cds->ExceptionMessage = error.what();
     }

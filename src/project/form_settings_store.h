@@ -19,12 +19,12 @@ enum class SaveChangesAnswer { Yes, No, Cancel };
 // Saves and restores chosen control properties of a form ("component.property" entries) in a settings
 // file: one section per entry, values escaped. Used for the application settings and the project's own
 // "settings.ini".
-class TOrvanProject {
+class FormSettingsStore {
 public:
-    using Event = std::function<void(TOrvanProject&)>;
+    using Event = std::function<void(FormSettingsStore&)>;
 
-    TOrvanProject(PropertyHost& owner, Reporter& reporter);
-    ~TOrvanProject();
+    FormSettingsStore(PropertyHost& owner, Reporter& reporter);
+    ~FormSettingsStore();
 
     // The extension of store files; a missing leading "." is added.
     void setProjectExtension(const std::string& extension);

@@ -1,4 +1,4 @@
-#include "client/win_http_x.h"
+#include "client/agent_http_client.h"
 
 #include "util/strings.h"
 
@@ -40,7 +40,7 @@ struct WorkingGuard {
 
 // 307 and 308 repeat the request as it was; the other redirects continue with a GET, as browsers do.
 HttpRequestMethod methodAfterRedirect(int status, HttpRequestMethod method) {
-    return status == 307 || status == 308 ? method : HttpRequestMethod::HTTPrm_Get;
+    return status == 307 || status == 308 ? method : HttpRequestMethod::Get;
 }
 
 std::string durationText(std::chrono::milliseconds duration) {
@@ -48,14 +48,14 @@ std::string durationText(std::chrono::milliseconds duration) {
     return count % 1000 == 0 ? std::to_string(count / 1000) + " s" : std::to_string(count) + " ms";
 }
 
-std::int64_t contentLengthOf(const TWinHTTPResponseHeader& header) {
+std::int64_t contentLengthOf(const HttpResponseHeader& header) {
     return parseInt(header.value("Content-Length")).value_or(0);
 }
 
 } // namespace
 
 // What the library's callbacks need during one exchange.
-struct TWinHttpX::Transfer {
+struct AgentHttpClient::Transfer {
     std::string body;
     size_t uploaded = 0;
     size_t pieceSize = 0;
@@ -69,36 +69,36 @@ struct TWinHttpX::Transfer {
     std::exception_ptr callbackFailure; // an event handler's exception, raised again after the exchange
 };
 
-TWinHttpX::TWinHttpX() {
+AgentHttpClient::AgentHttpClient() {
     m_requestHeader.set("User-Agent", kTessixUserAgent);
 }
 
-TWinHttpX::~TWinHttpX() {
+AgentHttpClient::~AgentHttpClient() {
     Disconnect();
 }
 
-void TWinHttpX::Post(std::string_view aUrl) {
+void AgentHttpClient::Post(std::string_view aUrl) {
     SetUrl(aUrl);
-    FRequestMethod = HttpRequestMethod::HTTPrm_Post;
-    runExchange(HttpRequestMethod::HTTPrm_Post);
+    FRequestMethod = HttpRequestMethod::Post;
+    runExchange(HttpRequestMethod::Post);
 }
 
-void TWinHttpX::Get(std::string_view aUrl) {
+void AgentHttpClient::Get(std::string_view aUrl) {
     SetUrl(aUrl);
-    FRequestMethod = HttpRequestMethod::HTTPrm_Get;
-    runExchange(HttpRequestMethod::HTTPrm_Get);
+    FRequestMethod = HttpRequestMethod::Get;
+    runExchange(HttpRequestMethod::Get);
 }
 
-void TWinHttpX::ExecuteUrl(std::string_view aUrl) {
+void AgentHttpClient::ExecuteUrl(std::string_view aUrl) {
     SetUrl(aUrl);
-    runExchange(MultipartPost ? HttpRequestMethod::HTTPrm_Post : FRequestMethod);
+    runExchange(MultipartPost ? HttpRequestMethod::Post : FRequestMethod);
 }
 
-std::string TWinHttpX::ResponseText() const {
+std::string AgentHttpClient::ResponseText() const {
     return join(ResultSl, kCrLf);
 }
 
-void TWinHttpX::SetUrl(std::string_view url) {
+void AgentHttpClient::SetUrl(std::string_view url) {
     if (url == m_url)
         return;
     if (url.empty()) {
@@ -113,69 +113,69 @@ void TWinHttpX::SetUrl(std::string_view url) {
     m_urlParts = std::move(parts);
 }
 
-void TWinHttpX::SetTimeout(int /*value*/) {
+void AgentHttpClient::SetTimeout(int /*value*/) {
     FConnectTimeout = 0;
     FSendTimeout = 0;
     FReceiveTimeout = 0;
 }
 
-void TWinHttpX::SetUploadBufferSize(int bytes) {
+void AgentHttpClient::SetUploadBufferSize(int bytes) {
     if (bytes >= 0)
         m_uploadBufferSize = bytes;
 }
 
-void TWinHttpX::SetAccessType(HttpAccessType accessType) {
+void AgentHttpClient::SetAccessType(HttpAccessType accessType) {
     dropConnectionIf(accessType != m_accessType);
     m_accessType = accessType;
 }
 
-void TWinHttpX::SetProxyParams(const TWinHTTPClientProxyParams& params) {
+void AgentHttpClient::SetProxyParams(const ProxySettings& params) {
     dropConnectionIf(!(params == m_proxyParams));
     m_proxyParams = params;
 }
 
-void TWinHttpX::SetUserName(std::string_view userName) {
+void AgentHttpClient::SetUserName(std::string_view userName) {
     dropConnectionIf(userName != m_userName);
     m_userName = userName;
 }
 
-void TWinHttpX::SetPassword(std::string_view password) {
+void AgentHttpClient::SetPassword(std::string_view password) {
     dropConnectionIf(password != m_password);
     m_password = password;
 }
 
-void TWinHttpX::SetRequestHeader(std::string_view name, std::string_view value) {
+void AgentHttpClient::SetRequestHeader(std::string_view name, std::string_view value) {
     dropConnectionIf(equalsIgnoreCase(name, "User-Agent") && value != m_requestHeader.value(name));
     m_requestHeader.set(name, value);
 }
 
-void TWinHttpX::SetCaCertificateFile(std::string_view path) {
+void AgentHttpClient::SetCaCertificateFile(std::string_view path) {
     dropConnectionIf(path != m_caCertificateFile);
     m_caCertificateFile = path;
 }
 
-void TWinHttpX::Connect() {
+void AgentHttpClient::Connect() {
     if (m_handle)
         return;
     initialiseLibraryOnce();
     m_handle = curl_easy_init();
     if (!m_handle)
-        throw EWinHttpClientException("Out of memory - URL:" + m_url);
+        throw AgentHttpError("Out of memory - URL:" + m_url);
 }
 
-void TWinHttpX::Disconnect() {
+void AgentHttpClient::Disconnect() {
     if (!m_handle)
         return;
     curl_easy_cleanup(asCurl(m_handle));
     m_handle = nullptr;
 }
 
-void TWinHttpX::dropConnectionIf(bool changed) {
+void AgentHttpClient::dropConnectionIf(bool changed) {
     if (changed)
         Disconnect();
 }
 
-void TWinHttpX::clearReply() {
+void AgentHttpClient::clearReply() {
     ResponseStream.clear();
     ResultSl.clear();
     aResponseContentHeader.clear();
@@ -183,24 +183,24 @@ void TWinHttpX::clearReply() {
     errorMessage.clear();
 }
 
-void TWinHttpX::runExchange(HttpRequestMethod method) {
+void AgentHttpClient::runExchange(HttpRequestMethod method) {
     if (m_url.empty())
-        throw EWinHttpClientException("Empty URL");
+        throw AgentHttpError("Empty URL");
     WorkingGuard working(WorkingStatus);
     clearReply();
-    if (MultipartPost && method != HttpRequestMethod::HTTPrm_Post)
-        throw EWinHttpClientException("RequestMethod must be POST in MultipartPost");
+    if (MultipartPost && method != HttpRequestMethod::Post)
+        throw AgentHttpError("RequestMethod must be POST in MultipartPost");
 
     Transfer transfer;
-    if (method == HttpRequestMethod::HTTPrm_Post) {
+    if (method == HttpRequestMethod::Post) {
         transfer.body = MultipartPost ? multipartBody(m_fields) : urlEncodedBody(m_fields);
         m_requestHeader.set("Content-Type", MultipartPost ? kMultipartContentType : kUrlEncodedContentType);
         if (transfer.body.size() > size_t(m_uploadBufferSize) && m_uploadBufferSize == 0)
-            throw EWinHttpClientException("Invalid HTTP Request: Length is 0");
+            throw AgentHttpError("Invalid HTTP Request: Length is 0");
     }
 
     Connect();
-    const bool followRedirects = !(FInternetOptions & wHttpIo_No_auto_redirect);
+    const bool followRedirects = !(FInternetOptions & kHttpNoAutoRedirect);
     std::string url = m_url;
     for (long redirects = 0;; ++redirects) {
         performHop(transfer, method, url);
@@ -228,7 +228,7 @@ void TWinHttpX::runExchange(HttpRequestMethod method) {
     decodeReply();
 }
 
-void TWinHttpX::performHop(Transfer& transfer, HttpRequestMethod method, const std::string& url) {
+void AgentHttpClient::performHop(Transfer& transfer, HttpRequestMethod method, const std::string& url) {
     curl_easy_reset(asCurl(m_handle)); // options only: the open connection stays for reuse
     configure(transfer, method, url);
     HeaderList headers;
@@ -257,7 +257,7 @@ void TWinHttpX::performHop(Transfer& transfer, HttpRequestMethod method, const s
         failExchange(transfer.errorText[0] ? transfer.errorText : curl_easy_strerror(code));
 }
 
-std::string TWinHttpX::redirectTarget() const {
+std::string AgentHttpClient::redirectTarget() const {
     const int status = aResponseContentHeader.statusCode();
     if (status < 300 || status >= 400)
         return {};
@@ -266,32 +266,32 @@ std::string TWinHttpX::redirectTarget() const {
     return target ? target : "";
 }
 
-void TWinHttpX::checkRedirect(const HttpUrl& from, const HttpUrl& to, HttpRequestMethod method) {
+void AgentHttpClient::checkRedirect(const HttpUrl& from, const HttpUrl& to, HttpRequestMethod method) {
     if (from.scheme == "https" && to.scheme == "http")
         failExchange("A redirect from https to http was refused");
     // The body carries the account: it goes to the origin it was written for, or nowhere.
-    if (method == HttpRequestMethod::HTTPrm_Post && !to.sameEndpoint(m_urlParts))
+    if (method == HttpRequestMethod::Post && !to.sameEndpoint(m_urlParts))
         failExchange("A redirect that posts the request again to another address was refused");
 }
 
-void TWinHttpX::configure(Transfer& transfer, HttpRequestMethod method, const std::string& url) {
+void AgentHttpClient::configure(Transfer& transfer, HttpRequestMethod method, const std::string& url) {
     CURL* curl = asCurl(m_handle);
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, transfer.errorText);
     curl_easy_setopt(curl, CURLOPT_HTTP_VERSION,
-                     FProtocolVersion == HttpProtocolVersion::HTTPpv_1_0 ? CURL_HTTP_VERSION_1_0
-                                                                         : CURL_HTTP_VERSION_1_1);
+                     FProtocolVersion == HttpProtocolVersion::Http1_0 ? CURL_HTTP_VERSION_1_0
+                                                                      : CURL_HTTP_VERSION_1_1);
 
-    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &TWinHttpX::onHeader);
+    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &AgentHttpClient::onHeader);
     curl_easy_setopt(curl, CURLOPT_HEADERDATA, this);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &TWinHttpX::onBody);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &AgentHttpClient::onBody);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, this);
     // The progress callback runs at least once a second even while the server is silent, so a cancel is
     // seen between blocks and during a stall.
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &TWinHttpX::onProgress);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &AgentHttpClient::onProgress);
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
 
     if (FConnectTimeout > 0)
@@ -302,11 +302,11 @@ void TWinHttpX::configure(Transfer& transfer, HttpRequestMethod method, const st
     transfer.lastProgress = std::chrono::steady_clock::now();
     transfer.bytesMoved = 0;
 
-    if (!(FInternetOptions & wHttpIo_Keep_connection))
+    if (!(FInternetOptions & kHttpKeepConnection))
         curl_easy_setopt(curl, CURLOPT_FORBID_REUSE, 1L);
     // An empty cookie line starts the cookie engine and adds nothing. An empty cookie file would do the
     // same, but the library keeps that file name in a list that curl_easy_reset drops without freeing.
-    if (!(FInternetOptions & wHttpIo_No_cookies))
+    if (!(FInternetOptions & kHttpNoCookies))
         curl_easy_setopt(curl, CURLOPT_COOKIELIST, "");
 
     if (!m_caCertificateFile.empty())
@@ -318,12 +318,12 @@ void TWinHttpX::configure(Transfer& transfer, HttpRequestMethod method, const st
     }
 
     switch (m_accessType) {
-    case HttpAccessType::wHttpAt_NO_PROXY:
+    case HttpAccessType::NoProxy:
         curl_easy_setopt(curl, CURLOPT_PROXY, ""); // also ignores the proxy variables of the environment
         break;
-    case HttpAccessType::wHttpAt_DEFAULT_PROXY:
+    case HttpAccessType::DefaultProxy:
         break; // the library follows http_proxy, https_proxy and no_proxy
-    case HttpAccessType::wHttpAt_NAMED_PROXY: {
+    case HttpAccessType::NamedProxy: {
         std::string proxy = m_proxyParams.ProxyServer;
         if (m_proxyParams.ProxyPort > 0)
             proxy += ":" + std::to_string(m_proxyParams.ProxyPort);
@@ -338,7 +338,7 @@ void TWinHttpX::configure(Transfer& transfer, HttpRequestMethod method, const st
     }
     }
 
-    if (method == HttpRequestMethod::HTTPrm_Get) {
+    if (method == HttpRequestMethod::Get) {
         curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
         return;
     }
@@ -354,29 +354,29 @@ void TWinHttpX::configure(Transfer& transfer, HttpRequestMethod method, const st
     curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(transfer.body.size()));
     curl_easy_setopt(curl, CURLOPT_UPLOAD_BUFFERSIZE,
                      long(std::min(transfer.pieceSize, kMaxLibraryUploadBuffer)));
-    curl_easy_setopt(curl, CURLOPT_READFUNCTION, &TWinHttpX::onUpload);
+    curl_easy_setopt(curl, CURLOPT_READFUNCTION, &AgentHttpClient::onUpload);
     curl_easy_setopt(curl, CURLOPT_READDATA, this);
-    curl_easy_setopt(curl, CURLOPT_SEEKFUNCTION, &TWinHttpX::onSeekUpload);
+    curl_easy_setopt(curl, CURLOPT_SEEKFUNCTION, &AgentHttpClient::onSeekUpload);
     curl_easy_setopt(curl, CURLOPT_SEEKDATA, this);
 }
 
-void TWinHttpX::decodeReply() {
+void AgentHttpClient::decodeReply() {
     ResponseStream = decompressReply(ResponseStream, unzip_method, MaxReplySize);
     std::string text = decodeReplyText(ResponseStream, aResponseContentHeader.value("Content-Type"),
                                        aResponseContentHeader.value("Content-Encoding"));
     ResultSl = splitLines(text);
 }
 
-void TWinHttpX::failExchange(const std::string& systemText) {
+void AgentHttpClient::failExchange(const std::string& systemText) {
     std::string text = systemText;
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
         text.pop_back();
     Disconnect();
-    throw EWinHttpClientException(text + " - URL:" + m_url);
+    throw AgentHttpError(text + " - URL:" + m_url);
 }
 
-size_t TWinHttpX::onHeader(char* data, size_t size, size_t count, void* self) {
-    auto* transport = static_cast<TWinHttpX*>(self);
+size_t AgentHttpClient::onHeader(char* data, size_t size, size_t count, void* self) {
+    auto* transport = static_cast<AgentHttpClient*>(self);
     std::string_view line(data, size * count);
     try {
         transport->aResponseContentHeader.addLine(line);
@@ -387,8 +387,8 @@ size_t TWinHttpX::onHeader(char* data, size_t size, size_t count, void* self) {
     return size * count;
 }
 
-size_t TWinHttpX::onBody(char* data, size_t size, size_t count, void* self) {
-    auto* transport = static_cast<TWinHttpX*>(self);
+size_t AgentHttpClient::onBody(char* data, size_t size, size_t count, void* self) {
+    auto* transport = static_cast<AgentHttpClient*>(self);
     if (transport->SoftCanceled)
         return 0;
     if (size * count >
@@ -408,8 +408,8 @@ size_t TWinHttpX::onBody(char* data, size_t size, size_t count, void* self) {
     return size * count;
 }
 
-size_t TWinHttpX::onUpload(char* buffer, size_t size, size_t count, void* self) {
-    auto* transport = static_cast<TWinHttpX*>(self);
+size_t AgentHttpClient::onUpload(char* buffer, size_t size, size_t count, void* self) {
+    auto* transport = static_cast<AgentHttpClient*>(self);
     Transfer& transfer = *transport->m_transfer;
     if (transport->SoftCanceled)
         return CURL_READFUNC_ABORT;
@@ -427,16 +427,17 @@ size_t TWinHttpX::onUpload(char* buffer, size_t size, size_t count, void* self) 
     return piece;
 }
 
-int TWinHttpX::onSeekUpload(void* self, std::int64_t offset, int origin) {
-    Transfer& transfer = *static_cast<TWinHttpX*>(self)->m_transfer;
+int AgentHttpClient::onSeekUpload(void* self, std::int64_t offset, int origin) {
+    Transfer& transfer = *static_cast<AgentHttpClient*>(self)->m_transfer;
     if (origin != SEEK_SET || offset < 0 || size_t(offset) > transfer.body.size())
         return CURL_SEEKFUNC_FAIL;
     transfer.uploaded = size_t(offset);
     return CURL_SEEKFUNC_OK;
 }
 
-int TWinHttpX::onProgress(void* self, std::int64_t, std::int64_t received, std::int64_t, std::int64_t sent) {
-    auto* transport = static_cast<TWinHttpX*>(self);
+int AgentHttpClient::onProgress(void* self, std::int64_t, std::int64_t received, std::int64_t,
+                                std::int64_t sent) {
+    auto* transport = static_cast<AgentHttpClient*>(self);
     if (transport->SoftCanceled)
         return 1;
     Transfer& transfer = *transport->m_transfer;

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace tessix {
+
+class AgentTable;
+
+// The operations a request worker runs on a client object, by value.
+enum class RequestOperation {
+    OpenResultSet = 0,
+    ExecSql = 1,
+    GetDatabaseBackupFiles = 2,
+    BackupDatabase = 3,
+    GetMaxValues = 4,
+    BackupTable = 5,
+    GetDatabaseDDL = 6,
+    GetDatabaseObjects = 7,
+    GetBackupProgress = 8,
+    GetObjectText = 9,
+    GetTableSchema = 10,
+};
+
+// The operation's name ("OpenResultSet" ...), or the number for a value outside the list.
+std::string requestOperationName(RequestOperation mode);
+
+// A reaction to a request's end or cancel, given the client object.
+using RequestCallback = std::function<void(AgentTable& cds)>;
+// A progress report of two numbers (rows done and a second count).
+using RowProgressCallback = std::function<void(int i1, int i2)>;
+
+} // namespace tessix
