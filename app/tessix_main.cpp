@@ -4,7 +4,7 @@
 #include "ui/dialogs/project_dialogs.h"
 #include "ui/shell/command_line.h"
 #include "ui/shell/crash_handler.h"
-#include "ui/shell/gui_dispatcher.h"
+#include "ui/shell/desktop_application.h"
 #include "ui/shell/gui_reporter.h"
 #include "ui/shell/main_window.h"
 #include "ui/shell/shell_services.h"
@@ -48,29 +48,31 @@ int main(int argc, char** argv) {
         }
     setNoInstall(commandLine.HasSwitch("noinstall"));
 
-    QApplication application(argc, argv);
+    DesktopApplication application(argc, argv);
     QApplication::setStyle("Fusion");
     QApplication::setApplicationName("Tessix Studio");
     // No display name: the window system would append it to a title that already starts with the product.
     QApplication::setWindowIcon(QIcon::fromTheme("applications-development"));
     installCrashHandler(GetSettingsFolder());
-    GuiDispatcher dispatcher(&application);
-    setFinishDispatcher(dispatcher);
     GuiReporter reporter;
     GuiQuestions questions;
     offerCrashReport(reporter);
 
-    MainWindow window(commandLine, reporter, questions);
+    MainWindow window(commandLine, reporter, questions, application.requestWorkers());
     window.setDialogServiceFactory(projectDialogs);
     reporter.setNoticeHandler(
         [&window](const std::string& text) { window.ShowAlert(QString::fromStdString(text)); });
     if (!window.startedOk())
         return 1;
     if (commandLine.HasSwitch("exit_when_shown")) {
-        // For the start-up benchmark: report when the window is up and ready, then end.
+        // For the start-up benchmark: report when the window is up and ready, then end without asking about
+        // the requests still running (the demo's first query).
         QObject::connect(&window, &MainWindow::initialized, &application, [&] {
             std::cout << "tessix: main window shown after " << sinceStart.elapsed() << " ms" << std::endl;
-            QTimer::singleShot(0, &window, &QWidget::close);
+            QTimer::singleShot(0, &window, [&] {
+                application.requestWorkers().stop();
+                window.close();
+            });
         });
     }
     window.show();

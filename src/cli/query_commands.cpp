@@ -3,6 +3,7 @@
 #include "cli/agent_connection.h"
 #include "cli/exit_status.h"
 #include "client/agent_table.h"
+#include "client/request_outcome.h"
 #include "protocol/reply_sections.h"
 #include "table/tsv_export.h"
 
@@ -14,7 +15,7 @@ namespace {
 
 // What the desktop would report for an operation that ended: its error, or the failure it has shown.
 bool failed(const AgentTable& client, bool result) {
-    return !result || !client.ExceptionMessageL2.empty();
+    return !outcomeOf(client, result).succeeded();
 }
 
 const std::string& statementOf(const CommandContext& context) {

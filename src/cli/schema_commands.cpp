@@ -4,7 +4,9 @@
 #include "cli/exit_status.h"
 #include "client/agent_table.h"
 #include "client/client_environment.h"
+#include "client/dispatcher.h"
 #include "client/local_agent_host.h"
+#include "client/request_workers.h"
 #include "project/project.h"
 #include "project/project_client.h"
 #include "project/project_details.h"
@@ -42,7 +44,9 @@ int refreshSchema(CommandContext& context) {
 
     SchemaCache cache;
     CliRefreshWindow window;
-    SchemaRefresh refresh(cache, window, context.reporter);
+    InlineDispatcher dispatcher;
+    RequestWorkers workers(dispatcher);
+    SchemaRefresh refresh(cache, window, context.reporter, workers);
     context.interrupts.setCancel([&refresh] { refresh.cancel(); });
     refresh.RefreshSchemaCache(settings, details.DatabaseObjectsFile);
     refresh.waitUntilFinished();

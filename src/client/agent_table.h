@@ -54,8 +54,7 @@ public:
 
     AgentHttpClient winHttpX;
 
-    // --- outcome of the last operation ---
-    std::string ExceptionMessage;   // an error that escaped the operation (set by the worker)
+    // --- outcome of the last operation (a worker hands it over as a RequestOutcome) ---
     std::string ExceptionMessageL2; // a failure the operation has already shown
     bool HasResultSet = false;
     // The last reply text, with the agent's data escapes undone.
@@ -73,34 +72,34 @@ public:
 
     // --- requests ---
     // Completes the fields, posts them and checks the reply; true when the reply is a good agent reply.
-    bool SendRequest();
+    [[nodiscard]] bool SendRequest();
     // "test_http": true when the agent answered with its version section.
-    bool TestHttpConnection();
+    [[nodiscard]] bool TestHttpConnection();
     // "get_databases", loaded into the table (column "name").
-    bool GetDatabases();
+    [[nodiscard]] bool GetDatabases();
     // The database names of GetDatabases, sorted; empty when the request failed.
     std::vector<std::string> GetDatabasesSl();
     // "get_db_objects": the reply text.
-    bool GetDatabaseObjects(std::string& text);
+    [[nodiscard]] bool GetDatabaseObjects(std::string& text);
     // "get_db_schema" (database text may hold anything, so only a leading "error: " fails it).
-    bool GetDatabaseDDL(std::string& text);
+    [[nodiscard]] bool GetDatabaseDDL(std::string& text);
     // "get_object_text": the object's text.
-    bool GetObjectText(std::string_view objectName, std::string& text);
+    [[nodiscard]] bool GetObjectText(std::string_view objectName, std::string& text);
     // "exec_sql" of MssqlCommandText; saves the reply as "AppResult.html".
-    bool WebApp_ExecSql();
+    [[nodiscard]] bool WebApp_ExecSql();
     // "open_sql" of MssqlCommandText: loads the first result set, or shows the reply's message text.
     // The table is reset first; an empty statement sends nothing (and returns false).
-    bool WebApp_OpenResultSet();
+    [[nodiscard]] bool WebApp_OpenResultSet();
     // "get_table_schema2": the table's columns without rows.
-    bool WebApp_ResultSet_SchemaOnly(std::string_view tableName);
+    [[nodiscard]] bool WebApp_ResultSet_SchemaOnly(std::string_view tableName);
     // "batch_update" of one chunk; shows the statement messages of a good reply.
-    bool ExecuteChunk(std::string_view sqlChunk);
+    [[nodiscard]] bool ExecuteChunk(std::string_view sqlChunk);
     // "tessix create_foreign_key" through "exec_sql". Throws Error for a name holding "|" or a line break,
     // which would change the command's parameters.
-    bool CreateForeignKey(std::string_view tableNameFK, std::string_view fieldNameFK,
-                          std::string_view tableNamePK, std::string_view fieldNamePK);
+    [[nodiscard]] bool CreateForeignKey(std::string_view tableNameFK, std::string_view fieldNameFK,
+                                        std::string_view tableNamePK, std::string_view fieldNamePK);
     // "set_table_primarykey" with the comma-separated key columns.
-    bool SetTablePrimaryKey(std::string_view tableName, std::string_view primaryKey);
+    [[nodiscard]] bool SetTablePrimaryKey(std::string_view tableName, std::string_view primaryKey);
     // Marks the request cancelled: calls OnCancel (when a worker runs it) and stops the exchange at its next
     // block; the operation then returns false without looking at the reply.
     void Cancel();
@@ -109,9 +108,9 @@ public:
     // The local agent folder ("TessixService" in the settings folder).
     std::string GetCassiniExePath() const;
     // Makes sure the local agent host runs and returns its port, 0 on failure (already shown).
-    int StartCassini();
+    [[nodiscard]] int StartCassini();
     // Starts the local agent host and points this object at it with the local account.
-    bool SetCassiniUrlAndAccount();
+    [[nodiscard]] bool SetCassiniUrlAndAccount();
 
     // --- edits to SQL ---
     std::string fMssqlPrimaryKey;                // key columns separated by ","

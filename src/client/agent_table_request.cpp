@@ -68,7 +68,6 @@ bool AgentTable::reportReplyFailure(const std::string& message, bool errorBox) {
 }
 
 bool AgentTable::SendRequest() {
-    ExceptionMessage.clear();
     ExceptionMessageL2.clear();
     m_replyText.clear();
     if (MssqlLocalWebserver) {

@@ -4,25 +4,23 @@
 
 namespace tessix {
 
-// Where a request worker runs its finish callback: the desktop runs it on its GUI thread, the command line
-// and the tests on the worker itself.
+// Where request workers hand their finish callbacks: the desktop runs them on its GUI thread, the command
+// line and the tests on the worker itself. A dispatcher outlives the workers that use it.
 class Dispatcher {
 public:
     virtual ~Dispatcher() = default;
-    // Runs the task on the dispatcher's thread and returns once it has run.
-    virtual void runAndWait(const std::function<void()>& task) = 0;
+    // Hands the task to the dispatcher's thread, where it runs later (or at once, when that thread is this
+    // one). Called from any thread.
+    virtual void post(std::function<void()> task) = 0;
+    // Runs, on the dispatcher's thread, what workers have handed to it so far and are blocked on; called
+    // while that thread waits for workers to end, so that a worker waiting for it can go on.
+    virtual void runPosted() {}
 };
 
 // Runs every task at once on the calling thread.
 class InlineDispatcher : public Dispatcher {
 public:
-    void runAndWait(const std::function<void()>& task) override { task(); }
+    void post(std::function<void()> task) override { task(); }
 };
-
-// Makes every later worker hand its finish callback to this dispatcher, which must outlive them.
-void setFinishDispatcher(Dispatcher& dispatcher);
-
-// The dispatcher of finish callbacks; an InlineDispatcher until the program sets another.
-Dispatcher& finishDispatcher();
 
 } // namespace tessix

@@ -1,9 +1,43 @@
 #include "client/request_operation.h"
 
+#include "client/agent_table.h"
+#include "util/error.h"
+
 #include <array>
 #include <string_view>
 
 namespace tessix {
+
+namespace {
+
+// Runs the operation; its result tells whether it succeeded.
+bool perform(AgentTable& request, RequestOperation mode) {
+    std::string ignoredText;
+    switch (mode) {
+    case RequestOperation::OpenResultSet:
+        return request.WebApp_OpenResultSet();
+    case RequestOperation::ExecSql:
+        return request.WebApp_ExecSql();
+    case RequestOperation::GetDatabaseDDL:
+        return request.GetDatabaseDDL(ignoredText);
+    case RequestOperation::GetDatabaseObjects:
+        return request.GetDatabaseObjects(ignoredText);
+    case RequestOperation::GetObjectText:
+        return request.GetObjectText(request.ThreadParam_ObjectName, ignoredText);
+    case RequestOperation::GetTableSchema:
+        return request.WebApp_ResultSet_SchemaOnly(request.ThreadParam_TableName);
+    case RequestOperation::GetDatabaseBackupFiles:
+    case RequestOperation::BackupDatabase:
+    case RequestOperation::GetMaxValues:
+    case RequestOperation::BackupTable:
+    case RequestOperation::GetBackupProgress:
+        throw Error("Backup operations are not available in this version (" + requestOperationName(mode) +
+                    ")");
+    }
+    throw Error("Unknown mode");
+}
+
+} // namespace
 
 std::string requestOperationName(RequestOperation mode) {
     static constexpr std::array<std::string_view, 11> kNames = {
@@ -13,6 +47,18 @@ std::string requestOperationName(RequestOperation mode) {
     if (int(mode) < 0 || size_t(mode) >= kNames.size())
         return std::to_string(int(mode));
     return std::string(kNames[size_t(mode)]);
+}
+
+RequestOutcome runRequestOperation(AgentTable& request, RequestOperation mode) {
+    bool succeeded = false;
+    try {
+        succeeded = perform(request, mode);
+    } catch (const std::exception& error) {
+        if (request.ActionCanceled)
+            return RequestOutcome::cancelled();
+        return RequestOutcome::failed(error.what());
+    }
+    return outcomeOf(request, succeeded);
 }
 
 } // namespace tessix

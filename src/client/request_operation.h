@@ -1,5 +1,7 @@
 #pragma once
 
+#include "client/request_outcome.h"
+
 #include <functional>
 #include <string>
 
@@ -25,7 +27,14 @@ enum class RequestOperation {
 // The operation's name ("OpenResultSet" ...), or the number for a value outside the list.
 std::string requestOperationName(RequestOperation mode);
 
-// A reaction to a request's end or cancel, given the client object.
+// Runs the operation of `mode` on the client object with the inputs it holds (MssqlCommandText, the
+// ThreadParam_ fields) and tells how it ended; what the operation returns besides is left on the object. An
+// error escaping the operation is a Failed outcome (unless the request was cancelled meanwhile), among them
+// "Unknown mode" for a value outside RequestOperation and a clear error for the backup codes (not available
+// yet).
+RequestOutcome runRequestOperation(AgentTable& request, RequestOperation mode);
+
+// A reaction to a request's cancel, given the client object.
 using RequestCallback = std::function<void(AgentTable& cds)>;
 // A progress report of two numbers (rows done and a second count).
 using RowProgressCallback = std::function<void(int i1, int i2)>;

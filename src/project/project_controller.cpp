@@ -115,12 +115,12 @@ std::string projectStatusText(const Project& project) {
 }
 
 ProjectController::ProjectController(ProjectList& projects, PropertyHost& mainForm, ProjectWindow& window,
-                                     Reporter& reporter)
+                                     Reporter& reporter, RequestWorkers& workers)
     : m_projects(projects), m_mainForm(mainForm), m_window(window), m_reporter(reporter),
       m_applicationSettings(mainForm, reporter), m_projectSettings(mainForm, reporter),
       m_mainClient(std::make_unique<AgentTable>(reporter)),
       m_refreshWindow(std::make_unique<RefreshWindow>(*this)),
-      m_schemaRefresh(std::make_unique<SchemaRefresh>(m_schemaCache, *m_refreshWindow, reporter)) {
+      m_schemaRefresh(std::make_unique<SchemaRefresh>(m_schemaCache, *m_refreshWindow, reporter, workers)) {
     configureMainWindowStores(m_applicationSettings, m_projectSettings);
 }
 

@@ -16,6 +16,7 @@ class ProjectWindow;
 class Reporter;
 class AgentTable;
 class ProjectList;
+class RequestWorkers;
 
 // The store entries of the main window's two settings stores.
 void configureMainWindowStores(FormSettingsStore& applicationSettings, FormSettingsStore& projectSettings);
@@ -29,8 +30,9 @@ std::string projectStatusText(const Project& project);
 // Everything runs on the window's thread.
 class ProjectController {
 public:
+    // Schema refreshes run on `workers`.
     ProjectController(ProjectList& projects, PropertyHost& mainForm, ProjectWindow& window,
-                      Reporter& reporter);
+                      Reporter& reporter, RequestWorkers& workers);
     ~ProjectController();
     ProjectController(const ProjectController&) = delete;
     ProjectController& operator=(const ProjectController&) = delete;

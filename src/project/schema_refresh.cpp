@@ -1,7 +1,7 @@
 #include "project/schema_refresh.h"
 
 #include "client/agent_table.h"
-#include "client/request_worker.h"
+#include "client/request_workers.h"
 #include "project/schema_cache.h"
 #include "project/schema_names.h"
 #include "table/sql_text.h"
@@ -25,10 +25,13 @@ void SchemaRefreshWindow::databasesListed(const std::string&) {}
 void SchemaRefreshWindow::schemaRefreshed() {}
 
 struct SchemaRefresh::State {
-    // Cleared when the SchemaRefresh goes, so late callbacks touch nothing of it.
-    SchemaCache* cache = nullptr;
-    SchemaRefreshWindow* window = nullptr;
-    Reporter* reporter = nullptr;
+    State(SchemaCache& cache, SchemaRefreshWindow& window, Reporter& reporter, RequestWorkers& workers)
+        : cache(cache), window(window), reporter(reporter), workers(workers) {}
+
+    SchemaCache& cache;
+    SchemaRefreshWindow& window;
+    Reporter& reporter;
+    RequestWorkers& workers;
 
     std::atomic<bool> running{false};
     std::weak_ptr<AgentTable> client;
@@ -37,34 +40,35 @@ struct SchemaRefresh::State {
     std::mutex mutex;
     std::condition_variable finished;
 
-    void finish(AgentTable& cds);
+    void finish(AgentTable& cds, const RequestOutcome& outcome);
     // Ends the running request once, whichever of finish and cancel comes first.
     void settle(const std::shared_ptr<std::atomic<bool>>& settled);
 };
 
-void SchemaRefresh::State::finish(AgentTable& cds) {
-    if (!cache)
+void SchemaRefresh::State::finish(AgentTable& cds, const RequestOutcome& outcome) {
+    switch (outcome.kind) {
+    case RequestOutcome::Kind::Ok: {
+        const std::string databases = cache.ParseObjectsReply(splitLines(cds.ThreadResultStr()), reporter);
+        window.databasesListed(databases);
+        window.schemaRefreshed();
+        cache.SaveSchemaCache(objectsFile, reporter);
         return;
-    if (cds.ActionCanceled) {
-        reporter->showInfo("cannot happend");
-    } else if (!cds.ExceptionMessage.empty()) {
-        reporter->showError("ExecuteSql: " + cds.ExceptionMessage);
-    } else if (cds.ExceptionMessageL2.empty()) {
-        const std::string databases = cache->ParseObjectsReply(splitLines(cds.ThreadResultStr()), *reporter);
-        window->databasesListed(databases);
-        window->schemaRefreshed();
-        cache->SaveSchemaCache(objectsFile, *reporter);
+    }
+    case RequestOutcome::Kind::Failed:
+        reporter.showError("ExecuteSql: " + outcome.message);
+        return;
+    case RequestOutcome::Kind::Cancelled:
+    case RequestOutcome::Kind::FailedAndShown:
+        return;
     }
 }
 
 void SchemaRefresh::State::settle(const std::shared_ptr<std::atomic<bool>>& settled) {
     if (settled->exchange(true))
         return;
-    if (window) {
-        window->hidePleaseWait();
-        window->setRefreshEnabled(true);
-        window->clearTask(taskId);
-    }
+    window.hidePleaseWait();
+    window.setRefreshEnabled(true);
+    window.clearTask(taskId);
     {
         std::lock_guard lock(mutex);
         running = false;
@@ -72,47 +76,45 @@ void SchemaRefresh::State::settle(const std::shared_ptr<std::atomic<bool>>& sett
     finished.notify_all();
 }
 
-SchemaRefresh::SchemaRefresh(SchemaCache& cache, SchemaRefreshWindow& window, Reporter& reporter)
-    : m_state(std::make_shared<State>()) {
-    m_state->cache = &cache;
-    m_state->window = &window;
-    m_state->reporter = &reporter;
-}
+SchemaRefresh::SchemaRefresh(SchemaCache& cache, SchemaRefreshWindow& window, Reporter& reporter,
+                             RequestWorkers& workers)
+    : m_state(std::make_shared<State>(cache, window, reporter, workers)) {}
 
 SchemaRefresh::~SchemaRefresh() {
     cancel();
-    m_state->cache = nullptr;
-    m_state->window = nullptr;
-    m_state->reporter = nullptr;
 }
 
 bool SchemaRefresh::RefreshSchemaCache(const AgentTable& settingsSource,
                                        const std::filesystem::path& objectsFile) {
     if (m_state->running.exchange(true))
         return false;
-    auto cds = std::make_shared<AgentTable>(*m_state->reporter);
+    auto cds = std::make_shared<AgentTable>(m_state->reporter);
     cds->GetSettingsFrom(settingsSource);
     m_state->client = cds;
     m_state->objectsFile = objectsFile;
-    m_state->taskId = m_state->window->addTask("Refreshing cache", "t5");
-    m_state->window->setRefreshEnabled(false);
+    m_state->taskId = m_state->window.addTask("Refreshing cache", "t5");
+    m_state->window.setRefreshEnabled(false);
     auto settled = std::make_shared<std::atomic<bool>>(false);
-    std::shared_ptr<State> state = m_state;
-    RequestWorker::Create(
+    // The callbacks hold no share of the state: once this object is gone they do nothing.
+    std::weak_ptr<State> receiver = m_state;
+    m_state->workers.start(
         cds, RequestOperation::GetDatabaseObjects,
-        [state, settled](AgentTable& client) {
-            if (*settled)
-                return;
-            try {
-                state->finish(client);
-            } catch (const std::exception& error) {
-                // The refresh must end (task cleared, commands enabled) whatever went wrong on the way.
-                if (state->reporter)
-                    state->reporter->showError(error.what());
-            }
-            state->settle(settled);
-        },
-        [state, settled](AgentTable&) { state->settle(settled); });
+        boundTo(receiver,
+                [settled](State& state, AgentTable& client, const RequestOutcome& outcome) {
+                    if (*settled)
+                        return;
+                    try {
+                        state.finish(client, outcome);
+                    } catch (const std::exception& error) {
+                        // The refresh must end (task cleared, commands enabled) whatever went wrong.
+                        state.reporter.showError(error.what());
+                    }
+                    state.settle(settled);
+                }),
+        [receiver, settled](AgentTable&) {
+            if (std::shared_ptr<State> state = receiver.lock())
+                state->settle(settled);
+        });
     return true;
 }
 
@@ -139,7 +141,8 @@ bool RefreshTableFields(SchemaCache& cache, const AgentTable& settingsSource, co
     AgentTable cds(reporter);
     cds.GetSettingsFrom(settingsSource);
     cds.MssqlCommandText = tableProbeStatement(tableName);
-    if (!cds.WebApp_OpenResultSet() || !cds.ExceptionMessageL2.empty() || !cds.HasResultSet)
+    const RequestOutcome outcome = outcomeOf(cds, cds.WebApp_OpenResultSet());
+    if (!outcome.succeeded() || !outcome.hasResultSet)
         return false;
     std::vector<std::pair<std::string, std::string>> columns;
     for (const Column& column : cds.table().columns()) {

@@ -7,6 +7,7 @@
 namespace tessix {
 
 class Reporter;
+class RequestWorkers;
 class SchemaCache;
 class AgentTable;
 
@@ -27,11 +28,13 @@ public:
 };
 
 // The asynchronous refresh of a schema cache: one "get_db_objects" request on a request worker, parsed and
-// saved in the finish callback. Callbacks run where the finish dispatcher runs them; the object must be
-// destroyed on that thread (or after waitUntilFinished) and outlive nothing it refers to.
+// saved in the finish callback. Callbacks run where the workers' dispatcher runs them; the object must be
+// destroyed on that thread (or after waitUntilFinished) and outlive nothing it refers to. Callbacks that
+// come after it is gone are dropped.
 class SchemaRefresh {
 public:
-    SchemaRefresh(SchemaCache& cache, SchemaRefreshWindow& window, Reporter& reporter);
+    SchemaRefresh(SchemaCache& cache, SchemaRefreshWindow& window, Reporter& reporter,
+                  RequestWorkers& workers);
     ~SchemaRefresh();
     SchemaRefresh(const SchemaRefresh&) = delete;
     SchemaRefresh& operator=(const SchemaRefresh&) = delete;

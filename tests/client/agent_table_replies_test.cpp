@@ -202,7 +202,7 @@ TEST_F(ClientReplies, ForeignKeyNamesCannotShiftTheCommandsParameters) {
     agent.reply({CannedAgent::goodReply()});
     EXPECT_TRUE(cds.CreateForeignKey("Orders", "CustomerId", "Customers", "Id"));
     EXPECT_EQ(agent.requests().back().sql, "tessix create_foreign_key Orders|CustomerId|Customers|Id");
-    EXPECT_THROW(cds.CreateForeignKey("Orders|x", "CustomerId", "Customers", "Id"), Error);
+    EXPECT_THROW((void)cds.CreateForeignKey("Orders|x", "CustomerId", "Customers", "Id"), Error);
     EXPECT_EQ(agent.requests().size(), 1u);
 }
 

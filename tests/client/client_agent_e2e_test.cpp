@@ -1,6 +1,7 @@
 #include "client/agent_table.h"
+#include "client/dispatcher.h"
 #include "client/local_agent_fixture.h"
-#include "client/request_worker.h"
+#include "client/request_workers.h"
 #include "client/wait_until.h"
 #include "protocol/reply_sections.h"
 #include "util/reporter.h"
@@ -133,7 +134,10 @@ TEST(AgentEndToEndSite, AWorkerCancelledWhileTheAgentWorksNeverFinishes) {
         "select count(*) from c";
     std::weak_ptr<AgentTable> watch = cds;
     std::atomic<int> finished{0};
-    RequestWorker::Create(cds, RequestOperation::OpenResultSet, [&](AgentTable&) { ++finished; });
+    InlineDispatcher dispatcher;
+    RequestWorkers workers(dispatcher);
+    workers.start(cds, RequestOperation::OpenResultSet,
+                  [&](AgentTable&, const RequestOutcome&) { ++finished; });
     ASSERT_TRUE(test::waitUntil([&] { return cds->winHttpX.WorkingStatus.load(); }));
     cds->Cancel();
     cds.reset();

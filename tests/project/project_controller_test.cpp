@@ -1,4 +1,6 @@
 #include "client/agent_table.h"
+#include "client/dispatcher.h"
+#include "client/request_workers.h"
 #include "main_window_fixture.h"
 #include "project/memory_property_host.h"
 #include "project/project_client.h"
@@ -26,7 +28,7 @@ protected:
         shop.DefaultDatabase = "";
         m_list.CreateProject().ProjectName = "Other";
         m_list.SaveProjectList();
-        m_controller = std::make_unique<ProjectController>(m_list, m_host, m_window, m_reporter);
+        m_controller = std::make_unique<ProjectController>(m_list, m_host, m_window, m_reporter, m_workers);
         m_controller->ComparisonSetupOpening = true; // no agent behind these projects
         m_controller->ApplicationSettings().SetSingleProject();
     }
@@ -36,6 +38,8 @@ protected:
     MemoryPropertyHost m_host;
     RecordingProjectWindow m_window;
     RecordingReporter m_reporter;
+    InlineDispatcher m_dispatcher;
+    RequestWorkers m_workers{m_dispatcher};
     std::unique_ptr<ProjectController> m_controller;
 };
 

@@ -1,6 +1,7 @@
 #include "cli/tessix_cli.h"
 #include "client/dispatcher.h"
 #include "client/local_agent_fixture.h"
+#include "client/request_workers.h"
 #include "client/wait_until.h"
 #include "main_window_fixture.h"
 #include "project/project_controller.h"
@@ -18,10 +19,11 @@ namespace {
 
 using Kind = RecordingReporter::Kind;
 
-// Holds every finish callback until released, so a test can act while a refresh is in flight.
+// Runs finish callbacks on the worker; once closed, holds each one until opened again, so a test can act
+// while a refresh is in flight.
 class GatedDispatcher : public Dispatcher {
 public:
-    void runAndWait(const std::function<void()>& task) override {
+    void post(std::function<void()> task) override {
         std::unique_lock lock(m_mutex);
         m_waiting = true;
         m_changed.notify_all();
@@ -29,6 +31,10 @@ public:
         lock.unlock();
         task();
         m_passed = true;
+    }
+    void close() {
+        std::lock_guard lock(m_mutex);
+        m_open = false;
     }
     void open() {
         std::lock_guard lock(m_mutex);
@@ -45,7 +51,7 @@ public:
 private:
     std::mutex m_mutex;
     std::condition_variable m_changed;
-    bool m_open = false;
+    bool m_open = true;
     bool m_waiting = false;
     std::atomic<bool> m_passed{false};
 };
@@ -96,12 +102,12 @@ protected:
         m_objectsFile = GetProjectDetails(project).DatabaseObjectsFile;
         addMainWindowControls(m_host);
         m_projects.LoadProjectList();
-        m_controller = std::make_unique<ProjectController>(m_projects, m_host, m_window, m_reporter);
+        m_controller =
+            std::make_unique<ProjectController>(m_projects, m_host, m_window, m_reporter, m_workers);
     }
     void TearDown() override {
         m_controller.reset();
-        static InlineDispatcher inlineDispatcher;
-        setFinishDispatcher(inlineDispatcher);
+        m_workers.stop();
         std::filesystem::remove_all(site->settingsFolder() / "Tessix Projects");
         setSettingsFolderOverride("");
     }
@@ -111,6 +117,8 @@ protected:
     MemoryPropertyHost m_host;
     RecordingProjectWindow m_window;
     RecordingReporter m_reporter;
+    GatedDispatcher m_gate;
+    RequestWorkers m_workers{m_gate};
     std::unique_ptr<ProjectController> m_controller;
     std::string m_objectsFile;
 };
@@ -140,10 +148,9 @@ TEST_F(SchemaRefreshEndToEnd, OpeningAProjectWithoutCacheRefreshesAndWritesIt) {
 }
 
 TEST_F(SchemaRefreshEndToEnd, OneRefreshAtATimeAndCancelKeepsTheCache) {
-    GatedDispatcher gate;
-    setFinishDispatcher(gate);
+    m_gate.close();
     ASSERT_TRUE(m_controller->OpenProject(0)); // starts the first refresh
-    ASSERT_TRUE(test::waitUntil([&] { return gate.waiting(); }));
+    ASSERT_TRUE(test::waitUntil([&] { return m_gate.waiting(); }));
     EXPECT_FALSE(m_controller->RefreshSchemaCache());
     m_controller->refreshSchemaCommand();
     EXPECT_EQ(m_reporter.texts(Kind::Notice), (std::vector<std::string>{"already refreshing cache"}));
@@ -151,8 +158,8 @@ TEST_F(SchemaRefreshEndToEnd, OneRefreshAtATimeAndCancelKeepsTheCache) {
     m_controller->schemaRefresh().cancel();
     EXPECT_FALSE(m_controller->schemaRefresh().running()) << "the cancel reaction ends the refresh at once";
     EXPECT_TRUE(m_window.saw("task cleared 7"));
-    gate.open();
-    ASSERT_TRUE(test::waitUntil([&] { return gate.passed(); }));
+    m_gate.open();
+    ASSERT_TRUE(test::waitUntil([&] { return m_gate.passed(); }));
     EXPECT_TRUE(m_controller->schemaCache().objects().empty());
     EXPECT_FALSE(std::filesystem::exists(m_objectsFile));
 }

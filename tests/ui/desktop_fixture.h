@@ -3,6 +3,7 @@
 #include "client/agent_table.h"
 #include "client/client_environment.h"
 #include "client/local_agent_host.h"
+#include "client/request_workers.h"
 #include "project/project_operations.h"
 #include "project/settings_folder.h"
 #include "ui/shell/command_line.h"
@@ -51,8 +52,6 @@ public:
         environment.agentProgram = TESSIX_AGENT_BINARY;
         environment.agentResourcesFolder = TESSIX_AGENT_RESOURCES;
         setClientEnvironment(environment);
-        static GuiDispatcher dispatcher(qApp);
-        setFinishDispatcher(dispatcher);
     }
     ~DesktopSandbox() {
         stopLocalAgent(localAgentFolder());
@@ -73,7 +72,8 @@ class Desktop {
 public:
     // `dialogs`, when given, replaces the window's dialogs before it is shown.
     explicit Desktop(std::vector<std::string> arguments = {}, const DialogServiceFactory& dialogs = {}) {
-        window = std::make_unique<MainWindow>(CommandLine(std::move(arguments)), reporter, questions);
+        window =
+            std::make_unique<MainWindow>(CommandLine(std::move(arguments)), reporter, questions, workers);
         if (dialogs)
             window->setDialogServiceFactory(dialogs);
         QObject::connect(window.get(), &MainWindow::initialized, [this] { initialized = true; });
@@ -83,6 +83,8 @@ public:
             throw std::runtime_error("the main window did not finish its start-up");
     }
     ~Desktop() {
+        if (!window)
+            return;
         waitUntilIdle();
         window->close();
     }
@@ -101,6 +103,8 @@ public:
 
     RecordingReporter reporter;
     ScriptedQuestions questions;
+    GuiDispatcher dispatcher{qApp};
+    RequestWorkers workers{dispatcher};
     std::unique_ptr<MainWindow> window;
     bool initialized = false;
 };

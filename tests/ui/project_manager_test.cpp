@@ -375,7 +375,9 @@ private slots:
     void firstStartWithoutProjectsOpensTheProjectManager() {
         RecordingReporter reporter;
         test::ScriptedAnswers answers;
-        MainWindow window(CommandLine(), reporter, answers);
+        GuiDispatcher dispatcher(qApp);
+        RequestWorkers workers(dispatcher);
+        MainWindow window(CommandLine(), reporter, answers, workers);
         window.setDialogServiceFactory(projectDialogs);
         bool managerShown = false;
         test::onNextModal<ProjectManagerDialog>([&](ProjectManagerDialog& manager) {

@@ -54,7 +54,7 @@ QueryPage::QueryPage(WorkspaceServices& services, QWidget* window, QWidget* pare
     m_pages = std::make_unique<QueryPages>(*m_editor, services.reporter(), services.questions());
     m_results = new ResultViews(services.reporter(), this);
     m_execution = std::make_unique<SqlExecution>(
-        services, m_results->history(), [this](AgentTable& request, const std::string& statement) {
+        services, m_results->history(), *this, [this](AgentTable& request, const std::string& statement) {
             m_results->showResult(std::make_shared<Table>(request.table()),
                                   request.diagnosticFiles().sessionFile("LastResultSet.html"), statement);
         });

@@ -3,10 +3,11 @@
 #include "agent/providers/odbc/mssql_page.h"
 #include "agent/providers/sqlite/sqlite_page.h"
 #include "client/agent_table.h"
-#include "client/request_worker.h"
+#include "client/request_workers.h"
 #include "project/project_operations.h"
 #include "protocol/agent_request.h"
 #include "ui/results/sql_history.h"
+#include "ui/shell/gui_dispatcher.h"
 #include "ui/shell/task_list.h"
 #include "ui/shell/workspace_services.h"
 #include "util/reporter.h"
@@ -74,8 +75,9 @@ StatementCheck checkStatement(const std::string& statement) {
     return {length<kHistoryLimit, length> kStatementLimit, startsWith(statement, "backup_database")};
 }
 
-SqlExecution::SqlExecution(WorkspaceServices& services, SqlHistory& history, ResultSink showResult)
-    : m_services(services), m_history(history), m_showResult(std::move(showResult)) {}
+SqlExecution::SqlExecution(WorkspaceServices& services, SqlHistory& history, QObject& page,
+                           ResultSink showResult)
+    : m_services(services), m_history(history), m_page(page), m_showResult(std::move(showResult)) {}
 
 bool SqlExecution::working() const {
     return m_services.mainClient().WorkingXX2;
@@ -118,29 +120,42 @@ void SqlExecution::ExecuteStatement(const std::string& statement) {
     m_services.tasks().AddTask("ExecSql: " + trim(firstCharacters(trimmed, kTaskTextLength)), "t0", request);
     m_services.SetStatus0({});
     request->MssqlCommandText = trimmed;
-    RequestWorker::Create(request, RequestOperation::OpenResultSet,
-                          [this, trimmed](AgentTable& finished) { ShowStatementResult(finished, trimmed); });
+    m_services.requestWorkers().start(
+        request, RequestOperation::OpenResultSet,
+        boundTo(&m_page, [this, trimmed](AgentTable& finished, const RequestOutcome& outcome) {
+            ShowStatementResult(finished, outcome, trimmed);
+        }));
 }
 
-void SqlExecution::ShowStatementResult(AgentTable& request, const std::string& statement) {
-    if (request.ActionCanceled) {
-        m_services.reporter().showError("cannot happend");
-    } else if (!request.ExceptionMessage.empty()) {
-        m_services.reporter().showError("ExecuteSql: " + request.ExceptionMessage);
-    } else if (!request.ExceptionMessageL2.empty()) {
-        // The client object has shown this failure already.
-    } else if (!request.HasResultSet) {
-        m_services.SetStatus0({});
-    } else {
-        const Table& table = request.table();
-        m_services.SetStatus0(table.isOpen() ? QString::fromStdString(rowCountText(
-                                                   table.rowCount(), request.MssqlConnectionString))
-                                             : QString());
-        m_showResult(request, statement);
+void SqlExecution::ShowStatementResult(AgentTable& request, const RequestOutcome& outcome,
+                                       const std::string& statement) {
+    switch (outcome.kind) {
+    case RequestOutcome::Kind::Ok:
+        showLoaded(request, outcome, statement);
+        break;
+    case RequestOutcome::Kind::Failed:
+        m_services.reporter().showError("ExecuteSql: " + outcome.message);
+        break;
+    case RequestOutcome::Kind::Cancelled:
+    case RequestOutcome::Kind::FailedAndShown:
+        break;
     }
     m_services.PleaseWaitM(0, {});
     m_services.mainClient().WorkingXX2 = false;
     m_services.tasks().ClearTaskAndFreeCds(request);
+}
+
+void SqlExecution::showLoaded(AgentTable& request, const RequestOutcome& outcome,
+                              const std::string& statement) {
+    if (!outcome.hasResultSet) {
+        m_services.SetStatus0({});
+        return;
+    }
+    const Table& table = request.table();
+    m_services.SetStatus0(
+        table.isOpen() ? QString::fromStdString(rowCountText(table.rowCount(), request.MssqlConnectionString))
+                       : QString());
+    m_showResult(request, statement);
 }
 
 void SqlExecution::onCancelled(AgentTable& request) {

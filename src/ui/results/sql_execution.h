@@ -1,9 +1,13 @@
 #pragma once
 
+#include "client/request_outcome.h"
+
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+
+class QObject;
 
 namespace tessix {
 
@@ -36,7 +40,8 @@ public:
     // Shows a loaded result: the request's table, the statement that produced it.
     using ResultSink = std::function<void(AgentTable& request, const std::string& statement)>;
 
-    SqlExecution(WorkspaceServices& services, SqlHistory& history, ResultSink showResult);
+    // Results go to the page; those that arrive after the page is gone are dropped.
+    SqlExecution(WorkspaceServices& services, SqlHistory& history, QObject& page, ResultSink showResult);
 
     // bExecuteSqlClick for a statement already chosen (selection, whole page or custom statement); a blank
     // one runs nothing and puts `blankNotice` in the status bar.
@@ -44,7 +49,8 @@ public:
     // Starts the request of a statement; a blank one runs nothing.
     void ExecuteStatement(const std::string& statement);
     // The finish callback of the request (on the GUI thread).
-    void ShowStatementResult(AgentTable& request, const std::string& statement);
+    void ShowStatementResult(AgentTable& request, const RequestOutcome& outcome,
+                             const std::string& statement);
     // The owner's reaction to a cancel of group "t0".
     void onCancelled(AgentTable& request);
 
@@ -52,8 +58,11 @@ public:
     bool working() const;
 
 private:
+    void showLoaded(AgentTable& request, const RequestOutcome& outcome, const std::string& statement);
+
     WorkspaceServices& m_services;
     SqlHistory& m_history;
+    QObject& m_page;
     ResultSink m_showResult;
 };
 

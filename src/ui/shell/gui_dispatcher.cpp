@@ -6,18 +6,20 @@
 
 namespace tessix {
 
-GuiDispatcher::GuiDispatcher(QObject* context) : m_context(context) {
-    QObject::connect(context, &QObject::destroyed, [alive = m_alive] { *alive = false; });
-}
+GuiDispatcher::GuiDispatcher(QObject* context) : m_context(context) {}
 
-void GuiDispatcher::runAndWait(const std::function<void()>& task) {
-    if (!*m_alive)
-        return;
+void GuiDispatcher::post(std::function<void()> task) {
     if (QThread::currentThread() == m_context->thread()) {
         task();
         return;
     }
-    QMetaObject::invokeMethod(m_context, task, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(m_context, std::move(task), Qt::QueuedConnection);
+}
+
+void GuiDispatcher::runPosted() {
+    QCoreApplication::sendPostedEvents(m_context, QEvent::MetaCall);
+    if (QCoreApplication* application = QCoreApplication::instance(); application && application != m_context)
+        QCoreApplication::sendPostedEvents(application, QEvent::MetaCall);
 }
 
 void runOnGuiThread(const std::function<void()>& task) {

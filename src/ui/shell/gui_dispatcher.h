@@ -1,29 +1,38 @@
 #pragma once
 
 #include "client/dispatcher.h"
+#include "client/request_workers.h"
 
 #include <QObject>
-#include <atomic>
-#include <memory>
+#include <QPointer>
 
 namespace tessix {
 
-// Runs request workers' finish callbacks on the GUI thread while the worker waits. Once the GUI is gone
-// (the context object was destroyed) a callback is dropped instead of run.
+// Runs request workers' finish callbacks on the GUI thread (the thread of the context object).
 class GuiDispatcher : public Dispatcher {
 public:
-    // `context` lives on the GUI thread (the application object).
+    // `context` lives on the GUI thread (the application object) and outlives the dispatcher.
     explicit GuiDispatcher(QObject* context);
 
-    void runAndWait(const std::function<void()>& task) override;
+    void post(std::function<void()> task) override;
+    // Runs the calls that other threads are blocked on (see runOnGuiThread) and the callbacks posted.
+    void runPosted() override;
 
 private:
     QObject* m_context;
-    // Cleared on the GUI thread when the context is destroyed; workers read it.
-    std::shared_ptr<std::atomic<bool>> m_alive = std::make_shared<std::atomic<bool>>(true);
 };
 
-// Runs the task on the GUI thread and returns once it has run (at once when called there).
+// Runs the task on the GUI thread (the application object's) and returns once it has run (at once when
+// called there).
 void runOnGuiThread(const std::function<void()>& task);
+
+// A finish callback that runs only while `receiver`, an object of the GUI thread, lives.
+template <class Callback> RequestFinish boundTo(QObject* receiver, Callback callback) {
+    return [receiver = QPointer<QObject>(receiver),
+            callback = std::move(callback)](AgentTable& request, const RequestOutcome& outcome) {
+        if (receiver)
+            callback(request, outcome);
+    };
+}
 
 } // namespace tessix

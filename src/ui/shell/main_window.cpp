@@ -3,6 +3,7 @@
 #include "client/agent_table.h"
 #include "client/client_environment.h"
 #include "client/local_agent_host.h"
+#include "client/request_workers.h"
 #include "project/named_lock.h"
 #include "project/project_controller.h"
 #include "project/project_list.h"
@@ -36,8 +37,9 @@ constexpr int kStatusWidths[3] = {100, 50, 50};
 } // namespace
 
 MainWindow::MainWindow(const CommandLine& commandLine, Reporter& reporter, ProjectQuestions& questions,
-                       QWidget* parent)
-    : QMainWindow(parent), m_commandLine(commandLine), m_reporter(reporter), m_questions(questions) {
+                       RequestWorkers& workers, QWidget* parent)
+    : QMainWindow(parent), m_commandLine(commandLine), m_reporter(reporter), m_questions(questions),
+      m_workers(workers) {
     setObjectName("FormMain");
     resize(1200, 800);
     m_pages = new QStackedWidget(this);
@@ -56,7 +58,8 @@ MainWindow::MainWindow(const CommandLine& commandLine, Reporter& reporter, Proje
     m_host = std::make_unique<WidgetPropertyHost>(*this);
     m_projectWindow = std::make_unique<MainProjectWindow>(*this);
     m_projectList = std::make_unique<ProjectList>();
-    m_projects = std::make_unique<ProjectController>(*m_projectList, *m_host, *m_projectWindow, reporter);
+    m_projects =
+        std::make_unique<ProjectController>(*m_projectList, *m_host, *m_projectWindow, reporter, workers);
     m_alerts.setSettingsFolder(GetSettingsFolder());
     m_dialogs = projectPickerDialogs(*this);
 
@@ -90,7 +93,10 @@ MainWindow::MainWindow(const CommandLine& commandLine, Reporter& reporter, Proje
     FormCreate();
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+    // Closing has stopped them already, unless the window goes without closing.
+    m_workers.stop();
+}
 
 void MainWindow::setDialogServiceFactory(const DialogServiceFactory& factory) {
     m_dialogs = factory(*this);

@@ -23,6 +23,7 @@ class NamedLock;
 class PleaseWaitPanel;
 class ProjectController;
 class QueryPage;
+class RequestWorkers;
 class ShortcutsPanel;
 class ProjectList;
 class TasksPanel;
@@ -34,8 +35,9 @@ class WidgetPropertyHost;
 class MainWindow : public QMainWindow, public WorkspaceServices {
     Q_OBJECT
 public:
+    // The window runs its requests on `workers`, and stops them when it closes or goes.
     MainWindow(const CommandLine& commandLine, Reporter& reporter, ProjectQuestions& questions,
-               QWidget* parent = nullptr);
+               RequestWorkers& workers, QWidget* parent = nullptr);
     ~MainWindow() override;
 
     // False when the local agent's files could not be installed and the program must end.
@@ -52,6 +54,7 @@ public:
     TaskList& tasks() override { return m_tasks; }
     Reporter& reporter() override { return m_reporter; }
     ProjectQuestions& questions() override { return m_questions; }
+    RequestWorkers& requestWorkers() override { return m_workers; }
     void PleaseWaitM(int state, const QString& message) override;
     void SetStatus0(const QString& text) override;
     void ShowAlert(const QString& text) override;
@@ -132,6 +135,7 @@ private:
     CommandLine m_commandLine;
     Reporter& m_reporter;
     ProjectQuestions& m_questions;
+    RequestWorkers& m_workers;
     bool m_startedOk = true;
     bool m_closing = false;
     bool m_shown = false;

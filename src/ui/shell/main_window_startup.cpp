@@ -2,11 +2,13 @@
 
 #include "client/client_environment.h"
 #include "client/local_agent_host.h"
+#include "client/request_workers.h"
 #include "demo/demo_project.h"
 #include "project/file_times.h"
 #include "project/named_lock.h"
 #include "project/project_controller.h"
 #include "project/project_list.h"
+#include "project/project_operations.h"
 #include "project/settings_folder.h"
 #include "project/workstation_id.h"
 #include "ui/query/query_page.h"
@@ -33,6 +35,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kModifiedMarker = " (*)";
+constexpr const char* kCloseWhileRunning = "Requests are still running. Cancel them and close Tessix Studio?";
 
 } // namespace
 
@@ -158,9 +161,12 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 }
 
 bool MainWindow::FormCloseQuery() {
+    if (m_workers.busy() && !m_questions.confirm(kCloseWhileRunning))
+        return false;
     if (!m_projects->ApplicationSettings().formCloseQuery())
         return false;
     m_closing = true;
+    m_workers.stop();
     m_timerIsModified->stop();
     QueryPages& pages = m_queryPage->pages();
     pages.AutoSaveCurrentEditor();

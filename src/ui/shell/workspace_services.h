@@ -7,6 +7,7 @@ namespace tessix {
 
 class ProjectQuestions;
 class Reporter;
+class RequestWorkers;
 class AgentTable;
 class TaskList;
 
@@ -18,6 +19,8 @@ public:
     virtual TaskList& tasks() = 0;
     virtual Reporter& reporter() = 0;
     virtual ProjectQuestions& questions() = 0;
+    // The owner of every request worker.
+    virtual RequestWorkers& requestWorkers() = 0;
 
     // The main please-wait panel: state 1 shows it (with the message when not empty), others hide it.
     virtual void PleaseWaitM(int state, const QString& message) = 0;
