@@ -32,7 +32,7 @@ std::string requestOperationName(RequestOperation mode);
 // error escaping the operation is a Failed outcome (unless the request was cancelled meanwhile), among them
 // "Unknown mode" for a value outside RequestOperation and a clear error for the backup codes (not available
 // yet).
-RequestOutcome runRequestOperation(AgentTable& request, RequestOperation mode);
+[[nodiscard]] RequestOutcome runRequestOperation(AgentTable& request, RequestOperation mode);
 
 // A reaction to a request's cancel, given the client object.
 using RequestCallback = std::function<void(AgentTable& cds)>;

@@ -57,8 +57,8 @@ void SchemaRefresh::State::finish(AgentTable& cds, const RequestOutcome& outcome
     case RequestOutcome::Kind::Failed:
         reporter.showError("ExecuteSql: " + outcome.message);
         return;
-    case RequestOutcome::Kind::Cancelled:
-    case RequestOutcome::Kind::FailedAndShown:
+    case RequestOutcome::Kind::Cancelled:      // the cancel reaction has ended the refresh
+    case RequestOutcome::Kind::FailedAndShown: // the request has shown its failure
         return;
     }
 }

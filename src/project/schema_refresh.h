@@ -45,7 +45,7 @@ public:
     bool running() const;
     // Cancels the running refresh (the cache keeps its contents).
     void cancel();
-    // Blocks until no refresh runs. Never call it on the finish dispatcher's thread.
+    // Blocks until no refresh runs. Never call it on the workers' dispatcher's thread.
     void waitUntilFinished();
 
 private:

@@ -136,8 +136,8 @@ void SqlExecution::ShowStatementResult(AgentTable& request, const RequestOutcome
     case RequestOutcome::Kind::Failed:
         m_services.reporter().showError("ExecuteSql: " + outcome.message);
         break;
-    case RequestOutcome::Kind::Cancelled:
-    case RequestOutcome::Kind::FailedAndShown:
+    case RequestOutcome::Kind::Cancelled:      // the cancel reaction has told the user
+    case RequestOutcome::Kind::FailedAndShown: // the request has shown its failure
         break;
     }
     m_services.PleaseWaitM(0, {});
