@@ -60,14 +60,14 @@ TEST_F(ProjectControllerTest, OpenFillsDefaultsLoadsStoresAndFiles) {
     EXPECT_TRUE(m_controller->schemaCache().IsTable("orders"));
     // The views hear of the open project once its files are read and the databases box is filled, still
     // inside the loading display.
-    EXPECT_EQ(m_window.events,
-              (std::vector<std::string>{"begin Loading project",
-                                        "title - [Shop Sales] :: server: [srv] :: database: [#master]|"
-                                        "[Shop Sales]  :: server: [srv] :: database: [#master]",
-                                        "ddl generation", // MsSqlDdl.sql is missing
-                                        "opened Shop Sales schema backup [" +
-                                            details.LastBackupStateFile + "] databases 2",
-                                        "end"}));
+    EXPECT_EQ(
+        m_window.events,
+        (std::vector<std::string>{
+            "begin Loading project",
+            "title - [Shop Sales] :: server: [srv] :: database: [#master]|"
+            "[Shop Sales]  :: server: [srv] :: database: [#master]",
+            "ddl generation", // MsSqlDdl.sql is missing
+            "opened Shop Sales schema backup [" + details.LastBackupStateFile + "] databases 2", "end"}));
     EXPECT_EQ(m_window.databases, (std::vector<std::string>{"Archive", "Sales"}));
     EXPECT_EQ(m_window.databaseText, "#master");
     EXPECT_EQ(readTextFileLines(settingsFile("tessix.ini"))[1], ">Shop Sales")

@@ -4,8 +4,8 @@
 
 #include "desktop_fixture.h"
 #include "project/project.h"
-#include "project/project_details.h"
 #include "project/project_controller.h"
+#include "project/project_details.h"
 #include "project/project_list.h"
 #include "project/project_window.h"
 #include "project/property_host.h"
@@ -13,9 +13,11 @@
 #include "ui/query/query_search_panel.h"
 #include "ui/query/sql_editor.h"
 #include "ui/shell/page_registry.h"
+#include "ui/shell/please_wait_panel.h"
 #include "util/text_file.h"
 
 #include <QLabel>
+#include <QPushButton>
 #include <QToolBar>
 
 using namespace tessix;
@@ -25,13 +27,15 @@ namespace {
 // Writes down every call the window makes; its answers are set by the test.
 class RecordingPage : public WorkspacePage {
 public:
-    explicit RecordingPage(QString id = "recording") : m_id(std::move(id)), m_widget(new QLabel("recording")) {}
+    explicit RecordingPage(QString id = "recording")
+        : m_id(std::move(id)), m_widget(new QLabel("recording")) {}
 
     QString id() const override { return m_id; }
     QString caption() const override { return "Recording"; }
     PageAction action() const override {
         // Ctrl+D is one of the editor's own keys (duplicate the selection): the editor has to give it up.
-        return {"bShowRecordingPage", " Recording", QIcon(), {QKeySequence("Ctrl+D")}};
+        return {
+            .objectName = "bShowRecordingPage", .caption = " Recording", .keys = {QKeySequence("Ctrl+D")}};
     }
     QWidget* widget() const override { return m_widget; }
     void activated() override { events.push_back("activated"); }
@@ -49,7 +53,10 @@ public:
     void demoProjectOpened() override { events.push_back("demo opened"); }
     std::string closeQuestion() const override { return question; }
     std::vector<OwnedTaskGroup> ownedTasks() override {
-        return {{"t7", [this](AgentTable*) { events.push_back("cancel t7"); }}};
+        return {{.groupId = "t7", .onCancel = [this](AgentTable*) { events.push_back("cancel t7"); }},
+                {.groupId = "t8",
+                 .onCancel = [this](AgentTable*) { events.push_back("cancel t8"); },
+                 .cancelledByMainPanel = true}};
     }
     void restoreSession(const PropertyHost&) override { events.push_back("restore"); }
     void saveSession(PropertyHost& settings) override {
@@ -111,7 +118,8 @@ private slots:
     void aPageIdIsRegisteredOnce() {
         PageRegistry registry;
         registry.add(std::make_unique<RecordingPage>("twice"));
-        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, registry.add(std::make_unique<RecordingPage>("twice")));
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
+                                 registry.add(std::make_unique<RecordingPage>("twice")));
         QCOMPARE(registry.pages().size(), size_t(1));
         QVERIFY(registry.find<RecordingPage>() == registry.find("twice"));
     }
@@ -179,12 +187,16 @@ private slots:
         QCOMPARE(takeEvents(), (std::vector<std::string>{"closing", "closed", "opened Demo (embedded)"}));
     }
 
-    void aCancelOfTheOwnedGroupReachesThePage() {
+    void aCancelOfAnOwnedGroupReachesThePage() {
         TaskList& tasks = window().tasks();
-        const int id = tasks.AddTask("recording", "t7", nullptr);
+        const int recording = tasks.AddTask("recording", "t7", nullptr);
+        const int shown = tasks.AddTask("shown on the main panel", "t8", nullptr);
+        window().pleaseWaitMain()->cancelButton()->click();
+        QCOMPARE(takeEvents(), std::vector<std::string>{"cancel t8"});
         tasks.CancelTaskByGroupId("t7");
         QCOMPARE(takeEvents(), std::vector<std::string>{"cancel t7"});
-        tasks.ClearTaskById(id);
+        tasks.ClearTaskById(recording);
+        tasks.ClearTaskById(shown);
     }
 
     void theTitleMarksTheModifiedPage() {
@@ -209,7 +221,8 @@ private slots:
         QCOMPARE(takeEvents(), std::vector<std::string>{"save"});
         const std::string saved =
             readTextFile(ProjectFile(window().projectController().CurrentDetails, "settings.ini"));
-        QVERIFY(saved.find("[edBackupRelativePath.Text]\r\n>kept by the recording page") != std::string::npos);
+        QVERIFY(saved.find("[edBackupRelativePath.Text]\r\n>kept by the recording page") !=
+                std::string::npos);
         m_page->question.clear();
     }
 };

@@ -65,8 +65,9 @@ QString QueryWorkspacePage::caption() const {
 }
 
 PageAction QueryWorkspacePage::action() const {
-    return {"bShowQueryPage", QObject::tr(" Query"),
-            themeIcon("utilities-terminal", QStyle::SP_FileDialogContentsView), {}};
+    return {.objectName = "bShowQueryPage",
+            .caption = QObject::tr(" Query"),
+            .icon = themeIcon("utilities-terminal", QStyle::SP_FileDialogContentsView)};
 }
 
 QWidget* QueryWorkspacePage::widget() const {
@@ -138,10 +139,14 @@ void QueryWorkspacePage::demoProjectOpened() {
 }
 
 std::vector<OwnedTaskGroup> QueryWorkspacePage::ownedTasks() {
-    return {{"t0", [this](AgentTable* request) {
-                 if (request)
-                     m_page->execution().onCancelled(*request);
-             }}};
+    // The main query: the main please-wait panel shows while it runs, and its Cancel cancels it.
+    return {{.groupId = "t0",
+             .onCancel =
+                 [this](AgentTable* request) {
+                     if (request)
+                         m_page->execution().onCancelled(*request);
+                 },
+             .cancelledByMainPanel = true}};
 }
 
 void QueryWorkspacePage::restoreSession(const PropertyHost& settings) {

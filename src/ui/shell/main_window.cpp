@@ -3,11 +3,11 @@
 #include "client/agent_table.h"
 #include "client/client_environment.h"
 #include "client/local_agent_host.h"
+#include "project/file_times.h"
 #include "project/named_lock.h"
 #include "project/project_controller.h"
 #include "project/project_list.h"
 #include "project/settings_folder.h"
-#include "project/file_times.h"
 #include "ui/shell/debug_page.h"
 #include "ui/shell/main_project_window.h"
 #include "ui/shell/messages_panel.h"
@@ -68,8 +68,11 @@ MainWindow::MainWindow(const CommandLine& commandLine, Reporter& reporter, Proje
             m_tasksPanel->hide();
     };
     m_registry.forEach([this](WorkspacePage& page) {
-        for (OwnedTaskGroup& owned : page.ownedTasks())
+        for (OwnedTaskGroup& owned : page.ownedTasks()) {
+            if (owned.cancelledByMainPanel)
+                m_mainPanelGroups.push_back(owned.groupId);
             m_tasks.setGroupCancelHandler(owned.groupId, std::move(owned.onCancel));
+        }
     });
     m_tasks.setGroupCancelHandler("t5", [this](AgentTable*) { m_projects->schemaRefresh().cancel(); });
     connect(qApp, &QApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
@@ -102,8 +105,10 @@ void MainWindow::setDialogServiceFactory(const DialogServiceFactory& factory) {
 void MainWindow::buildPanels() {
     m_pleaseWaitMain =
         new PleaseWaitPanel("panelPleaseWaitMain", {}, tr("Processing request. Please wait..."), this);
-    connect(m_pleaseWaitMain, &PleaseWaitPanel::cancelClicked, this,
-            [this] { m_tasks.CancelTaskByGroupId("t0"); });
+    connect(m_pleaseWaitMain, &PleaseWaitPanel::cancelClicked, this, [this] {
+        for (const std::string& group : m_mainPanelGroups)
+            m_tasks.CancelTaskByGroupId(group);
+    });
     m_pleaseWaitGeneric = new PleaseWaitPanel("panelPleaseWaitGeneric", {}, tr("Please wait..."), this);
     connect(m_pleaseWaitGeneric, &PleaseWaitPanel::cancelClicked, this, [this] { m_genericCancel = true; });
     m_tasksPanel = new TasksPanel(m_tasks, this);

@@ -153,6 +153,8 @@ private:
     PageRegistry m_registry;
     PageStack* m_pages = nullptr;
     QList<QAction*> m_pageButtons;
+    // The task groups the main please-wait panel's Cancel cancels.
+    std::vector<std::string> m_mainPanelGroups;
     DebugPage* m_debugPage = nullptr;
     PleaseWaitPanel* m_pleaseWaitMain = nullptr;
     PleaseWaitPanel* m_pleaseWaitGeneric = nullptr;

@@ -22,14 +22,16 @@ struct OpenedProject;
 struct PageAction {
     QString objectName;
     QString caption;
-    QIcon icon;
-    QList<QKeySequence> keys;
+    QIcon icon = {};
+    QList<QKeySequence> keys = {};
 };
 
 // A task group whose cancel a page handles (the requests it starts carry that group).
 struct OwnedTaskGroup {
     std::string groupId;
     TaskList::CancelHandler onCancel;
+    // The group's requests show the main please-wait panel, whose Cancel cancels the group's first task.
+    bool cancelledByMainPanel = false;
 };
 
 class WorkspacePage;
@@ -100,8 +102,9 @@ public:
     virtual std::string closeQuestion() const { return {}; }
     // The task groups whose cancel the page handles.
     virtual std::vector<OwnedTaskGroup> ownedTasks() { return {}; }
-    // The session state: read from the window's stored controls once the start-up has opened its project,
-    // and written back to them when the window closes (before the stores save).
+    // The session state: read from the window's stored controls once, when the start-up has opened the
+    // project it names (before the project dialog), and written back to them when the window closes (before
+    // the stores save).
     virtual void restoreSession(const PropertyHost&) {}
     virtual void saveSession(PropertyHost&) {}
 };
