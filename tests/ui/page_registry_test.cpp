@@ -17,7 +17,9 @@
 #include "util/text_file.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QToolBar>
 
 using namespace tessix;
@@ -29,6 +31,11 @@ class RecordingPage : public WorkspacePage {
 public:
     explicit RecordingPage(QString id = "recording")
         : m_id(std::move(id)), m_widget(new QLabel("recording")) {}
+    // A page never placed in a window still owns its widget.
+    ~RecordingPage() override {
+        if (m_widget && !m_widget->parent())
+            delete m_widget;
+    }
 
     QString id() const override { return m_id; }
     QString caption() const override { return "Recording"; }
@@ -71,7 +78,7 @@ public:
 
 private:
     QString m_id;
-    QLabel* m_widget;
+    QPointer<QLabel> m_widget;
 };
 
 } // namespace
@@ -131,6 +138,8 @@ private slots:
         const QList<QAction*> onBar = bar->actions();
         QCOMPARE(onBar.indexOf(button), onBar.indexOf(window().findChild<QAction*>("bShowQueryPage")) + 1);
         QCOMPARE(button->text(), QString(" Recording"));
+        QCOMPARE(m_page->widget()->accessibleName(), QString("Recording"));
+        QCOMPARE(m_page->widget()->parent(), window().findChild<QStackedWidget*>("pcMain"));
         QVERIFY(!button->isChecked());
 
         queryPage().editor()->setText("select 1");

@@ -18,13 +18,6 @@ WorkspacePage* PageRegistry::find(const QString& id) const {
     return nullptr;
 }
 
-WorkspacePage* PageRegistry::pageOf(const QWidget* widget) const {
-    for (const auto& page : m_pages)
-        if (page->widget() == widget)
-            return page.get();
-    return nullptr;
-}
-
 bool PageRegistry::routeEscape(WorkspacePage* current) const {
     if (current && current->handleEscape())
         return true;

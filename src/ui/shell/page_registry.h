@@ -17,9 +17,8 @@ public:
 
     const std::vector<std::unique_ptr<WorkspacePage>>& pages() const { return m_pages; }
     bool empty() const { return m_pages.empty(); }
-    // The page with this id / whose widget this is; null when there is none.
+    // The page with this id; null when there is none.
     WorkspacePage* find(const QString& id) const;
-    WorkspacePage* pageOf(const QWidget* widget) const;
     // The first page of this type; null when there is none.
     template <class Page> Page* find() const {
         for (const auto& page : m_pages)

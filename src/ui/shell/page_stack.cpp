@@ -10,6 +10,7 @@ PageStack::PageStack(QWidget* parent) : QStackedWidget(parent), m_buttons(new QA
 }
 
 QAction* PageStack::addPage(WorkspacePage& page) {
+    page.widget()->setAccessibleName(page.caption());
     addWidget(page.widget());
     const PageAction wanted = page.action();
     auto* button = new QAction(wanted.icon, wanted.caption, this);

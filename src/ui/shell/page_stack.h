@@ -16,7 +16,8 @@ class PageStack : public QStackedWidget, public PageHost {
 public:
     explicit PageStack(QWidget* parent);
 
-    // Adds the page's widget and makes its button (checkable, window-wide keys), which the caller places.
+    // Adds the page's widget (named by the page's caption for assistive tools) and makes its button
+    // (checkable, window-wide keys), which the caller places.
     QAction* addPage(WorkspacePage& page);
     // The page shown; null before any was added.
     WorkspacePage* currentPage() const;

@@ -62,7 +62,9 @@ class WorkspacePage {
 public:
     virtual ~WorkspacePage() = default;
 
+    // Unique among the window's pages.
     virtual QString id() const = 0;
+    // The page's title ("Query Editor"); the tool-bar button has its own caption.
     virtual QString caption() const = 0;
     // The tool-bar button that shows the page.
     virtual PageAction action() const = 0;
