@@ -10,6 +10,7 @@
 #include "project/project_window.h"
 #include "project/property_host.h"
 #include "ui/query/query_page.h"
+#include "ui/query/query_pages.h"
 #include "ui/query/query_search_panel.h"
 #include "ui/query/sql_editor.h"
 #include "ui/shell/page_registry.h"
@@ -17,6 +18,7 @@
 #include "util/text_file.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -188,9 +190,15 @@ private slots:
         QVERIFY(projects.CloseCurrentProject());
         QCOMPARE(takeEvents(), (std::vector<std::string>{"closing", "closed"}));
         QCOMPARE(window().statusText(2), QString("<no project>"));
+        auto* pageFile = window().findChild<QLineEdit*>("edCurrentEditorFileName");
+        QCOMPARE(pageFile->text(), QString());
 
         QVERIFY(window().openProjectReporting(demo));
         QCOMPARE(takeEvents(), std::vector<std::string>{"opened Demo (embedded)"});
+        // The debug page names the query page the editor holds.
+        const auto current = std::filesystem::path(queryPage().pages().currentPath()).filename();
+        QVERIFY(!current.empty());
+        QCOMPARE(pageFile->text(), "...\\" + QString::fromStdString(current.string()));
         // Opening another project closes the open one first.
         QVERIFY(window().openProjectReporting(demo));
         QCOMPARE(takeEvents(), (std::vector<std::string>{"closing", "closed", "opened Demo (embedded)"}));
