@@ -375,7 +375,7 @@ private slots:
     void firstStartWithoutProjectsOpensTheProjectManager() {
         RecordingReporter reporter;
         test::ScriptedAnswers answers;
-        MainWindow window(CommandLine(), reporter, answers);
+        MainWindow window(CommandLine(), reporter, answers, registerBuiltInPages);
         window.setDialogServiceFactory(projectDialogs);
         bool managerShown = false;
         test::onNextModal<ProjectManagerDialog>([&](ProjectManagerDialog& manager) {
