@@ -1,6 +1,7 @@
 // tessix: the desktop program.
 
 #include "project/settings_folder.h"
+#include "ui/built_in_pages.h"
 #include "ui/dialogs/project_dialogs.h"
 #include "ui/shell/command_line.h"
 #include "ui/shell/crash_handler.h"
@@ -58,7 +59,7 @@ int main(int argc, char** argv) {
     GuiQuestions questions;
     offerCrashReport(reporter);
 
-    MainWindow window(commandLine, reporter, questions, application.requestWorkers());
+    MainWindow window(commandLine, reporter, questions, application.requestWorkers(), registerBuiltInPages);
     window.setDialogServiceFactory(projectDialogs);
     reporter.setNoticeHandler(
         [&window](const std::string& text) { window.ShowAlert(QString::fromStdString(text)); });

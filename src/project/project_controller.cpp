@@ -162,18 +162,18 @@ bool ProjectController::OpenProject(int index) {
     ApplyProjectToClient(project, *m_mainClient);
     m_applicationSettings.SaveProject();
 
-    loadProjectFiles();
-    m_window.loadQueryPages(CurrentDetails);
+    OpenedProject opened{project, CurrentDetails, false, {}};
+    loadProjectFiles(opened);
     showDatabasesFromSettings();
-    m_window.projectLoaded(project, CurrentDetails);
+    m_window.projectOpened(opened);
     return true;
 }
 
-void ProjectController::loadProjectFiles() {
+void ProjectController::loadProjectFiles(OpenedProject& opened) {
     m_schemaCache.clear();
     if (fileExists(CurrentDetails.DatabaseObjectsFile)) {
         m_schemaCache.LoadSchemaCache(CurrentDetails.DatabaseObjectsFile);
-        m_window.showSchema();
+        opened.schemaLoaded = true;
     } else if (!ComparisonSetupOpening) {
         RefreshSchemaCache();
     }
@@ -186,9 +186,8 @@ void ProjectController::loadProjectFiles() {
         setLines(m_mainForm, kColumnSizes, readTextFileLines(CurrentDetails.ColumnSizesFile));
         CurrentDetails.ProjectColumnsSizesDt = fileModificationTime(CurrentDetails.ColumnSizesFile);
     }
-    m_window.loadBackupState("");
     if (fileExists(CurrentDetails.LastBackupStateFile)) {
-        m_window.loadBackupState(CurrentDetails.LastBackupStateFile);
+        opened.backupStateFile = CurrentDetails.LastBackupStateFile;
         CurrentDetails.ProjectBackupStateDt = fileModificationTime(CurrentDetails.LastBackupStateFile);
     }
 }
@@ -221,12 +220,12 @@ bool ProjectController::CloseCurrentProject() {
     m_projectSettings.ProjectFn.clear();
     setText(m_mainForm, kLastSelectedProject, "");
     m_window.setCloseProjectVisible(false);
-    m_window.saveQueryPageAndReleaseLocks();
+    m_window.projectClosing();
     m_projects.CurrentProjectIndex = -1;
     setLines(m_mainForm, kColumnSizes, {});
     m_schemaCache.clear();
     CurrentDetails = ProjectDetails();
-    m_window.clearProjectViews();
+    m_window.projectClosed();
     return true;
 }
 

@@ -13,6 +13,7 @@ namespace tessix {
 
 class PropertyHost;
 class ProjectWindow;
+struct OpenedProject;
 class Reporter;
 class AgentTable;
 class ProjectList;
@@ -76,7 +77,8 @@ public:
 private:
     class RefreshWindow;
 
-    void loadProjectFiles();
+    // Reads the project's files, noting in `opened` what was found.
+    void loadProjectFiles(OpenedProject& opened);
     void showDatabasesFromSettings();
 
     ProjectList& m_projects;

@@ -10,16 +10,13 @@ void ProjectWindow::endLoading() {}
 void ProjectWindow::setStatusText(const std::string&) {}
 void ProjectWindow::showProjectTitle(const std::string&, const std::string&) {}
 void ProjectWindow::setCloseProjectVisible(bool) {}
-void ProjectWindow::projectLoaded(const Project&, const ProjectDetails&) {}
-void ProjectWindow::showSchema() {}
 void ProjectWindow::startDdlGeneration() {}
-void ProjectWindow::loadBackupState(const std::string&) {}
-void ProjectWindow::loadQueryPages(const ProjectDetails&) {}
 void ProjectWindow::showDatabases(const std::vector<std::string>&, const std::string&) {}
 std::vector<std::string> ProjectWindow::databaseBoxItems() const {
     return {};
 }
-void ProjectWindow::saveQueryPageAndReleaseLocks() {}
-void ProjectWindow::clearProjectViews() {}
+void ProjectWindow::projectOpened(const OpenedProject&) {}
+void ProjectWindow::projectClosing() {}
+void ProjectWindow::projectClosed() {}
 
 } // namespace tessix

@@ -10,7 +10,17 @@ namespace tessix {
 struct Project;
 struct ProjectDetails;
 
-// The main window's reactions to opening, closing and switching projects; each does nothing unless
+// What the open sequence found when a project opened: its settings are loaded and its files read.
+struct OpenedProject {
+    const Project& project;
+    const ProjectDetails& details;
+    // The schema cache was read from the project's file (else a refresh fills it).
+    bool schemaLoaded = false;
+    // The backup window's last incremental state; empty when the project has none.
+    std::string backupStateFile;
+};
+
+// The main window's part in opening, closing and switching projects; each reaction does nothing unless
 // overridden, so a window without some panel simply leaves it out.
 class ProjectWindow : public SchemaRefreshWindow {
 public:
@@ -23,25 +33,18 @@ public:
     // The window title becomes its title at start + `titleSuffix`; the status bar's project field `status`.
     virtual void showProjectTitle(const std::string& titleSuffix, const std::string& status);
     virtual void setCloseProjectVisible(bool visible);
-    // The open project's settings are loaded: the Edit Object names, backup path, import and comparison
-    // windows take theirs, and the menus are enabled.
-    virtual void projectLoaded(const Project& project, const ProjectDetails& details);
-    // The cache was read from the project's file: show it in the object panel and tree.
-    virtual void showSchema();
     // Starts the generation of the database text ("MsSqlDdl.sql").
     virtual void startDdlGeneration();
-    // The backup window's last incremental state, from this file ("" to clear it).
-    virtual void loadBackupState(const std::string& file);
-    // Loads the project's query pages (a first page is made when there is none) and adds a new one.
-    virtual void loadQueryPages(const ProjectDetails& details);
     // Fills the databases box (sorted names) and sets its text.
     virtual void showDatabases(const std::vector<std::string>& databases, const std::string& current);
     // The items of the databases box as they are now.
     virtual std::vector<std::string> databaseBoxItems() const;
-    // Saves the current query page and releases the page and Edit Object locks.
-    virtual void saveQueryPageAndReleaseLocks();
-    // Clears everything that shows the closed project and shows "<no project>".
-    virtual void clearProjectViews();
+    // The project is open (still inside the loading display): every view takes the project's parts.
+    virtual void projectOpened(const OpenedProject& opened);
+    // The project is about to close: views save what they keep of it and release its locks.
+    virtual void projectClosing();
+    // The project is closed: everything that showed it is cleared and "<no project>" shows.
+    virtual void projectClosed();
 };
 
 } // namespace tessix

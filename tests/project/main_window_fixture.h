@@ -1,6 +1,7 @@
 #pragma once
 
 #include "project/memory_property_host.h"
+#include "project/project.h"
 #include "project/project_window.h"
 
 #include <algorithm>
@@ -24,17 +25,19 @@ public:
     void showProjectTitle(const std::string& suffix, const std::string& status) override {
         events.push_back("title" + suffix + "|" + status);
     }
-    void showSchema() override { events.push_back("schema shown"); }
     void startDdlGeneration() override { events.push_back("ddl generation"); }
-    void loadBackupState(const std::string& file) override { events.push_back("backup state " + file); }
-    void loadQueryPages(const ProjectDetails&) override { events.push_back("query pages"); }
     void showDatabases(const std::vector<std::string>& names, const std::string& current) override {
         databases = names;
         databaseText = current;
     }
     std::vector<std::string> databaseBoxItems() const override { return databases; }
-    void saveQueryPageAndReleaseLocks() override { events.push_back("page saved"); }
-    void clearProjectViews() override { events.push_back("cleared"); }
+    void projectOpened(const OpenedProject& opened) override {
+        events.push_back("opened " + opened.project.ProjectName + (opened.schemaLoaded ? " schema" : "") +
+                         " backup [" + opened.backupStateFile + "] databases " +
+                         std::to_string(databases.size()));
+    }
+    void projectClosing() override { events.push_back("closing"); }
+    void projectClosed() override { events.push_back("closed"); }
     int addTask(const std::string& text, const std::string& group) override {
         events.push_back("task " + group + " " + text);
         return 7;

@@ -49,6 +49,7 @@ TEST_F(ProjectControllerTest, OpenFillsDefaultsLoadsStoresAndFiles) {
                        {"[edLastSQL.Lines]", ">select 1", "[edDatabases.Lines]", ">Sales", ">Archive"});
     writeTextFileLines(details.DatabaseObjectsFile, {"[tables]", "T,Orders", "[fields]", "[primary_keys]"});
     writeTextFileLines(details.ColumnSizesFile, {"Orders.Id=40"});
+    writeTextFileLines(details.LastBackupStateFile, {"[state]"});
 
     ASSERT_TRUE(m_controller->OpenProject(0));
 
@@ -61,13 +62,18 @@ TEST_F(ProjectControllerTest, OpenFillsDefaultsLoadsStoresAndFiles) {
     EXPECT_EQ(m_host.lines("edLastSQL"), (std::vector<std::string>{"select 1"}));
     EXPECT_EQ(m_host.lines("edColumnSizes"), (std::vector<std::string>{"Orders.Id=40"}));
     EXPECT_TRUE(m_controller->schemaCache().IsTable("orders"));
-    EXPECT_TRUE(m_window.saw("schema shown"));
-    EXPECT_TRUE(m_window.saw("ddl generation")) << "MsSqlDdl.sql is missing";
-    EXPECT_TRUE(m_window.saw("title - [Shop Sales] :: server: [srv] :: database: [#master]|"
-                             "[Shop Sales]  :: server: [srv] :: database: [#master]"));
+    // The views hear of the open project once its files are read and the databases box is filled, still
+    // inside the loading display.
+    EXPECT_EQ(
+        m_window.events,
+        (std::vector<std::string>{
+            "begin Loading project",
+            "title - [Shop Sales] :: server: [srv] :: database: [#master]|"
+            "[Shop Sales]  :: server: [srv] :: database: [#master]",
+            "ddl generation", // MsSqlDdl.sql is missing
+            "opened Shop Sales schema backup [" + details.LastBackupStateFile + "] databases 2", "end"}));
     EXPECT_EQ(m_window.databases, (std::vector<std::string>{"Archive", "Sales"}));
     EXPECT_EQ(m_window.databaseText, "#master");
-    EXPECT_EQ(m_window.events.back(), "end");
     EXPECT_EQ(readTextFileLines(settingsFile("tessix.ini"))[1], ">Shop Sales")
         << "the last project is saved at once";
 
@@ -81,6 +87,7 @@ TEST_F(ProjectControllerTest, OpenFillsDefaultsLoadsStoresAndFiles) {
 TEST_F(ProjectControllerTest, CloseSavesTheStoreAndIsRefusedWhileTasksRun) {
     ASSERT_TRUE(m_controller->OpenProject(0));
     EXPECT_TRUE(std::filesystem::exists(ProjectFile(detailsOf(0), "settings.ini"))) << "created when missing";
+    EXPECT_TRUE(m_window.saw("opened Shop Sales backup [] databases 0")) << "no cache, no backup state";
     m_host.setLines("edLastSQL", {"select 2"});
 
     m_window.tasksActive = true;
@@ -97,8 +104,8 @@ TEST_F(ProjectControllerTest, CloseSavesTheStoreAndIsRefusedWhileTasksRun) {
     EXPECT_FALSE(m_controller->CurrentDetails.Active);
     EXPECT_TRUE(m_controller->schemaCache().objects().empty());
     EXPECT_EQ(m_host.text("edLastSelectedProject"), "");
-    EXPECT_TRUE(m_window.saw("page saved"));
-    EXPECT_TRUE(m_window.saw("cleared"));
+    EXPECT_EQ(std::vector<std::string>(m_window.events.end() - 2, m_window.events.end()),
+              (std::vector<std::string>{"closing", "closed"}));
     const std::vector<std::string> saved = readTextFileLines(ProjectFile(detailsOf(0), "settings.ini"));
     const auto section = std::find(saved.begin(), saved.end(), "[edLastSQL.Lines]");
     ASSERT_NE(section, saved.end());

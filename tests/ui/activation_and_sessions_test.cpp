@@ -73,7 +73,7 @@ private:
     std::string m_settingsWhenStarted;
 
     MainWindow& window() { return *m_desktop->window; }
-    QueryPage& page() { return *window().queryPage(); }
+    QueryPage& page() { return *test::queryPage(window()); }
     SqlEditor& editor() { return *page().editor(); }
     QTableView& grid() { return *page().results()->grid()->view(); }
     ProjectDetails& details() { return window().projectController().CurrentDetails; }

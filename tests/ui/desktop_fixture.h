@@ -6,6 +6,8 @@
 #include "client/request_workers.h"
 #include "project/project_operations.h"
 #include "project/settings_folder.h"
+#include "ui/built_in_pages.h"
+#include "ui/query/query_workspace_page.h"
 #include "ui/shell/command_line.h"
 #include "ui/shell/gui_dispatcher.h"
 #include "ui/shell/main_window.h"
@@ -70,10 +72,12 @@ private:
 // The main window over a sandbox, shown, with its deferred start-up done.
 class Desktop {
 public:
-    // `dialogs`, when given, replaces the window's dialogs before it is shown.
-    explicit Desktop(std::vector<std::string> arguments = {}, const DialogServiceFactory& dialogs = {}) {
-        window =
-            std::make_unique<MainWindow>(CommandLine(std::move(arguments)), reporter, questions, workers);
+    // `dialogs`, when given, replaces the window's dialogs before it is shown; `registerPages` registers
+    // the window's pages (the desktop's own by default).
+    explicit Desktop(std::vector<std::string> arguments = {}, const DialogServiceFactory& dialogs = {},
+                     const PageRegistration& registerPages = registerBuiltInPages) {
+        window = std::make_unique<MainWindow>(CommandLine(std::move(arguments)), reporter, questions, workers,
+                                              registerPages);
         if (dialogs)
             window->setDialogServiceFactory(dialogs);
         QObject::connect(window.get(), &MainWindow::initialized, [this] { initialized = true; });
@@ -108,5 +112,11 @@ public:
     std::unique_ptr<MainWindow> window;
     bool initialized = false;
 };
+
+// The window's query editor page.
+inline QueryPage* queryPage(const MainWindow& window) {
+    QueryWorkspacePage* entry = window.pages().find<QueryWorkspacePage>();
+    return entry ? &entry->page() : nullptr;
+}
 
 } // namespace tessix::test

@@ -39,7 +39,7 @@ private:
     std::unique_ptr<test::Desktop> m_desktop;
 
     MainWindow& window() { return *m_desktop->window; }
-    QueryPage& page() { return *window().queryPage(); }
+    QueryPage& page() { return *test::queryPage(window()); }
     SqlEditor& editor() { return *page().editor(); }
     ResultTableModel& model() { return *page().results()->grid()->model(); }
     const SqlHistory& history() { return page().results()->history(); }

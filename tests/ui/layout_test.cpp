@@ -63,16 +63,16 @@ private slots:
             if (bar->isVisible())
                 verifyNoOverlap(bar);
         verifyNoOverlap(window().statusBar());
-        QueryPage* page = window().queryPage();
+        QueryPage* page = test::queryPage(window());
         QVERIFY(page->pageList()->width() >=
                 page->pageList()->fontMetrics().horizontalAdvance("editor_001.sql"));
     }
 
     void theWindowShowsTheDemoResult() {
-        QTableView* grid = window().queryPage()->results()->grid()->view();
+        QTableView* grid = test::queryPage(window())->results()->grid()->view();
         QVERIFY(grid->model()->rowCount() > 0);
         QVERIFY(grid->isVisible());
-        QVERIFY(window().queryPage()->editor()->isVisible());
+        QVERIFY(test::queryPage(window())->editor()->isVisible());
         QVERIFY(grid->columnWidth(1) >= grid->fontMetrics().horizontalAdvance("Name"));
         save(&window(), "main-window-result.png");
     }

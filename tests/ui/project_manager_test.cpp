@@ -377,7 +377,7 @@ private slots:
         test::ScriptedAnswers answers;
         GuiDispatcher dispatcher(qApp);
         RequestWorkers workers(dispatcher);
-        MainWindow window(CommandLine(), reporter, answers, workers);
+        MainWindow window(CommandLine(), reporter, answers, workers, registerBuiltInPages);
         window.setDialogServiceFactory(projectDialogs);
         bool managerShown = false;
         test::onNextModal<ProjectManagerDialog>([&](ProjectManagerDialog& manager) {

@@ -181,9 +181,9 @@ private slots:
 
     void escapeClosesTheSearchPanelThenTheShortcuts() {
         ShowPanelCentered(window().shortcutsPanel());
-        window().queryPage()->searchPanel()->open();
+        test::queryPage(window())->searchPanel()->open();
         QTest::keyClick(&window(), Qt::Key_Escape);
-        QVERIFY(!window().queryPage()->searchPanel()->isVisible());
+        QVERIFY(!test::queryPage(window())->searchPanel()->isVisible());
         QVERIFY(window().shortcutsPanel()->isVisible());
         QTest::keyClick(&window(), Qt::Key_Escape);
         QVERIFY(!window().shortcutsPanel()->isVisible());
@@ -220,12 +220,12 @@ private slots:
                  QString("Project manager is already active in another Tessix StudioL instance"));
         window().ActionProjectsListExecute();
         QCOMPARE(m_projectDialogs, before + 1);
-        QTest::keyClick(window().queryPage()->editor(), Qt::Key_L, Qt::ControlModifier);
+        QTest::keyClick(test::queryPage(window())->editor(), Qt::Key_L, Qt::ControlModifier);
         QCOMPARE(m_projectDialogs, before + 2);
     }
 
     void theTitleMarksAModifiedEditor() {
-        SqlEditor* editor = window().queryPage()->editor();
+        SqlEditor* editor = test::queryPage(window())->editor();
         editor->setText("changed");
         QTRY_VERIFY(window().windowTitle().endsWith(" (*)"));
         editor->setModified(false);

@@ -165,7 +165,7 @@ private slots:
         QVERIFY(test::openDemoAndWait(desktop));
         const QString text =
             "create table Huge (Id integer);\ninsert into Huge values (1);\ninsert into Huge values (2);";
-        window.queryPage()->editor()->setText(text);
+        test::queryPage(window)->editor()->setText(text);
         QString shown;
         test::onNextModal<ApplyUpdatesDialog>([&](ApplyUpdatesDialog& dialog) {
             shown = dialog.editor()->text();

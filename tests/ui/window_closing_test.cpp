@@ -44,7 +44,7 @@ private slots:
         test::Desktop desktop; // the demo project, its first query run
         QVERIFY(desktop.waitUntilIdle());
         MainWindow& window = *desktop.window;
-        SqlEditor& editor = *window.queryPage()->editor();
+        SqlEditor& editor = *test::queryPage(window)->editor();
         editor.setText(kSlowStatement);
         editor.setFocus();
         QTest::keyClick(&editor, Qt::Key_F5);

@@ -6,6 +6,7 @@
 #include "ui/dialogs/new_project_dialog.h"
 #include "ui/dialogs/project_manager_dialog.h"
 #include "ui/query/query_page.h"
+#include "ui/query/query_workspace_page.h"
 #include "ui/query/sql_editor.h"
 #include "ui/shell/gui_reporter.h"
 #include "ui/shell/main_window.h"
@@ -103,10 +104,11 @@ DialogService projectDialogs(MainWindow& window) {
         window.openProjectReporting(window.projects().FindProject(name));
     };
     service.executeHugeSql = [&window] {
-        if (!window.projectActive())
+        const QueryWorkspacePage* query = window.pages().find<QueryWorkspacePage>();
+        if (!window.projectActive() || !query)
             return;
         QtApplyUpdates dialog(&window);
-        ExecuteHugeSql(window.mainClient(), window.queryPage()->editor()->pageText(), dialog);
+        ExecuteHugeSql(window.mainClient(), query->page().editor()->pageText(), dialog);
     };
     return service;
 }

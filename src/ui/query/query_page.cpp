@@ -169,6 +169,7 @@ void QueryPage::refreshPageList() {
     for (const std::string& name : m_pages->names())
         m_pageList->addItem(QString::fromStdString(name));
     m_pageList->setCurrentIndex(m_pages->selectedIndex());
+    emit pageListChanged();
 }
 
 void QueryPage::updateEditActions() {

@@ -66,6 +66,8 @@ public:
 signals:
     // The editor panel's height changed (the user moved the splitter).
     void editorHeightChanged(int height);
+    // The list of query pages or the current page changed.
+    void pageListChanged();
 
 private:
     QWidget* buildPageToolBar();

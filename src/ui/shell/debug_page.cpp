@@ -39,17 +39,13 @@ DebugPage::DebugPage(QWidget* parent) : QWidget(parent) {
     projectForm->addRow("edNewBackupTables", named<QPlainTextEdit>("edNewBackupTables", project));
     projectForm->addRow("edSimilarProjects", named<QListWidget>("edSimilarProjects", project));
     projectForm->addRow("edDatabases", named<QPlainTextEdit>("edDatabases", project));
-    m_currentEditorFileName = named<QLineEdit>("edCurrentEditorFileName", project);
-    m_currentEditorFileName->setReadOnly(true);
-    projectForm->addRow("edCurrentEditorFileName", m_currentEditorFileName);
+    auto* currentEditorFileName = named<QLineEdit>("edCurrentEditorFileName", project);
+    currentEditorFileName->setReadOnly(true);
+    projectForm->addRow("edCurrentEditorFileName", currentEditorFileName);
 
     auto* layout = new QHBoxLayout(this);
     layout->addWidget(application, 1);
     layout->addWidget(project, 1);
-}
-
-void DebugPage::setCurrentEditorFileName(const QString& fileName) {
-    m_currentEditorFileName->setText(fileName.isEmpty() ? QString() : "...\\" + fileName);
 }
 
 } // namespace tessix

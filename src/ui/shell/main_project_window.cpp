@@ -1,15 +1,9 @@
 #include "ui/shell/main_project_window.h"
 
-#include "project/project_details.h"
-#include "ui/query/query_page.h"
-#include "ui/query/query_pages.h"
-#include "ui/query/query_search_panel.h"
-#include "ui/query/sql_editor.h"
-#include "ui/results/result_views.h"
 #include "ui/shell/main_window.h"
+#include "ui/shell/page_stack.h"
 
 #include <QApplication>
-#include <QStackedWidget>
 
 namespace tessix {
 
@@ -48,38 +42,18 @@ void MainProjectWindow::setCloseProjectVisible(bool visible) {
     m_window.m_closeProject->setVisible(visible);
 }
 
-void MainProjectWindow::projectLoaded(const Project&, const ProjectDetails&) {
+void MainProjectWindow::projectOpened(const OpenedProject& opened) {
     m_window.m_pages->show();
     m_window.setProjectMenusEnabled(true);
-    QueryPage* page = m_window.queryPage();
-    if (m_window.currentPage() == page)
-        page->editor()->setFocus();
-    if (page->searchPanel()->isVisible())
-        page->searchPanel()->refresh();
+    m_window.m_registry.forEach([&opened](WorkspacePage& page) { page.projectOpened(opened); });
 }
 
-void MainProjectWindow::loadQueryPages(const ProjectDetails& details) {
-    QueryPage* page = m_window.queryPage();
-    QueryPages& pages = page->pages();
-    page->results()->setHistoryFile(details.HistoryFile);
-    pages.setProject(ProjectFolder(details), details.Project_Id);
-    pages.ProjectLoading = true;
-    pages.LoadEditorFiles();
-    pages.ensureFirstPage();
-    pages.NewPage();
-    pages.ProjectLoading = false;
+void MainProjectWindow::projectClosing() {
+    m_window.m_registry.forEach([](WorkspacePage& page) { page.projectClosing(); });
 }
 
-void MainProjectWindow::saveQueryPageAndReleaseLocks() {
-    QueryPages& pages = m_window.queryPage()->pages();
-    pages.AutoSaveCurrentEditor();
-    pages.ReleaseEditorMutex();
-}
-
-void MainProjectWindow::clearProjectViews() {
-    QueryPage* page = m_window.queryPage();
-    page->pages().closeProject();
-    page->results()->setHistoryFile({});
+void MainProjectWindow::projectClosed() {
+    m_window.m_registry.forEach([](WorkspacePage& page) { page.projectClosed(); });
     m_window.SetStatus2("<no project>");
     m_window.setWindowTitle(m_window.firstTitle());
     m_window.setProjectMenusEnabled(false);

@@ -6,8 +6,8 @@ namespace tessix {
 
 class MainWindow;
 
-// How the main window follows the project controller: title and status, loading panel, query pages, result
-// views and menus.
+// How the main window follows the project controller: title and status, loading panel and menus; the
+// project's opening and closing go on to every registered page.
 class MainProjectWindow : public ProjectWindow {
 public:
     explicit MainProjectWindow(MainWindow& window) : m_window(window) {}
@@ -18,10 +18,9 @@ public:
     void setStatusText(const std::string& text) override;
     void showProjectTitle(const std::string& titleSuffix, const std::string& status) override;
     void setCloseProjectVisible(bool visible) override;
-    void projectLoaded(const Project& project, const ProjectDetails& details) override;
-    void loadQueryPages(const ProjectDetails& details) override;
-    void saveQueryPageAndReleaseLocks() override;
-    void clearProjectViews() override;
+    void projectOpened(const OpenedProject& opened) override;
+    void projectClosing() override;
+    void projectClosed() override;
 
     int addTask(const std::string& text, const std::string& group) override;
     void clearTask(int taskId) override;

@@ -4,27 +4,26 @@
 #include "client/client_environment.h"
 #include "client/local_agent_host.h"
 #include "client/request_workers.h"
+#include "project/file_times.h"
 #include "project/named_lock.h"
 #include "project/project_controller.h"
 #include "project/project_list.h"
 #include "project/settings_folder.h"
-#include "ui/query/query_page.h"
-#include "ui/query/sql_editor.h"
-#include "ui/results/result_views.h"
-#include "ui/results/sql_execution.h"
 #include "ui/shell/debug_page.h"
 #include "ui/shell/main_project_window.h"
 #include "ui/shell/messages_panel.h"
+#include "ui/shell/page_stack.h"
 #include "ui/shell/please_wait_panel.h"
 #include "ui/shell/project_picker.h"
 #include "ui/shell/shortcuts_panel.h"
 #include "ui/shell/tasks_panel.h"
 #include "ui/shell/widget_property_host.h"
+#include "util/error.h"
 #include "util/reporter.h"
+#include "util/text_file.h"
 
 #include <QApplication>
 #include <QLabel>
-#include <QStackedWidget>
 #include <QStatusBar>
 #include <QTimer>
 
@@ -37,16 +36,18 @@ constexpr int kStatusWidths[3] = {100, 50, 50};
 } // namespace
 
 MainWindow::MainWindow(const CommandLine& commandLine, Reporter& reporter, ProjectQuestions& questions,
-                       RequestWorkers& workers, QWidget* parent)
+                       RequestWorkers& workers, const PageRegistration& registerPages, QWidget* parent)
     : QMainWindow(parent), m_commandLine(commandLine), m_reporter(reporter), m_questions(questions),
       m_workers(workers) {
     setObjectName("FormMain");
     resize(1200, 800);
-    m_pages = new QStackedWidget(this);
-    m_pages->setObjectName("pcMain");
-    m_queryPage = new QueryPage(*this, this, m_pages);
+    m_host = std::make_unique<WidgetPropertyHost>(*this);
+    m_pages = new PageStack(this);
+    registerPages(m_registry, PageContext{*this, *m_pages, *m_host, *this});
+    if (m_registry.empty())
+        throw std::invalid_argument("the main window needs at least one page");
+    m_registry.forEach([this](WorkspacePage& page) { m_pageButtons << m_pages->addPage(page); });
     m_debugPage = new DebugPage(m_pages);
-    m_pages->addWidget(m_queryPage);
     m_pages->addWidget(m_debugPage);
     setCentralWidget(m_pages);
     buildPanels();
@@ -55,7 +56,6 @@ MainWindow::MainWindow(const CommandLine& commandLine, Reporter& reporter, Proje
     buildMenus();
     buildToolBar();
 
-    m_host = std::make_unique<WidgetPropertyHost>(*this);
     m_projectWindow = std::make_unique<MainProjectWindow>(*this);
     m_projectList = std::make_unique<ProjectList>();
     m_projects =
@@ -70,14 +70,14 @@ MainWindow::MainWindow(const CommandLine& commandLine, Reporter& reporter, Proje
         else
             m_tasksPanel->hide();
     };
-    m_tasks.setGroupCancelHandler("t0", [this](AgentTable* cds) {
-        if (cds)
-            m_queryPage->execution().onCancelled(*cds);
+    m_registry.forEach([this](WorkspacePage& page) {
+        for (OwnedTaskGroup& owned : page.ownedTasks()) {
+            if (owned.cancelledByMainPanel)
+                m_mainPanelGroups.push_back(owned.groupId);
+            m_tasks.setGroupCancelHandler(owned.groupId, std::move(owned.onCancel));
+        }
     });
     m_tasks.setGroupCancelHandler("t5", [this](AgentTable*) { m_projects->schemaRefresh().cancel(); });
-    connect(m_queryPage->results(), &ResultViews::columnSizesChanged, this, &MainWindow::saveColumnSizes);
-    connect(m_queryPage, &QueryPage::editorHeightChanged, this,
-            [this](int height) { m_host->setNumber("edSplitterHeight", height); });
     connect(qApp, &QApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         if (state == Qt::ApplicationActive && !m_closing)
             applicationActivated();
@@ -96,6 +96,8 @@ MainWindow::MainWindow(const CommandLine& commandLine, Reporter& reporter, Proje
 MainWindow::~MainWindow() {
     // Closing has stopped them already, unless the window goes without closing.
     m_workers.stop();
+    // The pages' widgets go before the page objects that their reactions refer to.
+    delete m_pages;
 }
 
 void MainWindow::setDialogServiceFactory(const DialogServiceFactory& factory) {
@@ -108,8 +110,10 @@ void MainWindow::setDialogServiceFactory(const DialogServiceFactory& factory) {
 void MainWindow::buildPanels() {
     m_pleaseWaitMain =
         new PleaseWaitPanel("panelPleaseWaitMain", {}, tr("Processing request. Please wait..."), this);
-    connect(m_pleaseWaitMain, &PleaseWaitPanel::cancelClicked, this,
-            [this] { m_tasks.CancelTaskByGroupId("t0"); });
+    connect(m_pleaseWaitMain, &PleaseWaitPanel::cancelClicked, this, [this] {
+        for (const std::string& group : m_mainPanelGroups)
+            m_tasks.CancelTaskByGroupId(group);
+    });
     m_pleaseWaitGeneric = new PleaseWaitPanel("panelPleaseWaitGeneric", {}, tr("Please wait..."), this);
     connect(m_pleaseWaitGeneric, &PleaseWaitPanel::cancelClicked, this, [this] { m_genericCancel = true; });
     m_tasksPanel = new TasksPanel(m_tasks, this);
@@ -202,14 +206,20 @@ ProjectList& MainWindow::projects() {
     return *m_projectList;
 }
 
-QWidget* MainWindow::currentPage() const {
-    return m_pages->currentWidget();
+WorkspacePage* MainWindow::currentPage() const {
+    return m_pages->currentPage();
 }
 
-void MainWindow::showQueryPage() {
-    m_pages->setCurrentWidget(m_queryPage);
-    m_queryButton->setChecked(true);
-    m_queryPage->editor()->setFocus();
+void MainWindow::saveColumnSizes(const std::vector<std::string>& lines) {
+    ProjectDetails& details = m_projects->CurrentDetails;
+    if (!details.Active)
+        return;
+    try {
+        writeTextFileLines(details.ColumnSizesFile, lines);
+        details.ProjectColumnsSizesDt = fileModificationTime(details.ColumnSizesFile);
+    } catch (const Error& error) {
+        m_reporter.showError(error.what());
+    }
 }
 
 void MainWindow::setProjectMenusEnabled(bool enabled) {

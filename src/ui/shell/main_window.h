@@ -4,6 +4,7 @@
 #include "ui/shell/command_line.h"
 #include "ui/shell/dialog_service.h"
 #include "ui/shell/new_session.h"
+#include "ui/shell/page_registry.h"
 #include "ui/shell/task_list.h"
 #include "ui/shell/workspace_services.h"
 
@@ -11,7 +12,6 @@
 #include <memory>
 
 class QLabel;
-class QStackedWidget;
 class QTimer;
 
 namespace tessix {
@@ -20,24 +20,26 @@ class DebugPage;
 class MainProjectWindow;
 class MessagesPanel;
 class NamedLock;
+class PageStack;
 class PleaseWaitPanel;
 class ProjectController;
-class QueryPage;
 class RequestWorkers;
 class ShortcutsPanel;
 class ProjectList;
 class TasksPanel;
 class WidgetPropertyHost;
 
-// The main window: the pages (tabs hidden, switched by the top tool bar and the keyboard actions), the
-// menus, the status bar, the floating panels and the services every page uses (tasks, please-wait panels,
-// messages, alerts). The project side is the project controller's; the pages are their own classes.
+// The main window: the registered workspace pages (tabs hidden, switched by the top tool bar and the
+// keyboard actions), the menus, the status bar, the floating panels and the services every page uses
+// (tasks, please-wait panels, messages, alerts). The project side is the project controller's; the window
+// knows its pages only through the WorkspacePage interface.
 class MainWindow : public QMainWindow, public WorkspaceServices {
     Q_OBJECT
 public:
-    // The window runs its requests on `workers`, and stops them when it closes or goes.
+    // `registerPages` registers the workspace pages (at least one; the first is the start page). The window
+    // runs its requests on `workers`, and stops them when it closes or goes.
     MainWindow(const CommandLine& commandLine, Reporter& reporter, ProjectQuestions& questions,
-               RequestWorkers& workers, QWidget* parent = nullptr);
+               RequestWorkers& workers, const PageRegistration& registerPages, QWidget* parent = nullptr);
     ~MainWindow() override;
 
     // False when the local agent's files could not be installed and the program must end.
@@ -63,6 +65,7 @@ public:
     bool ensureProjectOpen() override;
     AgentTable& mainClient() override;
     std::shared_ptr<AgentTable> NewRequestClient() override;
+    void saveColumnSizes(const std::vector<std::string>& lines) override;
 
     // --- more of the window's services ---
     // A please-wait panel other than the main one: state 1 shows it with the message ("Please wait..." when
@@ -85,9 +88,9 @@ public:
     void ActionProjectsListExecute();
 
     // --- pages and panels ---
-    QueryPage* queryPage() const { return m_queryPage; }
-    QWidget* currentPage() const;
-    void showQueryPage();
+    const PageRegistry& pages() const { return m_registry; }
+    // The page shown; null while the debug page shows.
+    WorkspacePage* currentPage() const;
     PleaseWaitPanel* pleaseWaitMain() const { return m_pleaseWaitMain; }
     PleaseWaitPanel* pleaseWaitGeneric() const { return m_pleaseWaitGeneric; }
     TasksPanel* tasksPanel() const { return m_tasksPanel; }
@@ -129,7 +132,8 @@ private:
     void testLocalAgent();
     void stopLocalAgent();
     void showDebugActions();
-    void saveColumnSizes(const std::vector<std::string>& lines);
+    // Asks the pages' close questions in turn; false at the first one answered No.
+    bool pagesAllowClose();
     void setProjectMenusEnabled(bool enabled);
 
     CommandLine m_commandLine;
@@ -150,8 +154,11 @@ private:
     std::unique_ptr<ProjectList> m_projectList;
     std::unique_ptr<ProjectController> m_projects;
 
-    QStackedWidget* m_pages = nullptr;
-    QueryPage* m_queryPage = nullptr;
+    PageRegistry m_registry;
+    PageStack* m_pages = nullptr;
+    QList<QAction*> m_pageButtons;
+    // The task groups the main please-wait panel's Cancel cancels.
+    std::vector<std::string> m_mainPanelGroups;
     DebugPage* m_debugPage = nullptr;
     PleaseWaitPanel* m_pleaseWaitMain = nullptr;
     PleaseWaitPanel* m_pleaseWaitGeneric = nullptr;
@@ -166,7 +173,6 @@ private:
     QAction* m_newProjectButton = nullptr;
     QAction* m_executeHugeSql = nullptr;
     QAction* m_databaseMenu = nullptr;
-    QAction* m_queryButton = nullptr;
     // The Tools menu with the local agent host's items, hidden until the debug action.
     QList<QAction*> m_localAgentActions;
 };

@@ -4,36 +4,21 @@
 #include "client/client_environment.h"
 #include "client/local_agent_host.h"
 #include "project/project_controller.h"
-#include "ui/query/query_page.h"
-#include "ui/query/query_pages.h"
-#include "ui/query/query_search_panel.h"
-#include "ui/query/sql_editor.h"
-#include "ui/results/result_views.h"
 #include "ui/shell/debug_page.h"
 #include "ui/shell/main_window.h"
+#include "ui/shell/page_stack.h"
 #include "ui/shell/shell_services.h"
 #include "ui/shell/shortcuts_panel.h"
 #include "ui/widgets/icons.h"
 #include "util/reporter.h"
 
 #include <QAction>
-#include <QActionGroup>
 #include <QApplication>
-#include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QStackedWidget>
 #include <QToolBar>
 
 namespace tessix {
-
-namespace {
-
-SqlEditor* focusedEditor() {
-    return qobject_cast<SqlEditor*>(QApplication::focusWidget());
-}
-
-} // namespace
 
 void MainWindow::buildActions() {
     auto action = [this](const char* objectName, QList<QKeySequence> keys, auto handler) {
@@ -45,80 +30,16 @@ void MainWindow::buildActions() {
         addAction(created);
         return created;
     };
-    action("ActionExecuteSql", {Qt::Key_F5}, [this] {
-        QWidget* focus = QApplication::focusWidget();
-        if (currentPage() != m_queryPage ||
-            focus == static_cast<QWidget*>(m_queryPage->searchPanel()->searchEdit()))
-            return;
-        if (focusedEditor() == m_queryPage->searchPanel()->preview()) {
-            const QString selected = m_queryPage->searchPanel()->preview()->selectedText();
-            if (!selected.trimmed().isEmpty())
-                m_queryPage->AppendStatementAndExecute(selected);
-            return;
-        }
-        if (ensureProjectOpen())
-            m_queryPage->bExecuteSqlClick();
-    });
     action("ActionProjectsList", {QKeySequence("Ctrl+L"), QKeySequence("Ctrl+Shift+L")},
            &MainWindow::ActionProjectsListExecute);
-    action("ActionFocusSql", {QKeySequence("Ctrl+Tab")}, [this] {
-        if (projectActive())
-            showQueryPage();
-    });
-    action("ActionShowTab_QueryView", {QKeySequence("Ctrl+Q")}, [this] {
-        if (!projectActive())
-            return;
-        m_queryPage->results()->showGridView();
-        m_queryPage->editor()->setFocus();
-    });
-    action("ActionShowTab_HTMLView", {QKeySequence("Ctrl+W")}, [this] {
-        if (projectActive())
-            m_queryPage->results()->showHtmlView();
-    });
-    action("ActionResizeUp", {QKeySequence("Ctrl+Up")}, [this] {
-        if (projectActive())
-            m_queryPage->resizeEditor(-1);
-    });
-    action("ActionResizeDown", {QKeySequence("Ctrl+Down")}, [this] {
-        if (projectActive())
-            m_queryPage->resizeEditor(1);
-    });
-    auto onFocusedEditor = [this](auto command) {
-        return [this, command] {
-            if (SqlEditor* editor = focusedEditor(); editor && projectActive())
-                command(*editor);
-        };
-    };
-    action("Action_Search", {QKeySequence("Ctrl+F")},
-           onFocusedEditor([this](SqlEditor& editor) { m_queryPage->searchDialog(editor, false); }));
-    action("Action_Find_Next", {Qt::Key_F3},
-           onFocusedEditor([this](SqlEditor& editor) { m_queryPage->searchAgain(editor, false); }));
-    action("Action_Find_Prev", {QKeySequence("Shift+F3")},
-           onFocusedEditor([this](SqlEditor& editor) { m_queryPage->searchAgain(editor, true); }));
-    action("Action_Replace", {QKeySequence("Ctrl+R"), QKeySequence("Ctrl+H")},
-           onFocusedEditor([this](SqlEditor& editor) { m_queryPage->searchDialog(editor, true); }));
     action("Action_Debug", {QKeySequence("Ctrl+Shift+D")}, [this] {
         showDebugActions();
-        if (focusedEditor() != m_queryPage->editor())
+        WorkspacePage* current = currentPage();
+        if (!current || !current->editorHasFocus())
             m_pages->setCurrentWidget(m_debugPage);
     });
     action("ActionEscape", {Qt::Key_Escape}, [this] { handleEscape(); });
-    action("ActionPreviousEditor", {QKeySequence("Alt+Left")}, [this] {
-        if (currentPage() == m_queryPage)
-            m_queryPage->pages().PreviousPage();
-    });
-    action("ActionNextEditor", {QKeySequence("Alt+Right")}, [this] {
-        if (currentPage() == m_queryPage)
-            m_queryPage->pages().NextPage();
-    });
-    action("ActionDeletePage", {QKeySequence("Ctrl+Del")}, [this] {
-        if (focusedEditor() == m_queryPage->editor())
-            m_queryPage->pages().DeletePage(m_queryPage->pages().currentPath());
-    });
-    action("ActionFindQuery", {QKeySequence("Ctrl+Shift+F")}, [this] {
-        if (currentPage() == m_queryPage && projectActive())
-            m_queryPage->showSearchPanel();
-    });
+    m_registry.forEach([this](WorkspacePage& page) { addActions(page.windowActions()); });
 }
 
 void MainWindow::buildMenus() {
@@ -190,35 +111,23 @@ void MainWindow::buildToolBar() {
     bar->addAction(themeIcon("folder-open", QStyle::SP_DirOpenIcon), tr("Open project"), this,
                    &MainWindow::ActionProjectsListExecute)
         ->setObjectName("bOpenProject");
-    bar->addAction(themeIcon("document-new", QStyle::SP_FileIcon), tr("New query"), this,
-                   [this] {
-                       showQueryPage();
-                       m_queryPage->newPage();
-                   })
-        ->setObjectName("bNewQuery");
+    m_registry.forEach([bar](WorkspacePage& page) { bar->addActions(page.toolBarActions()); });
     bar->addSeparator();
-    auto* pageButtons = new QActionGroup(this);
-    m_queryButton = bar->addAction(themeIcon("utilities-terminal", QStyle::SP_FileDialogContentsView),
-                                   tr(" Query"), this, &MainWindow::showQueryPage);
-    m_queryButton->setObjectName("bShowQueryPage");
-    m_queryButton->setCheckable(true);
-    m_queryButton->setChecked(true);
-    pageButtons->addAction(m_queryButton);
+    bar->addActions(m_pageButtons);
+    // The page buttons' keys work wherever the focus is in the window.
+    addActions(m_pageButtons);
     // The editors give up the keys of the window's actions, so that the actions work while they have the
     // focus.
     QList<QKeySequence> keys;
     for (QAction* each : actions())
         keys << each->shortcuts();
     keys << QKeySequence("Ctrl+N");
-    m_queryPage->editor()->yieldKeys(keys);
-    m_queryPage->searchPanel()->preview()->yieldKeys(keys);
+    m_registry.forEach([&keys](WorkspacePage& page) { page.yieldWindowKeys(keys); });
 }
 
 bool MainWindow::handleEscape() {
-    if (m_queryPage->searchPanel()->isVisible()) {
-        m_queryPage->searchPanel()->hide();
+    if (m_registry.routeEscape(currentPage()))
         return true;
-    }
     if (m_shortcutsPanel->isVisible()) {
         m_shortcutsPanel->hide();
         return true;

@@ -11,20 +11,14 @@
 #include "project/project_operations.h"
 #include "project/settings_folder.h"
 #include "project/workstation_id.h"
-#include "ui/query/query_page.h"
-#include "ui/query/query_pages.h"
-#include "ui/query/sql_editor.h"
-#include "ui/results/result_views.h"
-#include "ui/shell/debug_page.h"
 #include "ui/shell/main_window.h"
+#include "ui/shell/page_stack.h"
 #include "ui/shell/widget_property_host.h"
 #include "util/error.h"
 #include "util/reporter.h"
 #include "util/text_file.h"
 
 #include <QCloseEvent>
-#include <QPlainTextEdit>
-#include <QStackedWidget>
 #include <QTimer>
 #include <filesystem>
 
@@ -91,12 +85,11 @@ void MainWindow::TimerInitTimer() {
         SetStatus0({});
     }
     openStartProject();
-    m_pages->setCurrentWidget(m_queryPage);
+    WorkspacePage& start = *m_registry.pages().front();
+    m_pages->setCurrentWidget(start.widget());
     if (projectActive())
-        showQueryPage();
-    const double splitter = m_host->number("edSplitterHeight");
-    if (splitter > 0)
-        m_queryPage->setEditorHeight(int(splitter));
+        m_pages->showPage(start);
+    m_registry.forEach([this](WorkspacePage& page) { page.restoreSession(*m_host); });
     if (!projectActive())
         ActionProjectsListExecute();
     emit initialized();
@@ -141,15 +134,11 @@ void MainWindow::openDemoProject() {
     }
     if (!m_projects->CloseCurrentProject())
         return;
-    // The project opens on the page that holds the editor's text, so the demo query becomes its page.
-    SqlEditor* editor = m_queryPage->editor();
-    editor->setText(QString::fromUtf8(kDemoFirstQuery.data(), qsizetype(kDemoFirstQuery.size())));
-    editor->setModified(false);
+    const QString firstQuery = QString::fromUtf8(kDemoFirstQuery.data(), qsizetype(kDemoFirstQuery.size()));
+    m_registry.forEach([&firstQuery](WorkspacePage& page) { page.demoProjectOpening(firstQuery); });
     if (!openProjectReporting(index))
         return;
-    showQueryPage();
-    editor->selectOffsets(0, 0);
-    m_queryPage->bExecuteSqlClick();
+    m_registry.forEach([](WorkspacePage& page) { page.demoProjectOpened(); });
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
@@ -163,15 +152,12 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 bool MainWindow::FormCloseQuery() {
     if (m_workers.busy() && !m_questions.confirm(kCloseWhileRunning))
         return false;
-    if (!m_projects->ApplicationSettings().formCloseQuery())
+    if (!pagesAllowClose() || !m_projects->ApplicationSettings().formCloseQuery())
         return false;
     m_closing = true;
     m_workers.stop();
     m_timerIsModified->stop();
-    QueryPages& pages = m_queryPage->pages();
-    pages.AutoSaveCurrentEditor();
-    pages.ReleaseEditorMutex();
-    m_host->setText("edLastSQL", m_queryPage->editor()->text().toStdString());
+    m_registry.forEach([this](WorkspacePage& page) { page.saveSession(*m_host); });
     if (projectActive()) {
         try {
             m_projects->ProjectSettings().SaveProject();
@@ -182,8 +168,15 @@ bool MainWindow::FormCloseQuery() {
     return true;
 }
 
+bool MainWindow::pagesAllowClose() {
+    for (const std::string& question : m_registry.closeQuestions())
+        if (!m_questions.confirm(question))
+            return false;
+    return true;
+}
+
 void MainWindow::applicationActivated() {
-    m_queryPage->pages().reloadKeepingSelection();
+    m_registry.forEach([](WorkspacePage& page) { page.applicationActivated(); });
     ProjectDetails& details = m_projects->CurrentDetails;
     if (!details.Active || !IsFileChangedSince(details.ColumnSizesFile, details.ProjectColumnsSizesDt))
         return;
@@ -195,30 +188,16 @@ void MainWindow::applicationActivated() {
     }
 }
 
-void MainWindow::saveColumnSizes(const std::vector<std::string>& lines) {
-    ProjectDetails& details = m_projects->CurrentDetails;
-    if (!details.Active)
-        return;
-    try {
-        writeTextFileLines(details.ColumnSizesFile, lines);
-        details.ProjectColumnsSizesDt = fileModificationTime(details.ColumnSizesFile);
-    } catch (const Error& error) {
-        m_reporter.showError(error.what());
-    }
-}
-
 void MainWindow::TimerIsModifiedTimer() {
     if (m_closing)
         return;
     QString title = windowTitle();
     const bool marked = title.endsWith(kModifiedMarker);
-    const bool modified = m_queryPage->editor()->isModified();
+    const bool modified = m_registry.anyModified();
     if (modified && !marked)
         setWindowTitle(title + kModifiedMarker);
     else if (!modified && marked)
         setWindowTitle(title.chopped(int(qstrlen(kModifiedMarker))));
-    m_debugPage->setCurrentEditorFileName(
-        QString::fromStdString(fs::path(m_queryPage->pages().currentPath()).filename().string()));
 }
 
 } // namespace tessix

@@ -2,6 +2,8 @@
 
 #include <QString>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace tessix {
 
@@ -40,6 +42,8 @@ public:
     // A fresh client object for one request: the main client's connection settings, the project folder for
     // its files.
     virtual std::shared_ptr<AgentTable> NewRequestClient() = 0;
+    // Writes the column widths of the result grids to the open project's file (nothing without a project).
+    virtual void saveColumnSizes(const std::vector<std::string>& lines) = 0;
 };
 
 } // namespace tessix

@@ -1,0 +1,12 @@
+#include "ui/built_in_pages.h"
+
+#include "ui/query/query_workspace_page.h"
+#include "ui/shell/page_registry.h"
+
+namespace tessix {
+
+void registerBuiltInPages(PageRegistry& registry, const PageContext& context) {
+    registry.add(std::make_unique<QueryWorkspacePage>(context));
+}
+
+} // namespace tessix

@@ -1,0 +1,169 @@
+#include "ui/query/query_workspace_page.h"
+
+#include "client/agent_table.h"
+#include "project/project_details.h"
+#include "project/project_window.h"
+#include "project/property_host.h"
+#include "ui/query/query_page.h"
+#include "ui/query/query_pages.h"
+#include "ui/query/query_search_panel.h"
+#include "ui/query/query_window_actions.h"
+#include "ui/query/sql_editor.h"
+#include "ui/results/result_views.h"
+#include "ui/results/sql_execution.h"
+#include "ui/shell/workspace_services.h"
+#include "ui/widgets/icons.h"
+
+#include <QAction>
+#include <QApplication>
+#include <filesystem>
+
+namespace tessix {
+
+namespace {
+
+constexpr const char* kSplitterHeight = "edSplitterHeight";
+constexpr const char* kLastSql = "edLastSQL";
+constexpr const char* kCurrentPageFile = "edCurrentEditorFileName";
+
+} // namespace
+
+QueryWorkspacePage::QueryWorkspacePage(const PageContext& context)
+    : m_context(context), m_page(new QueryPage(context.services, &context.window)) {
+    m_windowActions = makeQueryWindowActions(*m_page, *this, context);
+    QAction* newQuery =
+        new QAction(themeIcon("document-new", QStyle::SP_FileIcon), QObject::tr("New query"), m_page);
+    newQuery->setObjectName("bNewQuery");
+    QObject::connect(newQuery, &QAction::triggered, m_page, [this] {
+        m_context.host.showPage(*this);
+        m_page->newPage();
+    });
+    m_toolBarActions << newQuery;
+
+    PropertyHost& settings = context.settings;
+    QObject::connect(m_page, &QueryPage::editorHeightChanged, m_page,
+                     [&settings](int height) { settings.setNumber(kSplitterHeight, height); });
+    QObject::connect(m_page->results(), &ResultViews::columnSizesChanged, m_page,
+                     [&services = context.services](const std::vector<std::string>& lines) {
+                         services.saveColumnSizes(lines);
+                     });
+    // The debug page shows which page file the editor holds.
+    QObject::connect(m_page, &QueryPage::pageListChanged, m_page, [this, &settings] {
+        const std::string path = m_page->pages().currentPath();
+        const std::string name = std::filesystem::path(path).filename().string();
+        if (settings.kindOf(kCurrentPageFile) != ControlKind::Missing)
+            settings.setText(kCurrentPageFile, name.empty() ? std::string() : "...\\" + name);
+    });
+}
+
+QString QueryWorkspacePage::id() const {
+    return "query";
+}
+
+QString QueryWorkspacePage::caption() const {
+    return QObject::tr("Query Editor");
+}
+
+PageAction QueryWorkspacePage::action() const {
+    return {.objectName = "bShowQueryPage",
+            .caption = QObject::tr(" Query"),
+            .icon = themeIcon("utilities-terminal", QStyle::SP_FileDialogContentsView)};
+}
+
+QWidget* QueryWorkspacePage::widget() const {
+    return m_page;
+}
+
+void QueryWorkspacePage::yieldWindowKeys(const QList<QKeySequence>& keys) {
+    m_page->editor()->yieldKeys(keys);
+    m_page->searchPanel()->preview()->yieldKeys(keys);
+}
+
+void QueryWorkspacePage::activated() {
+    m_page->editor()->setFocus();
+}
+
+bool QueryWorkspacePage::editorHasFocus() const {
+    return QApplication::focusWidget() == m_page->editor();
+}
+
+bool QueryWorkspacePage::handleEscape() {
+    if (!m_page->searchPanel()->isVisible())
+        return false;
+    m_page->searchPanel()->hide();
+    return true;
+}
+
+bool QueryWorkspacePage::isModified() const {
+    return m_page->editor()->isModified();
+}
+
+void QueryWorkspacePage::projectOpened(const OpenedProject& opened) {
+    QueryPages& pages = m_page->pages();
+    m_page->results()->setHistoryFile(opened.details.HistoryFile);
+    pages.setProject(ProjectFolder(opened.details), opened.details.Project_Id);
+    pages.ProjectLoading = true;
+    pages.LoadEditorFiles();
+    pages.ensureFirstPage();
+    pages.NewPage();
+    pages.ProjectLoading = false;
+    if (m_context.host.isCurrentPage(*this))
+        m_page->editor()->setFocus();
+    if (m_page->searchPanel()->isVisible())
+        m_page->searchPanel()->refresh();
+}
+
+void QueryWorkspacePage::projectClosing() {
+    saveCurrentPageAndUnlock();
+}
+
+void QueryWorkspacePage::projectClosed() {
+    m_page->pages().closeProject();
+    m_page->results()->setHistoryFile({});
+}
+
+void QueryWorkspacePage::applicationActivated() {
+    m_page->pages().reloadKeepingSelection();
+}
+
+void QueryWorkspacePage::demoProjectOpening(const QString& firstQuery) {
+    // The project opens on the page that holds the editor's text, so the demo query becomes its page.
+    m_page->editor()->setText(firstQuery);
+    m_page->editor()->setModified(false);
+}
+
+void QueryWorkspacePage::demoProjectOpened() {
+    m_context.host.showPage(*this);
+    m_page->editor()->selectOffsets(0, 0);
+    m_page->bExecuteSqlClick();
+}
+
+std::vector<OwnedTaskGroup> QueryWorkspacePage::ownedTasks() {
+    // The main query: the main please-wait panel shows while it runs, and its Cancel cancels it.
+    return {{.groupId = "t0",
+             .onCancel =
+                 [this](AgentTable* request) {
+                     if (request)
+                         m_page->execution().onCancelled(*request);
+                 },
+             .cancelledByMainPanel = true}};
+}
+
+void QueryWorkspacePage::restoreSession(const PropertyHost& settings) {
+    const double height = settings.number(kSplitterHeight);
+    if (height > 0)
+        m_page->setEditorHeight(int(height));
+}
+
+void QueryWorkspacePage::saveSession(PropertyHost& settings) {
+    saveCurrentPageAndUnlock();
+    settings.setText(kLastSql, m_page->editor()->text().toStdString());
+}
+
+void QueryWorkspacePage::saveCurrentPageAndUnlock() {
+    QueryPages& pages = m_page->pages();
+    pages.AutoSaveCurrentEditor();
+    pages.ReleaseEditorMutex();
+}
+
+} // namespace tessix

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "ui/shell/workspace_page.h"
+
+namespace tessix {
+
+class QueryPage;
+
+// The query editor as a page of the main window: its keys and tool-bar command, its part in opening and
+// closing projects, the main query's cancel (group "t0") and the editor's session state.
+class QueryWorkspacePage : public WorkspacePage {
+public:
+    explicit QueryWorkspacePage(const PageContext& context);
+
+    QueryPage& page() const { return *m_page; }
+
+    QString id() const override;
+    QString caption() const override;
+    PageAction action() const override;
+    QWidget* widget() const override;
+    QList<QAction*> windowActions() const override { return m_windowActions; }
+    QList<QAction*> toolBarActions() const override { return m_toolBarActions; }
+    void yieldWindowKeys(const QList<QKeySequence>& keys) override;
+    void activated() override;
+    bool editorHasFocus() const override;
+    bool handleEscape() override;
+    bool isModified() const override;
+
+    void projectOpened(const OpenedProject& opened) override;
+    void projectClosing() override;
+    void projectClosed() override;
+    void applicationActivated() override;
+    void demoProjectOpening(const QString& firstQuery) override;
+    void demoProjectOpened() override;
+
+    std::vector<OwnedTaskGroup> ownedTasks() override;
+    void restoreSession(const PropertyHost& settings) override;
+    void saveSession(PropertyHost& settings) override;
+
+private:
+    void saveCurrentPageAndUnlock();
+
+    PageContext m_context;
+    QueryPage* m_page;
+    QList<QAction*> m_windowActions;
+    QList<QAction*> m_toolBarActions;
+};
+
+} // namespace tessix

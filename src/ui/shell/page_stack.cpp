@@ -1,0 +1,44 @@
+#include "ui/shell/page_stack.h"
+
+#include <QAction>
+#include <QActionGroup>
+
+namespace tessix {
+
+PageStack::PageStack(QWidget* parent) : QStackedWidget(parent), m_buttons(new QActionGroup(this)) {
+    setObjectName("pcMain");
+}
+
+QAction* PageStack::addPage(WorkspacePage& page) {
+    page.widget()->setAccessibleName(page.caption());
+    addWidget(page.widget());
+    const PageAction wanted = page.action();
+    auto* button = new QAction(wanted.icon, wanted.caption, this);
+    button->setObjectName(wanted.objectName);
+    button->setShortcuts(wanted.keys);
+    button->setShortcutContext(Qt::WindowShortcut);
+    button->setCheckable(true);
+    button->setChecked(count() == 1);
+    m_buttons->addAction(button);
+    connect(button, &QAction::triggered, this, [this, &page] { showPage(page); });
+    m_buttonOf[&page] = button;
+    m_pageOf[page.widget()] = &page;
+    return button;
+}
+
+WorkspacePage* PageStack::currentPage() const {
+    const auto found = m_pageOf.find(currentWidget());
+    return found == m_pageOf.end() ? nullptr : found->second;
+}
+
+void PageStack::showPage(WorkspacePage& page) {
+    setCurrentWidget(page.widget());
+    m_buttonOf.at(&page)->setChecked(true);
+    page.activated();
+}
+
+bool PageStack::isCurrentPage(const WorkspacePage& page) const {
+    return currentWidget() == page.widget();
+}
+
+} // namespace tessix

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "ui/shell/workspace_page.h"
+
+#include <QStackedWidget>
+#include <map>
+
+class QActionGroup;
+
+namespace tessix {
+
+// The window's pages ("pcMain", tabs hidden): one widget per registered page, switched by the pages'
+// tool-bar buttons (one checked at a time).
+class PageStack : public QStackedWidget, public PageHost {
+    Q_OBJECT
+public:
+    explicit PageStack(QWidget* parent);
+
+    // Adds the page's widget (named by the page's caption for assistive tools) and makes its button
+    // (checkable, window-wide keys), which the caller places.
+    QAction* addPage(WorkspacePage& page);
+    // The page shown; null before any was added.
+    WorkspacePage* currentPage() const;
+
+    void showPage(WorkspacePage& page) override;
+    bool isCurrentPage(const WorkspacePage& page) const override;
+
+private:
+    QActionGroup* m_buttons;
+    std::map<const WorkspacePage*, QAction*> m_buttonOf;
+    std::map<const QWidget*, WorkspacePage*> m_pageOf;
+};
+
+} // namespace tessix
