@@ -5,11 +5,11 @@
 #include "client/local_agent_host.h"
 #include "project/project_operations.h"
 #include "project/settings_folder.h"
-#include "ui/shell/command_line.h"
 #include "ui/shell/gui_dispatcher.h"
 #include "ui/shell/main_window.h"
 #include "util/reporter.h"
 #include "util/temp_folder.h"
+#include "workspace/shell/command_line.h"
 
 #include <QApplication>
 #include <QTest>

@@ -2,11 +2,11 @@
 
 #include "project/project_details.h"
 #include "ui/query/query_page.h"
-#include "ui/query/query_pages.h"
 #include "ui/query/query_search_panel.h"
 #include "ui/query/sql_editor.h"
 #include "ui/results/result_views.h"
 #include "ui/shell/main_window.h"
+#include "workspace/query/query_pages.h"
 
 #include <QApplication>
 #include <QStackedWidget>

@@ -5,7 +5,6 @@
 #include "client/local_agent_host.h"
 #include "project/project_controller.h"
 #include "ui/query/query_page.h"
-#include "ui/query/query_pages.h"
 #include "ui/query/query_search_panel.h"
 #include "ui/query/sql_editor.h"
 #include "ui/results/result_views.h"
@@ -15,6 +14,7 @@
 #include "ui/shell/shortcuts_panel.h"
 #include "ui/widgets/icons.h"
 #include "util/reporter.h"
+#include "workspace/query/query_pages.h"
 
 #include <QAction>
 #include <QActionGroup>

@@ -10,7 +10,6 @@
 #include "project/settings_folder.h"
 #include "project/workstation_id.h"
 #include "ui/query/query_page.h"
-#include "ui/query/query_pages.h"
 #include "ui/query/sql_editor.h"
 #include "ui/results/result_views.h"
 #include "ui/shell/debug_page.h"
@@ -19,6 +18,7 @@
 #include "util/error.h"
 #include "util/reporter.h"
 #include "util/text_file.h"
+#include "workspace/query/query_pages.h"
 
 #include <QCloseEvent>
 #include <QPlainTextEdit>
