@@ -171,7 +171,8 @@ private slots:
             shown = dialog.editor()->text();
             dialog.executeButton()->click();
         });
-        projectDialogs(window).executeHugeSql();
+        InProcessLocalDatabases localDatabases;
+        projectDialogs(window, localDatabases).executeHugeSql();
         QCOMPARE(shown.replace("\r\n", "\n"), text);
         QCOMPARE(rowCount(demoDatabasePath(), "Huge"), 2);
         QVERIFY(desktop.errors().empty());

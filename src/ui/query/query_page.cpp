@@ -4,7 +4,6 @@
 #include "protocol/agent_request.h"
 #include "table/table.h"
 #include "ui/query/editor_search.h"
-#include "ui/query/query_pages.h"
 #include "ui/query/query_search_panel.h"
 #include "ui/query/search_dialog.h"
 #include "ui/query/sql_editor.h"
@@ -12,6 +11,7 @@
 #include "ui/results/sql_execution.h"
 #include "ui/shell/workspace_services.h"
 #include "ui/widgets/icons.h"
+#include "workspace/query/query_pages.h"
 
 #include <QApplication>
 #include <QClipboard>

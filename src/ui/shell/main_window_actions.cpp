@@ -11,6 +11,7 @@
 #include "ui/shell/shortcuts_panel.h"
 #include "ui/widgets/icons.h"
 #include "util/reporter.h"
+#include "workspace/query/query_pages.h"
 
 #include <QAction>
 #include <QApplication>
