@@ -41,7 +41,8 @@ protected:
 TEST_F(AgentEndToEnd, TestsTheConnection) {
     auto cds = client();
     EXPECT_TRUE(cds->TestHttpConnection());
-    EXPECT_TRUE(contains(cds->MssqlApplicationUrl, "/TessixCe.aspx")) << cds->MssqlApplicationUrl;
+    EXPECT_TRUE(contains(cds->settings().MssqlApplicationUrl, "/TessixCe.aspx"))
+        << cds->settings().MssqlApplicationUrl;
     EXPECT_TRUE(reporter.messages().empty());
 }
 
@@ -134,7 +135,7 @@ TEST(AgentEndToEndSite, AWorkerCancelledWhileTheAgentWorksNeverFinishes) {
     std::weak_ptr<AgentTable> watch = cds;
     std::atomic<int> finished{0};
     RequestWorker::Create(cds, RequestOperation::OpenResultSet, [&](AgentTable&) { ++finished; });
-    ASSERT_TRUE(test::waitUntil([&] { return cds->winHttpX.WorkingStatus.load(); }));
+    ASSERT_TRUE(test::waitUntil([&] { return cds->transport().WorkingStatus.load(); }));
     cds->Cancel();
     cds.reset();
     ASSERT_TRUE(test::waitUntil([&] { return watch.expired(); }));
@@ -151,11 +152,11 @@ TEST(AgentEndToEndSite, TheLocalHostStartsFromACleanFolderAndIsReused) {
     auto first = site.newClient(reporter);
     ASSERT_TRUE(first->TestHttpConnection());
     auto written = std::filesystem::last_write_time(portFile);
-    std::string url = first->MssqlApplicationUrl;
+    std::string url = first->settings().MssqlApplicationUrl;
 
     auto second = site.newClient(reporter);
     ASSERT_TRUE(second->TestHttpConnection());
-    EXPECT_EQ(second->MssqlApplicationUrl, url);
+    EXPECT_EQ(second->settings().MssqlApplicationUrl, url);
     EXPECT_EQ(std::filesystem::last_write_time(portFile), written); // no new start
 
     // A port file left behind by an agent that is gone is not trusted: a new agent starts.

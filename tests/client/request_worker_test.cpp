@@ -23,8 +23,8 @@ class Worker : public ::testing::Test {
 protected:
     std::shared_ptr<AgentTable> newClient(const std::string& url) {
         auto cds = std::make_shared<AgentTable>(reporter);
-        cds->MssqlApplicationUrl = url;
-        cds->SettingsFolder = folder.path().string();
+        cds->settings().MssqlApplicationUrl = url;
+        cds->settings().SettingsFolder = folder.path().string();
         return cds;
     }
 

@@ -86,9 +86,10 @@ void SqlExecution::ShowStatementResult(AgentTable& request, const std::string& s
         m_services.SetStatus0({});
     } else {
         const Table& table = request.table();
-        m_services.SetStatus0(table.isOpen() ? QString::fromStdString(rowCountText(
-                                                   table.rowCount(), request.MssqlConnectionString))
-                                             : QString());
+        m_services.SetStatus0(table.isOpen()
+                                  ? QString::fromStdString(rowCountText(
+                                        table.rowCount(), request.settings().MssqlConnectionString))
+                                  : QString());
         m_showResult(request, statement);
     }
     m_services.PleaseWaitM(0, {});
@@ -97,8 +98,8 @@ void SqlExecution::ShowStatementResult(AgentTable& request, const std::string& s
 }
 
 void SqlExecution::onCancelled(AgentTable& request) {
-    const QString notice =
-        QString::fromStdString(cancelNotice(request.MssqlConnectionString, request.MssqlCommandText));
+    const QString notice = QString::fromStdString(
+        cancelNotice(request.settings().MssqlConnectionString, request.MssqlCommandText));
     m_services.SetStatus0(notice);
     m_services.LogMessage(notice);
     m_services.PleaseWaitM(0, {});

@@ -163,7 +163,7 @@ void MainWindow::testLocalAgent() {
     AgentTable probe(m_reporter);
     probe.GetSettingsFrom(mainClient());
     if (probe.SetCassiniUrlAndAccount())
-        ShellOpen(probe.MssqlApplicationUrl, {}, {}, m_reporter);
+        ShellOpen(probe.settings().MssqlApplicationUrl, {}, {}, m_reporter);
 }
 
 void MainWindow::stopLocalAgent() {

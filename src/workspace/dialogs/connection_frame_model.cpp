@@ -96,17 +96,16 @@ void ConnectionFrameModel::databaseChosen(const std::string& database) {
 void ConnectionFrameModel::PreparePreviewConnection() {
     passwordLeft();
     AgentTable& client = *m_client;
-    client.MssqlLocalWebserver = !fields.tunnelling;
-    client.MssqlApplicationUrl = fields.tunnelling ? fields.url : "<auto>";
-    client.SetConnectionMethodId(0);
-    client.MssqlConnectionString = fields.connectionString;
-    client.MssqlDatabaseName = fields.database;
-    client.TessixUserName = fields.userName;
+    client.settings().MssqlLocalWebserver = !fields.tunnelling;
+    client.settings().MssqlApplicationUrl = fields.tunnelling ? fields.url : "<auto>";
+    client.settings().MssqlConnectionString = fields.connectionString;
+    client.settings().MssqlDatabaseName = fields.database;
+    client.settings().TessixUserName = fields.userName;
     try {
-        client.TessixPassword = UnscramblePassword(fields.password);
+        client.settings().TessixPassword = UnscramblePassword(fields.password);
     } catch (const Error&) {
         // A damaged scrambled password is sent as it stands; the agent then refuses the account.
-        client.TessixPassword = fields.password;
+        client.settings().TessixPassword = fields.password;
     }
 }
 

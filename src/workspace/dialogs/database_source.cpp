@@ -9,12 +9,12 @@
 namespace tessix {
 
 std::vector<std::string> AgentDatabaseSource::databases(const std::string& connectionString) {
-    m_client.MssqlConnectionString = connectionString;
+    m_client.settings().MssqlConnectionString = connectionString;
     return m_client.GetDatabasesSl();
 }
 
 bool AgentDatabaseSource::test(const std::string& connectionString) {
-    m_client.MssqlConnectionString = connectionString;
+    m_client.settings().MssqlConnectionString = connectionString;
     return m_client.GetDatabases();
 }
 

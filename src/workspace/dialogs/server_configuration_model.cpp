@@ -63,12 +63,12 @@ std::vector<std::string> ServerConfigurationModel::credentialsLines() {
 bool ServerConfigurationModel::test() {
     passwordLeft();
     AgentTable client(m_reporter);
-    client.MssqlLocalWebserver = false;
-    client.MssqlApplicationUrl = url;
-    client.MssqlConnectionString = "---";
-    client.TessixUserName = userName;
+    client.settings().MssqlLocalWebserver = false;
+    client.settings().MssqlApplicationUrl = url;
+    client.settings().MssqlConnectionString = "---";
+    client.settings().TessixUserName = userName;
     try {
-        client.TessixPassword = UnscramblePassword(password);
+        client.settings().TessixPassword = UnscramblePassword(password);
     } catch (const Error& error) {
         m_reporter.showError(error.what());
         return false;
