@@ -1,14 +1,15 @@
 // tessix: the desktop program.
 
+#include "local_databases/in_process_local_databases.h"
 #include "project/settings_folder.h"
 #include "ui/built_in_pages.h"
 #include "ui/dialogs/project_dialogs.h"
-#include "ui/shell/command_line.h"
-#include "ui/shell/crash_handler.h"
 #include "ui/shell/desktop_application.h"
 #include "ui/shell/gui_reporter.h"
 #include "ui/shell/main_window.h"
 #include "ui/shell/shell_services.h"
+#include "workspace/shell/command_line.h"
+#include "workspace/shell/crash_handler.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -59,8 +60,10 @@ int main(int argc, char** argv) {
     GuiQuestions questions;
     offerCrashReport(reporter);
 
+    InProcessLocalDatabases localDatabases;
     MainWindow window(commandLine, reporter, questions, application.requestWorkers(), registerBuiltInPages);
-    window.setDialogServiceFactory(projectDialogs);
+    window.setDialogServiceFactory(
+        [&localDatabases](MainWindow& shown) { return projectDialogs(shown, localDatabases); });
     reporter.setNoticeHandler(
         [&window](const std::string& text) { window.ShowAlert(QString::fromStdString(text)); });
     if (!window.startedOk())

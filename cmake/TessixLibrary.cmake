@@ -1,9 +1,15 @@
-# tessix_library(NAME DIR DEPS...) builds every .cpp of DIR into a static library whose
-# headers are included as "<dir-name>/<file>.h" from src/.
+# tessix_library(NAME DIR DEPS...) builds every .cpp of DIR into a static library whose headers are
+# included as "<dir-name>/<file>.h". The library exposes only its own folder: its include root in the build
+# tree holds one link, named like DIR, to DIR. A file thus finds the headers of the libraries its target
+# links (directly or through the DEPS of those) and no others.
 function(tessix_library name dir)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp)
   add_library(${name} STATIC ${sources})
-  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  get_filename_component(folder ${dir} NAME)
+  set(include_root ${PROJECT_BINARY_DIR}/include/${name})
+  file(MAKE_DIRECTORY ${include_root})
+  file(CREATE_LINK ${dir} ${include_root}/${folder} SYMBOLIC)
+  target_include_directories(${name} PUBLIC ${include_root})
   target_link_libraries(${name} PUBLIC ${ARGN})
 endfunction()
 

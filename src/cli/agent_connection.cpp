@@ -16,11 +16,12 @@ void connectToProject(const SharedOptions& options, AgentTable& client) {
     if (options.url || options.user || options.password || options.connectionString || options.local)
         throw UsageError("--project replaces --url, --user, --password, --connection-string and --local");
     const Project project = findProject(*options.project);
-    client.MssqlLocalWebserver = project.LocalWebServer;
-    client.MssqlApplicationUrl = project.LocalWebServer ? "<auto>" : project.TessixUrl;
-    client.TessixUserName = project.LocalWebServer ? "" : project.TessixUserName;
-    client.TessixPassword = project.LocalWebServer ? "" : UnscramblePassword(project.TessixPassword);
-    client.MssqlConnectionString = project.Type1ConnectionString;
+    client.settings().MssqlLocalWebserver = project.LocalWebServer;
+    client.settings().MssqlApplicationUrl = project.LocalWebServer ? "<auto>" : project.TessixUrl;
+    client.settings().TessixUserName = project.LocalWebServer ? "" : project.TessixUserName;
+    client.settings().TessixPassword =
+        project.LocalWebServer ? "" : UnscramblePassword(project.TessixPassword);
+    client.settings().MssqlConnectionString = project.Type1ConnectionString;
 }
 
 void connectToOptions(const SharedOptions& options, std::istream& in, AgentTable& client) {
@@ -34,11 +35,11 @@ void connectToOptions(const SharedOptions& options, std::istream& in, AgentTable
     std::string password = options.password.value_or("");
     if (password == "-")
         std::getline(in, password);
-    client.MssqlLocalWebserver = options.local;
-    client.MssqlApplicationUrl = options.local ? "<auto>" : *options.url;
-    client.TessixUserName = options.user.value_or("");
-    client.TessixPassword = password;
-    client.MssqlConnectionString = *options.connectionString;
+    client.settings().MssqlLocalWebserver = options.local;
+    client.settings().MssqlApplicationUrl = options.local ? "<auto>" : *options.url;
+    client.settings().TessixUserName = options.user.value_or("");
+    client.settings().TessixPassword = password;
+    client.settings().MssqlConnectionString = *options.connectionString;
 }
 
 } // namespace
@@ -62,8 +63,8 @@ bool connectClient(const SharedOptions& options, std::istream& in, Reporter& rep
         connectToProject(options, client);
     else
         connectToOptions(options, in, client);
-    client.TessixInstanceId = "TessixCli";
-    return !client.MssqlLocalWebserver ||
+    client.settings().TessixInstanceId = "TessixCli";
+    return !client.settings().MssqlLocalWebserver ||
            RefreshLocalAgentFolder(agentResourcesPath(), localAgentFolder(), reporter);
 }
 

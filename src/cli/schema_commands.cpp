@@ -39,8 +39,8 @@ int refreshSchema(CommandContext& context) {
         return kExitFailed;
     AgentTable settings(context.reporter);
     ApplyProjectToClient(project, settings);
-    settings.SettingsFolder = ProjectFolder(details);
-    settings.TessixInstanceId = "TessixCli";
+    settings.settings().SettingsFolder = ProjectFolder(details);
+    settings.settings().TessixInstanceId = "TessixCli";
 
     SchemaCache cache;
     CliRefreshWindow window;

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "client/agent_connection_settings.h"
 #include "client/agent_http_client.h"
 #include "client/diagnostic_files.h"
+#include "client/edit_script.h"
 #include "client/request_operation.h"
 #include "client/update_dialog.h"
 #include "table/client_table.h"
@@ -13,8 +15,6 @@
 #include <vector>
 
 namespace tessix {
-
-enum class ConnectionMethod { CM_CONNECTION_STRING };
 
 // The agent's account of a project hosted by the local agent host.
 inline constexpr std::string_view kLocalAgentUserName = "tessix_user1";
@@ -33,26 +33,16 @@ public:
     const int InstanceId;
 
     // --- connection settings ---
-    bool MssqlLocalWebserver = false;
-    std::string MssqlApplicationUrl; // "<auto>" or a URL with "{port}" for the local agent host
-    std::string TessixUserName;
-    std::string TessixPassword; // in clear
-    std::string MssqlConnectionString;
-    std::string MssqlDatabaseName;
-    ConnectionMethod fMssqlConnectionMethod = ConnectionMethod::CM_CONNECTION_STRING;
+    AgentConnectionSettings& settings() { return m_settings; }
+    const AgentConnectionSettings& settings() const { return m_settings; }
+    // The statement text of the next request.
     std::string MssqlCommandText;
-    std::string SettingsFolder;   // folder of the diagnostic files
-    std::string TessixInstanceId; // the running copy's session id, prefix of per-copy files
 
     // Copies the connection settings (and folder and session id) of another object.
-    void GetSettingsFrom(const AgentTable& sourceCds);
-    // There is one connection method; any id selects it.
-    void SetConnectionMethodId(int id);
-    int GetConnectionMethodId() const { return 1; }
-    // The lower-cased "data source=" value of the connection string, up to its ";", trimmed.
-    std::string ServerNameFromConnectionString() const;
+    void GetSettingsFrom(const AgentTable& sourceCds) { m_settings = sourceCds.m_settings; }
 
-    AgentHttpClient winHttpX;
+    // The HTTP client of this object's requests (its connection stays open between them).
+    AgentHttpClient& transport() { return m_transport; }
 
     // --- outcome of the last operation (a worker hands it over as a RequestOutcome) ---
     std::string ExceptionMessageL2; // a failure the operation has already shown
@@ -113,20 +103,9 @@ public:
     [[nodiscard]] bool SetCassiniUrlAndAccount();
 
     // --- edits to SQL ---
-    std::string fMssqlPrimaryKey;                // key columns separated by ","
-    std::vector<std::string> MssqlPrimaryKeyAr;  // the same, trimmed
-    std::string fMssqlTableNameForUpdate;        // "[" + name + "]"
-    bool MssqlInsertPrimaryKey = true;           // generated inserts write the key columns
-    bool EnableIdentityInsert = false;           // the change script starts with the identity-insert line
-    std::vector<std::string> UpdateSql;          // the script last put into the dialog
-    bool mssqlApplyResult = false;               // "Execute" was pressed in the last dialog
-    std::vector<std::string> _deltaRowStateAr;   // row states of the delta being scripted
-    RowProgressCallback Callback_PrepareUpdates; // (rows taken, 0) every 100 delta rows
-
-    // Stores the key (column names separated by ",").
-    void SetMssqlPrimaryKey(std::string_view keyText);
-    // Stores "[" + name + "]" (brackets removed, trimmed); an empty command text becomes
-    // "select * from [name] where 1=2".
+    EditScript& editScript() { return m_editScript; }
+    const EditScript& editScript() const { return m_editScript; }
+    // Names the table edits go to; an empty command text becomes "select * from [name] where 1=2".
     void SetMssqlTableNameForUpdate(std::string_view name);
     // The SQL literal of the current row's cell.
     std::string GetMssqlFieldValue(std::size_t columnIndex) const;
@@ -142,8 +121,6 @@ public:
     // primary key has not been defined", "Cannot proceed to apply updates. mssql table not defined", "Delta
     // is empty." and the scripting errors, leaving the change log as it was.
     void MssqlApplyDeltaUpdates(UpdateDialog& dialog);
-    // Fills _deltaRowStateAr from the delta being scripted.
-    void AnalyzeRowState();
     std::string GenerateUpdateStatement_CurrentRecord() const;
     std::string GenerateInsertInto_CurrentRecord(const std::vector<std::size_t>& columnIndices) const;
     std::vector<std::string> GenerateUpdateSl_FromDataSet() const;
@@ -154,13 +131,13 @@ public:
     // Shows any script in the dialog, with a note (may be empty), read-only unless editable.
     void PrepareUpdateDialog(std::string_view script, std::string_view note, bool editable,
                              UpdateDialog& dialog);
-    // Set by the dialog's "Execute": whether every chunk went through.
-    void setLastApplySucceeded(bool succeeded) { m_lastApplySucceeded = succeeded; }
-    // What statements address and how rows are identified, from the settings above.
-    EditTarget editTarget() const;
+    // (rows taken, 0) every 100 delta rows while a change script is made.
+    RowProgressCallback Callback_PrepareUpdates;
 
     // The diagnostic files of this object.
-    DiagnosticFiles diagnosticFiles() const { return DiagnosticFiles(SettingsFolder, TessixInstanceId); }
+    DiagnosticFiles diagnosticFiles() const {
+        return DiagnosticFiles(m_settings.SettingsFolder, m_settings.TessixInstanceId);
+    }
     // The reporter that shows this object's boxes.
     Reporter& reporter() const { return *m_reporter; }
 
@@ -175,12 +152,15 @@ private:
     void loadReplySection(std::string_view sectionName);
     void saveDataPacketWhenDebugging() const;
 
-    void showUpdateDialog(UpdateDialog& dialog, std::string note, bool editable);
+    void showUpdateDialog(UpdateDialog& dialog, std::vector<std::string> lines, std::string note,
+                          bool editable);
+    EditTarget editTarget() const { return m_editScript.target(m_settings); }
 
+    AgentConnectionSettings m_settings;
+    AgentHttpClient m_transport;
     std::string m_replyText;
-    std::string _primaryKeyEditing;
-    const Delta* _deltaCds = nullptr; // the delta while a change script is built
-    bool m_lastApplySucceeded = false;
+    EditScript m_editScript;
+    std::string m_keyBeingEdited; // the key of the row DoBeforeEdit let through
 };
 
 } // namespace tessix

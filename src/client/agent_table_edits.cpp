@@ -6,29 +6,10 @@
 
 namespace tessix {
 
-void AgentTable::SetMssqlPrimaryKey(std::string_view keyText) {
-    fMssqlPrimaryKey = keyText;
-    MssqlPrimaryKeyAr.clear();
-    for (std::string_view name : splitView(keyText, ","))
-        if (!trimView(name).empty())
-            MssqlPrimaryKeyAr.push_back(trim(name));
-}
-
 void AgentTable::SetMssqlTableNameForUpdate(std::string_view name) {
-    fMssqlTableNameForUpdate = "[" + replaceAll(replaceAll(trim(name), "[", ""), "]", "") + "]";
+    m_editScript.setTableName(name);
     if (MssqlCommandText.empty())
-        MssqlCommandText = "select * from " + fMssqlTableNameForUpdate + " where 1=2";
-}
-
-EditTarget AgentTable::editTarget() const {
-    EditTarget target;
-    target.tableName = replaceAll(replaceAll(fMssqlTableNameForUpdate, "[", ""), "]", "");
-    target.primaryKey = MssqlPrimaryKeyAr;
-    target.primaryKeyText = fMssqlPrimaryKey;
-    target.insertPrimaryKey = MssqlInsertPrimaryKey;
-    target.phpAgent = contains(MssqlApplicationUrl, ".php");
-    target.dialect = usesCompactPage(MssqlConnectionString) ? SqlDialect::Sqlite : SqlDialect::SqlServer;
-    return target;
+        MssqlCommandText = "select * from " + m_editScript.bracketedTableName() + " where 1=2";
 }
 
 std::string AgentTable::GetMssqlFieldValue(std::size_t columnIndex) const {
@@ -43,51 +24,36 @@ std::string AgentTable::GetPrimaryKeyValue(const std::vector<std::string>& keyNa
 void AgentTable::DoBeforeEdit() {
     if (!initialized())
         return;
-    if (fMssqlPrimaryKey.empty())
+    if (m_editScript.primaryKeyText().empty())
         throw Error("Error: Cannot update table, because there is no primary key specified");
-    _primaryKeyEditing = GetPrimaryKeyValue(MssqlPrimaryKeyAr);
+    m_keyBeingEdited = GetPrimaryKeyValue(m_editScript.primaryKey());
 }
 
 void AgentTable::DoBeforePost() {
     // A new row has no key to keep; only an edit of an existing row is checked.
     if (!initialized() || editor().state() != TableEditor::State::Edit)
         return;
-    if (!_primaryKeyEditing.empty() && _primaryKeyEditing != GetPrimaryKeyValue(MssqlPrimaryKeyAr))
+    if (!m_keyBeingEdited.empty() && m_keyBeingEdited != GetPrimaryKeyValue(m_editScript.primaryKey()))
         throw Error("Error: Attempt to modify the primary key detected");
-    _primaryKeyEditing.clear();
-}
-
-void AgentTable::AnalyzeRowState() {
-    _deltaRowStateAr = _deltaCds ? _deltaCds->rowStates : std::vector<std::string>();
+    m_keyBeingEdited.clear();
 }
 
 void AgentTable::MssqlApplyDeltaUpdates(UpdateDialog& dialog) {
-    UpdateSql.clear();
-    mssqlApplyResult = false;
-    if (fMssqlPrimaryKey.empty())
+    m_editScript.setLines({});
+    if (m_editScript.primaryKeyText().empty())
         throw Error("Cannot update changes because table primary key has not been defined");
-    if (fMssqlTableNameForUpdate.empty())
+    if (m_editScript.bracketedTableName().empty())
         throw Error("Cannot proceed to apply updates. mssql table not defined");
     Delta delta = editor().changeLog().delta(table());
-    _deltaCds = &delta;
-    ChangeScript script;
-    try {
-        AnalyzeRowState();
-        script = changeScriptOfDelta(editTarget(), delta, EnableIdentityInsert, Callback_PrepareUpdates);
-    } catch (...) {
-        _deltaCds = nullptr;
-        throw;
-    }
-    _deltaCds = nullptr;
-    UpdateSql = std::move(script.lines);
+    ChangeScript script =
+        changeScriptOfDelta(editTarget(), delta, m_editScript.enableIdentityInsert, Callback_PrepareUpdates);
     std::string note;
     if (!script.unwritableRows.empty())
         note = "Not sent: rows whose changes are all to NULL or to an empty text, which are not written "
                "(keys: " +
                join(script.unwritableRows, ", ") + ")";
-    m_lastApplySucceeded = false;
-    showUpdateDialog(dialog, note, true);
-    if (mssqlApplyResult && m_lastApplySucceeded)
+    showUpdateDialog(dialog, std::move(script.lines), note, true);
+    if (m_editScript.executedCompletely())
         editor().mergeChangeLog();
 }
 
@@ -109,32 +75,28 @@ std::vector<std::string> AgentTable::GenerateInsertIntoSl_FromDataSet() const {
 }
 
 void AgentTable::GenerateAndPreview_UpdateStatementsFromDataset(UpdateDialog& dialog) {
-    mssqlApplyResult = false;
-    UpdateSql = GenerateUpdateSl_FromDataSet();
-    showUpdateDialog(dialog, {}, true);
+    showUpdateDialog(dialog, GenerateUpdateSl_FromDataSet(), {}, true);
 }
 
 void AgentTable::GenerateAndPreview_InsertStatementsFromDataset(UpdateDialog& dialog) {
-    mssqlApplyResult = false;
-    UpdateSql = GenerateInsertIntoSl_FromDataSet();
-    showUpdateDialog(dialog, {}, true);
+    showUpdateDialog(dialog, GenerateInsertIntoSl_FromDataSet(), {}, true);
 }
 
 void AgentTable::PrepareUpdateDialog(std::string_view script, std::string_view note, bool editable,
                                      UpdateDialog& dialog) {
-    mssqlApplyResult = false;
-    UpdateSql = splitLines(script);
-    showUpdateDialog(dialog, std::string(note), editable);
+    showUpdateDialog(dialog, splitLines(script), std::string(note), editable);
 }
 
-void AgentTable::showUpdateDialog(UpdateDialog& dialog, std::string note, bool editable) {
+void AgentTable::showUpdateDialog(UpdateDialog& dialog, std::vector<std::string> lines, std::string note,
+                                  bool editable) {
+    m_editScript.setLines(std::move(lines));
     UpdateDialogContent content;
-    content.script = join(UpdateSql, kCrLf);
+    content.script = join(m_editScript.lines(), kCrLf);
     content.note = std::move(note);
     content.editable = editable;
-    content.server = ServerNameFromConnectionString();
-    content.database = MssqlDatabaseName;
-    content.tunnel = MssqlLocalWebserver ? "-" : MssqlApplicationUrl;
+    content.server = m_settings.serverName();
+    content.database = m_settings.MssqlDatabaseName;
+    content.tunnel = m_settings.MssqlLocalWebserver ? "-" : m_settings.MssqlApplicationUrl;
     dialog.showModal(*this, content);
 }
 

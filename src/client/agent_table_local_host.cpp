@@ -14,16 +14,16 @@ int AgentTable::StartCassini() {
 }
 
 bool AgentTable::SetCassiniUrlAndAccount() {
-    std::string url = agentPageUrl("http://localhost:{port}/Tessix.aspx", MssqlConnectionString);
+    std::string url = agentPageUrl("http://localhost:{port}/Tessix.aspx", m_settings.MssqlConnectionString);
     int port = StartCassini();
     if (port == 0)
         return false;
     std::optional<std::string> password = localAgentPassword(localAgentFolder());
     if (!password)
         return false;
-    MssqlApplicationUrl = replaceAll(url, "{port}", std::to_string(port));
-    TessixUserName = kLocalAgentUserName;
-    TessixPassword = *password;
+    m_settings.MssqlApplicationUrl = replaceAll(url, "{port}", std::to_string(port));
+    m_settings.TessixUserName = kLocalAgentUserName;
+    m_settings.TessixPassword = *password;
     return true;
 }
 

@@ -14,7 +14,7 @@
 namespace tessix {
 
 void AgentTable::setField(std::string_view name, std::string_view plainValue) {
-    setScrambledField(winHttpX.PostVariables(), name, plainValue);
+    setScrambledField(m_transport.PostVariables(), name, plainValue);
 }
 
 void AgentTable::saveDataPacketWhenDebugging() const {
@@ -23,7 +23,7 @@ void AgentTable::saveDataPacketWhenDebugging() const {
 }
 
 void AgentTable::loadReplySection(std::string_view sectionName) {
-    setAgentUrl(MssqlApplicationUrl);
+    setAgentUrl(m_settings.MssqlApplicationUrl);
     LoadReplyTable(m_replyText, sectionName);
     saveDataPacketWhenDebugging();
 }
@@ -83,7 +83,7 @@ bool AgentTable::GetObjectText(std::string_view objectName, std::string& text) {
 }
 
 bool AgentTable::WebApp_ExecSql() {
-    winHttpX.MultipartPost = true;
+    m_transport.MultipartPost = true;
     setField("mode", "exec_sql");
     setField("sql", MssqlCommandText);
     if (!SendRequest())
@@ -93,7 +93,7 @@ bool AgentTable::WebApp_ExecSql() {
 }
 
 bool AgentTable::WebApp_OpenResultSet() {
-    winHttpX.MultipartPost = true;
+    m_transport.MultipartPost = true;
     setField("mode", "open_sql");
     setField("sql", MssqlCommandText);
     ResetDataSet();
@@ -106,7 +106,7 @@ bool AgentTable::WebApp_OpenResultSet() {
         return true;
     }
     HasResultSet = true;
-    setAgentUrl(MssqlApplicationUrl);
+    setAgentUrl(m_settings.MssqlApplicationUrl);
     ParseAllTables(m_replyText);
     LoadParsedTable("table1");
     saveDataPacketWhenDebugging();
@@ -114,7 +114,7 @@ bool AgentTable::WebApp_OpenResultSet() {
 }
 
 bool AgentTable::WebApp_ResultSet_SchemaOnly(std::string_view tableName) {
-    winHttpX.MultipartPost = true;
+    m_transport.MultipartPost = true;
     setField("mode", "get_table_schema2");
     setField("table_name", tableName);
     if (!SendRequest())

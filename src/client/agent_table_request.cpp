@@ -33,31 +33,6 @@ AgentTable::~AgentTable() {
     markClientDestroyed(InstanceId);
 }
 
-void AgentTable::GetSettingsFrom(const AgentTable& sourceCds) {
-    MssqlLocalWebserver = sourceCds.MssqlLocalWebserver;
-    MssqlApplicationUrl = sourceCds.MssqlApplicationUrl;
-    TessixUserName = sourceCds.TessixUserName;
-    TessixPassword = sourceCds.TessixPassword;
-    MssqlDatabaseName = sourceCds.MssqlDatabaseName;
-    fMssqlConnectionMethod = sourceCds.fMssqlConnectionMethod;
-    MssqlConnectionString = sourceCds.MssqlConnectionString;
-    SettingsFolder = sourceCds.SettingsFolder;
-    TessixInstanceId = sourceCds.TessixInstanceId;
-}
-
-void AgentTable::SetConnectionMethodId(int /*id*/) {
-    fMssqlConnectionMethod = ConnectionMethod::CM_CONNECTION_STRING;
-}
-
-std::string AgentTable::ServerNameFromConnectionString() const {
-    constexpr std::string_view kDataSource = "data source=";
-    std::string lower = toLowerAscii(MssqlConnectionString);
-    std::string_view rest = lower;
-    if (size_t at = rest.find(kDataSource); at != std::string_view::npos)
-        rest = rest.substr(at + kDataSource.size());
-    return trim(rest.substr(0, rest.find(';')));
-}
-
 bool AgentTable::reportReplyFailure(const std::string& message, bool errorBox) {
     ExceptionMessageL2 = message;
     if (errorBox)
@@ -70,7 +45,7 @@ bool AgentTable::reportReplyFailure(const std::string& message, bool errorBox) {
 bool AgentTable::SendRequest() {
     ExceptionMessageL2.clear();
     m_replyText.clear();
-    if (MssqlLocalWebserver) {
+    if (m_settings.MssqlLocalWebserver) {
         bool started = false;
         try {
             started = SetCassiniUrlAndAccount();
@@ -79,19 +54,20 @@ bool AgentTable::SendRequest() {
         }
         if (!started)
             return reportReplyFailure("Could not start local server (1)", true);
-        if (contains(MssqlApplicationUrl, "{port}"))
+        if (contains(m_settings.MssqlApplicationUrl, "{port}"))
             return reportReplyFailure("Could not start local server (2)", true);
     }
-    if (trim(MssqlApplicationUrl).empty())
+    if (trim(m_settings.MssqlApplicationUrl).empty())
         return reportReplyFailure("Application URL not defined", true);
 
-    std::string url = composeAgentRequest(winHttpX.PostVariables(), {MssqlApplicationUrl, TessixUserName,
-                                                                     TessixPassword, MssqlConnectionString});
-    winHttpX.unzip_method = UnzipMethod::Zlib;
-    winHttpX.FRequestMethod = HttpRequestMethod::Post;
-    winHttpX.FReceiveTimeout = clientEnvironment().stallTimeoutSeconds * 1000;
+    std::string url = composeAgentRequest(m_transport.PostVariables(),
+                                          {m_settings.MssqlApplicationUrl, m_settings.TessixUserName,
+                                           m_settings.TessixPassword, m_settings.MssqlConnectionString});
+    m_transport.unzip_method = UnzipMethod::Zlib;
+    m_transport.FRequestMethod = HttpRequestMethod::Post;
+    m_transport.FReceiveTimeout = clientEnvironment().stallTimeoutSeconds * 1000;
     try {
-        winHttpX.Post(url);
+        m_transport.Post(url);
     } catch (const std::exception& failure) {
         if (ActionCanceled)
             return false;
@@ -100,7 +76,7 @@ bool AgentTable::SendRequest() {
     if (ActionCanceled)
         return false;
 
-    m_replyText = winHttpX.ResponseText();
+    m_replyText = m_transport.ResponseText();
     DiagnosticFiles files = diagnosticFiles();
     if (clientEnvironment().debug)
         files.writeLastReply(m_replyText);
@@ -116,14 +92,14 @@ bool AgentTable::SendRequest() {
         return SendRequest();
     }
     m_replyText = unescapeReplyMarkers(m_replyText);
-    if (std::optional<ReplyFailure> failure = checkAgentVersion(winHttpX.ResultSl))
+    if (std::optional<ReplyFailure> failure = checkAgentVersion(m_transport.ResultSl))
         return reportReplyFailure(failure->message, failure->box == ReplyFailure::Box::Error);
     return true;
 }
 
 bool AgentTable::sendTolerant() {
     FlagScope tolerant(_flagIgnoreSimpleError);
-    winHttpX.SetTimeout(0);
+    m_transport.SetTimeout(0);
     return SendRequest();
 }
 
@@ -131,7 +107,7 @@ void AgentTable::Cancel() {
     ActionCanceled = true;
     if (CdsThread && OnCancel)
         OnCancel(*this);
-    winHttpX.SoftCanceled = true;
+    m_transport.SoftCanceled = true;
 }
 
 } // namespace tessix

@@ -8,7 +8,7 @@ namespace tessix {
 
 UpdateScriptRun executeUpdateScript(AgentTable& ParentCds, const std::vector<std::string>& lines,
                                     const std::function<void(const std::string& status)>& onStatus) {
-    ParentCds.mssqlApplyResult = true;
+    ParentCds.editScript().markExecuted();
     std::vector<ScriptChunk> chunks = updateScriptChunks(lines);
     UpdateScriptRun run;
     run.totalLines = chunks.empty() ? 0 : chunks.back().processedLines;
@@ -19,12 +19,12 @@ UpdateScriptRun executeUpdateScript(AgentTable& ParentCds, const std::vector<std
             onStatus("processing line: " + groupThousands(run.processedLines) + " of " +
                      groupThousands(run.totalLines));
         if (!ParentCds.ExecuteChunk(chunk.text)) {
-            ParentCds.setLastApplySucceeded(false);
+            ParentCds.editScript().setSucceeded(false);
             return run;
         }
     }
     run.succeeded = true;
-    ParentCds.setLastApplySucceeded(true);
+    ParentCds.editScript().setSucceeded(true);
     run.closeAtOnce = run.chunks <= 1;
     if (!run.closeAtOnce) {
         run.finalStatus = "processed lines: " + groupThousands(run.processedLines) + " of " +

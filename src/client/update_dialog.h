@@ -38,7 +38,7 @@ struct UpdateScriptRun {
     std::string message;      // the message box after several chunks
 };
 
-// "Execute": marks the parent's updates as applied (mssqlApplyResult), then sends the chunks of the lines
+// "Execute": marks the parent's edit script as executed, then sends the chunks of the lines
 // through the parent's ExecuteChunk, reporting "processing line: n of total" before each, and stops at the
 // first failed chunk (the parent has shown why), after which the user may correct and execute again.
 UpdateScriptRun executeUpdateScript(AgentTable& ParentCds, const std::vector<std::string>& lines,

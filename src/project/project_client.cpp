@@ -9,16 +9,15 @@
 namespace tessix {
 
 void ApplyProjectToClient(const Project& project, AgentTable& client) {
-    const auto connectionType = parseInt(project.ConnectionType);
-    if (!connectionType)
+    // There is one connection method; any number selects it.
+    if (!parseInt(project.ConnectionType))
         throw Error("'" + project.ConnectionType + "' is not a valid integer value");
-    client.MssqlLocalWebserver = project.LocalWebServer;
-    client.MssqlApplicationUrl = project.LocalWebServer ? "<auto>" : project.TessixUrl;
-    client.TessixUserName = project.TessixUserName;
-    client.TessixPassword = UnscramblePassword(project.TessixPassword);
-    client.MssqlDatabaseName = project.DefaultDatabase;
-    client.SetConnectionMethodId(int(*connectionType));
-    client.MssqlConnectionString = project.Type1ConnectionString;
+    client.settings().MssqlLocalWebserver = project.LocalWebServer;
+    client.settings().MssqlApplicationUrl = project.LocalWebServer ? "<auto>" : project.TessixUrl;
+    client.settings().TessixUserName = project.TessixUserName;
+    client.settings().TessixPassword = UnscramblePassword(project.TessixPassword);
+    client.settings().MssqlDatabaseName = project.DefaultDatabase;
+    client.settings().MssqlConnectionString = project.Type1ConnectionString;
 }
 
 } // namespace tessix

@@ -152,8 +152,8 @@ bool ProjectController::OpenProject(int index) {
     CurrentDetails = GetProjectDetails(project);
     CurrentDetails.Active = true;
 
-    m_mainClient->SettingsFolder = ProjectFolder(CurrentDetails);
-    m_mainClient->TessixInstanceId = SessionInstanceId();
+    m_mainClient->settings().SettingsFolder = ProjectFolder(CurrentDetails);
+    m_mainClient->settings().TessixInstanceId = SessionInstanceId();
     const std::string settingsFile = ProjectFile(CurrentDetails, "settings.ini");
     if (!fileExists(settingsFile))
         writeTextFileUtf8(settingsFile, "");

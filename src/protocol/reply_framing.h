@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -8,6 +9,10 @@ namespace tessix {
 inline constexpr std::string_view kAgentVersionMain = "tessix_ASPX_1.0.0.64";
 // The compact page announces the same build as the main page, the lowest one the client accepts.
 inline constexpr std::string_view kAgentVersionCompact = "tessix_ASPX_1.0.0.64";
+
+// The most rows of a result set that a reply carries: the main page's cap and the compact page's.
+inline constexpr std::size_t kMainPageRowCap = 5000;
+inline constexpr std::size_t kCompactPageRowCap = 3000;
 
 // "[tessix version]" CR LF version CR LF: the first item of every authenticated reply.
 std::string versionSection(std::string_view agentVersion);

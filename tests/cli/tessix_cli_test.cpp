@@ -38,8 +38,8 @@ protected:
         auto cds = site().newClient(reporter);
         if (!cds->SetCassiniUrlAndAccount())
             throw std::runtime_error("the local agent did not start");
-        url = cds->MssqlApplicationUrl;
-        password = cds->TessixPassword;
+        url = cds->settings().MssqlApplicationUrl;
+        password = cds->settings().TessixPassword;
     }
 
     std::vector<std::string> remote(const std::string& command, const std::string& sql) const {

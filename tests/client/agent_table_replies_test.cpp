@@ -17,12 +17,12 @@ protected:
     ClientReplies() { configure(cds); }
 
     void configure(AgentTable& client) const {
-        client.MssqlApplicationUrl = agent.url();
-        client.TessixUserName = "alice";
-        client.TessixPassword = "secret";
-        client.MssqlConnectionString = "Data Source=srv;Initial Catalog=db";
-        client.SettingsFolder = folder.path().string();
-        client.TessixInstanceId = "Tessix1";
+        client.settings().MssqlApplicationUrl = agent.url();
+        client.settings().TessixUserName = "alice";
+        client.settings().TessixPassword = "secret";
+        client.settings().MssqlConnectionString = "Data Source=srv;Initial Catalog=db";
+        client.settings().SettingsFolder = folder.path().string();
+        client.settings().TessixInstanceId = "Tessix1";
     }
 
     test::TempFolder folder;
@@ -121,7 +121,7 @@ TEST_F(ClientReplies, SendsScrambledFieldsToTheRightPage) {
         "[table1]\r\n<table><tr bgcolor=aaaaff><td>AutoRowId:int<td>x:int<tr><td>1<td>5</table>")});
     cds.MssqlCommandText = "select 5 as x";
     ASSERT_TRUE(cds.WebApp_OpenResultSet());
-    cds.MssqlConnectionString = "Data Source=C:\\data\\Orders.SDF";
+    cds.settings().MssqlConnectionString = "Data Source=C:\\data\\Orders.SDF";
     EXPECT_TRUE(cds.TestHttpConnection());
 
     std::vector<CannedAgent::Request> requests = agent.requests();
@@ -141,18 +141,18 @@ TEST_F(ClientReplies, SendsScrambledFieldsToTheRightPage) {
 TEST_F(ClientReplies, ACancelledRequestIgnoresItsReply) {
     agent.reply({"error: boom"});
     cds.ActionCanceled = true;
-    cds.winHttpX.SoftCanceled = true;
+    cds.transport().SoftCanceled = true;
     EXPECT_FALSE(cds.TestHttpConnection());
     EXPECT_TRUE(reporter.messages().empty());
     EXPECT_TRUE(cds.ExceptionMessageL2.empty());
 }
 
 TEST_F(ClientReplies, FailsBeforeSendingWithoutAUrlOrAnAgent) {
-    cds.MssqlApplicationUrl = "  ";
+    cds.settings().MssqlApplicationUrl = "  ";
     EXPECT_FALSE(cds.TestHttpConnection());
     EXPECT_EQ(cds.ExceptionMessageL2, "Application URL not defined");
 
-    cds.MssqlApplicationUrl = "http://127.0.0.1:9/Tessix.aspx";
+    cds.settings().MssqlApplicationUrl = "http://127.0.0.1:9/Tessix.aspx";
     EXPECT_FALSE(cds.TestHttpConnection());
     EXPECT_TRUE(cds.ExceptionMessageL2.ends_with(" - URL:http://127.0.0.1:9/Tessix.aspx"))
         << cds.ExceptionMessageL2;
@@ -215,34 +215,34 @@ TEST(ClientSettings, ServerNameIsTheLowerCasedDataSource) {
     RecordingReporter reporter;
     AgentTable cds(reporter);
     for (const auto& [connectionString, server] : cases) {
-        cds.MssqlConnectionString = connectionString;
-        EXPECT_EQ(cds.ServerNameFromConnectionString(), server) << connectionString;
+        cds.settings().MssqlConnectionString = connectionString;
+        EXPECT_EQ(cds.settings().serverName(), server) << connectionString;
     }
 }
 
 TEST(ClientSettings, EveryObjectHasItsOwnIdAndCopiesTheConnectionSettings) {
     RecordingReporter reporter;
     AgentTable main(reporter);
-    main.MssqlApplicationUrl = "http://agent/Tessix.aspx";
-    main.TessixUserName = "u";
-    main.TessixPassword = "p";
-    main.MssqlConnectionString = "cs";
-    main.MssqlDatabaseName = "db";
-    main.SettingsFolder = "/f";
-    main.TessixInstanceId = "Tessix2";
-    main.MssqlLocalWebserver = true;
+    main.settings().MssqlApplicationUrl = "http://agent/Tessix.aspx";
+    main.settings().TessixUserName = "u";
+    main.settings().TessixPassword = "p";
+    main.settings().MssqlConnectionString = "cs";
+    main.settings().MssqlDatabaseName = "db";
+    main.settings().SettingsFolder = "/f";
+    main.settings().TessixInstanceId = "Tessix2";
+    main.settings().MssqlLocalWebserver = true;
     main.MssqlCommandText = "not copied";
     AgentTable copy(reporter);
     copy.GetSettingsFrom(main);
     EXPECT_GT(copy.InstanceId, main.InstanceId);
-    EXPECT_EQ(copy.MssqlApplicationUrl, main.MssqlApplicationUrl);
-    EXPECT_EQ(copy.TessixUserName, "u");
-    EXPECT_EQ(copy.TessixPassword, "p");
-    EXPECT_EQ(copy.MssqlConnectionString, "cs");
-    EXPECT_EQ(copy.MssqlDatabaseName, "db");
-    EXPECT_EQ(copy.SettingsFolder, "/f");
-    EXPECT_EQ(copy.TessixInstanceId, "Tessix2");
-    EXPECT_TRUE(copy.MssqlLocalWebserver);
+    EXPECT_EQ(copy.settings().MssqlApplicationUrl, main.settings().MssqlApplicationUrl);
+    EXPECT_EQ(copy.settings().TessixUserName, "u");
+    EXPECT_EQ(copy.settings().TessixPassword, "p");
+    EXPECT_EQ(copy.settings().MssqlConnectionString, "cs");
+    EXPECT_EQ(copy.settings().MssqlDatabaseName, "db");
+    EXPECT_EQ(copy.settings().SettingsFolder, "/f");
+    EXPECT_EQ(copy.settings().TessixInstanceId, "Tessix2");
+    EXPECT_TRUE(copy.settings().MssqlLocalWebserver);
     EXPECT_TRUE(copy.MssqlCommandText.empty());
 }
 

@@ -42,7 +42,8 @@ protected:
 TEST_F(AgentEndToEnd, TestsTheConnection) {
     auto cds = client();
     EXPECT_TRUE(cds->TestHttpConnection());
-    EXPECT_TRUE(contains(cds->MssqlApplicationUrl, "/TessixCe.aspx")) << cds->MssqlApplicationUrl;
+    EXPECT_TRUE(contains(cds->settings().MssqlApplicationUrl, "/TessixCe.aspx"))
+        << cds->settings().MssqlApplicationUrl;
     EXPECT_TRUE(reporter.messages().empty());
 }
 
@@ -138,7 +139,7 @@ TEST(AgentEndToEndSite, AWorkerCancelledWhileTheAgentWorksNeverFinishes) {
     RequestWorkers workers(dispatcher);
     workers.start(cds, RequestOperation::OpenResultSet,
                   [&](AgentTable&, const RequestOutcome&) { ++finished; });
-    ASSERT_TRUE(test::waitUntil([&] { return cds->winHttpX.WorkingStatus.load(); }));
+    ASSERT_TRUE(test::waitUntil([&] { return cds->transport().WorkingStatus.load(); }));
     cds->Cancel();
     cds.reset();
     ASSERT_TRUE(test::waitUntil([&] { return watch.expired(); }));
@@ -155,11 +156,11 @@ TEST(AgentEndToEndSite, TheLocalHostStartsFromACleanFolderAndIsReused) {
     auto first = site.newClient(reporter);
     ASSERT_TRUE(first->TestHttpConnection());
     auto written = std::filesystem::last_write_time(portFile);
-    std::string url = first->MssqlApplicationUrl;
+    std::string url = first->settings().MssqlApplicationUrl;
 
     auto second = site.newClient(reporter);
     ASSERT_TRUE(second->TestHttpConnection());
-    EXPECT_EQ(second->MssqlApplicationUrl, url);
+    EXPECT_EQ(second->settings().MssqlApplicationUrl, url);
     EXPECT_EQ(std::filesystem::last_write_time(portFile), written); // no new start
 
     // A port file left behind by an agent that is gone is not trusted: a new agent starts.

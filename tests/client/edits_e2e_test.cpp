@@ -32,7 +32,7 @@ protected:
         cds = site().newClient(reporter);
         cds->MssqlCommandText = "select * from Customers order by Id";
         ASSERT_TRUE(cds->WebApp_OpenResultSet());
-        cds->SetMssqlPrimaryKey("Id");
+        cds->editScript().setPrimaryKey("Id");
         cds->SetMssqlTableNameForUpdate("Customers");
     }
 
@@ -87,7 +87,7 @@ TEST_F(EditsEndToEnd, AFailedApplyLeavesTheEditsPending) {
     ExecutingDialog dialog;
     cds->MssqlApplyDeltaUpdates(dialog);
     EXPECT_FALSE(dialog.run.succeeded);
-    EXPECT_TRUE(cds->mssqlApplyResult);
+    EXPECT_TRUE(cds->editScript().executed());
     EXPECT_FALSE(cds->editor().changeLog().empty());
     EXPECT_EQ(reporter.texts(RecordingReporter::Kind::Error).size(), 1u);
 }
@@ -118,7 +118,7 @@ TEST_F(EditsEndToEnd, KeyGuards) {
     EXPECT_EQ(cds->editor().state(), TableEditor::State::Edit);
     cds->editor().cancel();
 
-    cds->SetMssqlPrimaryKey("");
+    cds->editScript().setPrimaryKey("");
     try {
         cds->editor().edit();
         ADD_FAILURE() << "a row without key was edited";

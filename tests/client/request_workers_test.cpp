@@ -115,8 +115,8 @@ class Workers : public ::testing::Test {
 protected:
     std::shared_ptr<AgentTable> newClient(const std::string& url, Reporter& by) {
         auto cds = std::make_shared<AgentTable>(by);
-        cds->MssqlApplicationUrl = url;
-        cds->SettingsFolder = folder.path().string();
+        cds->settings().MssqlApplicationUrl = url;
+        cds->settings().SettingsFolder = folder.path().string();
         cds->MssqlCommandText = "select 42 as n";
         return cds;
     }

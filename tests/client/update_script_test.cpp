@@ -55,8 +55,8 @@ TEST(UpdateScriptChunks, AnIdentityInsertLineStartsEveryChunkOfJustOverTenThousa
 class ExecuteUpdateScript : public ::testing::Test {
 protected:
     ExecuteUpdateScript() {
-        cds.MssqlApplicationUrl = agent.url();
-        cds.SettingsFolder = folder.path().string();
+        cds.settings().MssqlApplicationUrl = agent.url();
+        cds.settings().SettingsFolder = folder.path().string();
     }
 
     UpdateScriptRun execute(const std::vector<std::string>& lines) {
@@ -79,7 +79,7 @@ TEST_F(ExecuteUpdateScript, OneChunkClosesTheDialogAtOnce) {
     EXPECT_EQ(run.chunks, 1);
     EXPECT_EQ(agent.requests().size(), 1u);
     EXPECT_EQ(agent.requests()[0].mode, "batch_update");
-    EXPECT_TRUE(cds.mssqlApplyResult);
+    EXPECT_TRUE(cds.editScript().executed());
     EXPECT_EQ(statuses, std::vector<std::string>{"processing line: 300 of 300"});
 }
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Plants includes against the layers in a copy of a tiny tree and expects scripts/check-layers to name each
-# one by file, line and include; the untouched tree must pass.
+# Plants includes against the layers in a copy of a tiny tree and of the checkout's sources and expects
+# scripts/check-layers to name each one by file, line and include; the untouched trees must pass.
 # Usage: check_layers_test.sh CHECK_LAYERS_SCRIPT
 set -uo pipefail
 check=$1
@@ -30,7 +30,6 @@ expect() {
 
 fresh_tree
 expect 0 "layer check: ok"
-expect 0 "known exception: src/ui/dialogs/database_source.cpp includes agent"
 
 # Each case: file to write into (relative to the tree), line to append, the text the check must print.
 cases=(
@@ -41,6 +40,10 @@ cases=(
   'src/protocol/frame.cpp|#include <QString>|src/protocol/frame.cpp:5: #include <QString> (only ui and app include Qt, not protocol)'
   'src/table/row.cpp|#include <Qsci/qsciscintilla.h>|src/table/row.cpp:3: #include <Qsci/qsciscintilla.h> (only ui and app include Qt, not table)'
   'src/ui/window.cpp|#include "agent/page.h"|src/ui/window.cpp:6: #include "agent/page.h" (ui may not include agent)'
+  'src/workspace/query/pages.cpp|#include "ui/window.h"|src/workspace/query/pages.cpp:6: #include "ui/window.h" (workspace may not include ui)'
+  'src/workspace/query/pages.cpp|#include "agent/page.h"|src/workspace/query/pages.cpp:6: #include "agent/page.h" (workspace may not include agent)'
+  'src/workspace/query/pages.cpp|#include "completion/words.h"|src/workspace/query/pages.cpp:6: #include "completion/words.h" (workspace may not include completion)'
+  'src/workspace/query/pages.cpp|#include <QString>|src/workspace/query/pages.cpp:6: #include <QString> (only ui and app include Qt, not workspace)'
   'src/util/odd name ü.cpp|#include "table/row.h"|src/util/odd name ü.cpp:1: #include "table/row.h" (util may not include table)'
   'src/newlayer/thing.cpp|#include "util/text.h"|src/newlayer/thing.cpp: not in a layer of the table'
 )
@@ -52,10 +55,16 @@ for entry in "${cases[@]}"; do
   expect 1 "$text"
 done
 
-# Once the exception's file no longer includes the agent, the check says so but still passes.
-fresh_tree
-printf '#include "ui/window.h"\n' >"$scratch/tree/src/ui/dialogs/database_source.cpp"
-expect 0 "exception no longer needed, remove it: src/ui/dialogs/database_source.cpp includes agent"
+# The checkout's own sources pass; an include of the desktop planted into a workspace file fails them.
+checkout=$(cd "$(dirname "$check")/.." && pwd)
+rm -rf "$scratch/tree"
+mkdir "$scratch/tree"
+cp -R "$checkout/src" "$checkout/app" "$scratch/tree/"
+expect 0 "layer check: ok"
+planted=src/workspace/query/query_pages.cpp
+line=$(($(wc -l <"$scratch/tree/$planted") + 1))
+printf '#include "ui/query/query_page.h"\n' >>"$scratch/tree/$planted"
+expect 1 "$planted:$line: #include \"ui/query/query_page.h\" (workspace may not include ui)"
 
 [ "$failures" -eq 0 ] && echo "all layer check cases passed"
 exit $((failures > 0))

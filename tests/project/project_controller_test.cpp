@@ -78,10 +78,10 @@ TEST_F(ProjectControllerTest, OpenFillsDefaultsLoadsStoresAndFiles) {
         << "the last project is saved at once";
 
     AgentTable& client = m_controller->mainClient();
-    EXPECT_EQ(client.MssqlApplicationUrl, "localhost");
-    EXPECT_EQ(client.TessixPassword, defaultAgentPassword());
-    EXPECT_EQ(client.SettingsFolder, ProjectFolder(details));
-    EXPECT_EQ(client.TessixInstanceId.rfind("Tessix", 0), 0u);
+    EXPECT_EQ(client.settings().MssqlApplicationUrl, "localhost");
+    EXPECT_EQ(client.settings().TessixPassword, defaultAgentPassword());
+    EXPECT_EQ(client.settings().SettingsFolder, ProjectFolder(details));
+    EXPECT_EQ(client.settings().TessixInstanceId.rfind("Tessix", 0), 0u);
 }
 
 TEST_F(ProjectControllerTest, CloseSavesTheStoreAndIsRefusedWhileTasksRun) {
@@ -163,15 +163,15 @@ TEST(ProjectClient, ApplyProjectToClient) {
     project.ConnectionType = "2";
     project.Type1ConnectionString = "Data Source=x";
     ApplyProjectToClient(project, client);
-    EXPECT_TRUE(client.MssqlLocalWebserver);
-    EXPECT_EQ(client.MssqlApplicationUrl, "<auto>");
-    EXPECT_EQ(client.TessixUserName, "u");
-    EXPECT_EQ(client.TessixPassword, "p@ss");
-    EXPECT_EQ(client.MssqlDatabaseName, "Shop");
-    EXPECT_EQ(client.MssqlConnectionString, "Data Source=x");
+    EXPECT_TRUE(client.settings().MssqlLocalWebserver);
+    EXPECT_EQ(client.settings().MssqlApplicationUrl, "<auto>");
+    EXPECT_EQ(client.settings().TessixUserName, "u");
+    EXPECT_EQ(client.settings().TessixPassword, "p@ss");
+    EXPECT_EQ(client.settings().MssqlDatabaseName, "Shop");
+    EXPECT_EQ(client.settings().MssqlConnectionString, "Data Source=x");
     project.LocalWebServer = false;
     ApplyProjectToClient(project, client);
-    EXPECT_EQ(client.MssqlApplicationUrl, "http://ignored/Tessix.aspx");
+    EXPECT_EQ(client.settings().MssqlApplicationUrl, "http://ignored/Tessix.aspx");
     project.ConnectionType = "two";
     EXPECT_THROW(ApplyProjectToClient(project, client), Error);
 }

@@ -7,13 +7,13 @@
 #include "project/project_controller.h"
 #include "project/settings_folder.h"
 #include "ui/query/query_page.h"
-#include "ui/query/query_pages.h"
 #include "ui/query/sql_editor.h"
 #include "ui/results/result_grid.h"
 #include "ui/results/result_views.h"
 #include "ui/shell/new_session.h"
 #include "util/strings.h"
 #include "util/text_file.h"
+#include "workspace/query/query_pages.h"
 
 #include <QComboBox>
 #include <QProcess>

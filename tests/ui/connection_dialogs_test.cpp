@@ -5,13 +5,13 @@
 #include "dialogs_fixture.h"
 #include "project/project_password.h"
 #include "protocol/scramble.h"
-#include "ui/dialogs/connection_details.h"
 #include "ui/dialogs/connection_frame.h"
-#include "ui/dialogs/connection_frame_model.h"
 #include "ui/dialogs/connection_string_builder.h"
-#include "ui/dialogs/database_source.h"
 #include "ui/dialogs/server_configuration_dialog.h"
 #include "util/text_file.h"
+#include "workspace/dialogs/connection_details.h"
+#include "workspace/dialogs/connection_frame_model.h"
+#include "workspace/dialogs/database_source.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -93,7 +93,7 @@ private slots:
     }
 
     void passwordWithSemicolonSurvivesTheBuilderDialog() {
-        DirectDatabaseSource source(sandbox().reporter(), {});
+        DirectDatabaseSource source(sandbox().localDatabases(), sandbox().reporter(), {});
         ConnectionStringBuilderDialog builder(source, sandbox().reporter(),
                                               "Data Source=srv;Initial Catalog=db");
         QVERIFY(builder.findChild<QRadioButton*>("rbIntegratedSecurity")->isChecked());
@@ -112,7 +112,7 @@ private slots:
     }
 
     void builderRefusesOkWithoutDatabase() {
-        DirectDatabaseSource source(sandbox().reporter(), {});
+        DirectDatabaseSource source(sandbox().localDatabases(), sandbox().reporter(), {});
         ConnectionStringBuilderDialog builder(source, sandbox().reporter(), "Data Source=srv");
         builder.show();
         builder.accept();
@@ -121,7 +121,7 @@ private slots:
     }
 
     void databasesAreListedThroughTheAgentAndDirectly() {
-        ConnectionFrameModel frame(sandbox().list, sandbox().reporter());
+        ConnectionFrameModel frame(sandbox().list, sandbox().reporter(), sandbox().localDatabases());
         frame.fields.connectionString = "Data Source=" + sandbox().databaseFile();
         // Not tunnelling: straight from the file.
         QCOMPARE(frame.listDatabases(), std::vector<std::string>{"shop"});
@@ -138,7 +138,7 @@ private slots:
     }
 
     void directListOfAMissingServerShowsTheError() {
-        ConnectionFrameModel frame(sandbox().list, sandbox().reporter());
+        ConnectionFrameModel frame(sandbox().list, sandbox().reporter(), sandbox().localDatabases());
         frame.fields.connectionString = "Data Source=" + sandbox().settingsPath("missing.db");
         QVERIFY(frame.listDatabases().empty());
         QCOMPARE(sandbox().errors().size(), size_t(1));
@@ -148,12 +148,12 @@ private slots:
         const QString connection = qEnvironmentVariable("TESSIX_TEST_MSSQL");
         if (connection.isEmpty())
             QSKIP("TESSIX_TEST_MSSQL holds no SQL Server connection string");
-        ConnectionFrameModel frame(sandbox().list, sandbox().reporter());
+        ConnectionFrameModel frame(sandbox().list, sandbox().reporter(), sandbox().localDatabases());
         frame.fields.connectionString = connection.toStdString();
         const std::vector<std::string> databases = frame.listDatabases();
         QVERIFY(std::find(databases.begin(), databases.end(), "master") != databases.end());
         QVERIFY(std::is_sorted(databases.begin(), databases.end()));
-        DirectDatabaseSource direct(sandbox().reporter(), {});
+        DirectDatabaseSource direct(sandbox().localDatabases(), sandbox().reporter(), {});
         QVERIFY(direct.test(frame.fields.connectionString));
     }
 
@@ -194,7 +194,7 @@ private slots:
         QFETCH(std::string, connection);
         QFETCH(std::string, message);
         sandbox().addProject("Shop");
-        ConnectionFrameModel frame(sandbox().list, sandbox().reporter());
+        ConnectionFrameModel frame(sandbox().list, sandbox().reporter(), sandbox().localDatabases());
         frame.fields = {name, tunnelling, url, user, "secret", connection, {}};
         QCOMPARE(frame.ValidateProject(true), message.empty());
         QCOMPARE(sandbox().errors(),
@@ -203,7 +203,7 @@ private slots:
 
     void anEmptyUrlTakesTheFirstKnownOne() {
         sandbox().addProject("Remote", "http://first/Tessix.aspx");
-        ConnectionFrameModel frame(sandbox().list, sandbox().reporter());
+        ConnectionFrameModel frame(sandbox().list, sandbox().reporter(), sandbox().localDatabases());
         frame.fields = {"New", true, "", "u", "p", "Data Source=srv", {}};
         QVERIFY(frame.ValidateProject(true));
         QCOMPARE(frame.fields.url, std::string("http://first/Tessix.aspx"));
@@ -212,7 +212,7 @@ private slots:
     void choosingAUrlTakesTheAccountOfItsProject() {
         sandbox().addProject("Remote", "http://agent/Tessix.aspx", "ENC-4142");
         sandbox().list.at(0).TessixUserName = "reader";
-        ConnectionFrameModel model(sandbox().list, sandbox().reporter());
+        ConnectionFrameModel model(sandbox().list, sandbox().reporter(), sandbox().localDatabases());
         ConnectionFrame frame(model);
         auto* tunnelling = frame.findChild<QCheckBox*>("cbEnableTunnelling");
         auto* url = frame.findChild<QComboBox*>("cbTessixUrl");
@@ -229,7 +229,7 @@ private slots:
 
     void showingTheFrameKeepsAnAccountNoProjectHas() {
         sandbox().addProject("Remote", "http://agent/Tessix.aspx");
-        ConnectionFrameModel model(sandbox().list, sandbox().reporter());
+        ConnectionFrameModel model(sandbox().list, sandbox().reporter(), sandbox().localDatabases());
         model.fields = {"New", true, "http://new/Tessix.aspx", "deployer", "ENC-4142", "Data Source=srv", {}};
         ConnectionFrame frame(model);
         QCOMPARE(frame.findChild<QComboBox*>("cbTessixUrl")->count(), 1);
@@ -240,7 +240,7 @@ private slots:
     }
 
     void leavingTheConnectionStringFillsTheDatabase() {
-        ConnectionFrameModel model(sandbox().list, sandbox().reporter());
+        ConnectionFrameModel model(sandbox().list, sandbox().reporter(), sandbox().localDatabases());
         ConnectionFrame frame(model);
         auto* connection = frame.findChild<QLineEdit*>("edConnectionString");
         QTest::keyClicks(connection, "Data Source=srv;Initial Catalog=Sales;User ID=u");
@@ -254,7 +254,7 @@ private slots:
     }
 
     void testConnectionGoesThroughTheLocalAgent() {
-        ConnectionFrameModel frame(sandbox().list, sandbox().reporter());
+        ConnectionFrameModel frame(sandbox().list, sandbox().reporter(), sandbox().localDatabases());
         frame.fields = {"New", false, "", "tessix_user1", "", "Data Source=" + sandbox().databaseFile(), {}};
         QVERIFY(frame.TestConnection());
         frame.fields.connectionString = "Data Source=" + sandbox().settingsPath("missing.db");

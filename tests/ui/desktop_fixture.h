@@ -8,11 +8,11 @@
 #include "project/settings_folder.h"
 #include "ui/built_in_pages.h"
 #include "ui/query/query_workspace_page.h"
-#include "ui/shell/command_line.h"
 #include "ui/shell/gui_dispatcher.h"
 #include "ui/shell/main_window.h"
 #include "util/reporter.h"
 #include "util/temp_folder.h"
+#include "workspace/shell/command_line.h"
 
 #include <QApplication>
 #include <QTest>

@@ -2,10 +2,11 @@
 
 #include "client/local_agent_host.h"
 #include "desktop_fixture.h"
+#include "local_databases/in_process_local_databases.h"
 #include "project/project_list.h"
 #include "project/project_password.h"
-#include "ui/dialogs/project_manager_host.h"
 #include "util/strings.h"
+#include "workspace/dialogs/project_manager_host.h"
 
 #include <QAbstractButton>
 #include <QMessageBox>
@@ -113,6 +114,7 @@ public:
     ProjectList& projects() override { return list; }
     Reporter& reporter() override { return reporterLog; }
     ProjectQuestions& questions() override { return answers; }
+    LocalDatabases& localDatabases() override { return databases; }
     YesNoCancel askYesNoCancel(const std::string& question) override {
         return answers.askYesNoCancel(question);
     }
@@ -136,6 +138,7 @@ public:
     ProjectList list;
     RecordingReporter reporterLog;
     ScriptedAnswers answers;
+    InProcessLocalDatabases databases;
     bool tasksRunning = false;
     std::vector<std::string> opened;
     std::vector<std::string> changedOpenProject;

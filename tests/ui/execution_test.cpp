@@ -6,7 +6,6 @@
 #include "project/project_list.h"
 #include "table/table.h"
 #include "ui/query/query_page.h"
-#include "ui/query/query_pages.h"
 #include "ui/query/query_search_panel.h"
 #include "ui/query/sql_editor.h"
 #include "ui/results/history_view.h"
@@ -18,6 +17,7 @@
 #include "ui/shell/tasks_panel.h"
 #include "util/strings.h"
 #include "util/text_file.h"
+#include "workspace/query/query_pages.h"
 
 #include <QClipboard>
 #include <QLineEdit>

@@ -52,7 +52,7 @@ private:
     // A new-project dialog with its frame filled in.
     std::unique_ptr<NewProjectDialog> newProjectDialog(const QString& name, const std::string& connection) {
         auto dialog = std::make_unique<NewProjectDialog>(
-            sandbox().list, sandbox().reporter(),
+            sandbox().list, sandbox().reporter(), sandbox().localDatabases(),
             [this](const std::string& question) { return sandbox().askYesNoCancel(question); });
         retype(*dialog, "edProjectName", name);
         retype(*dialog, "edConnectionString", QString::fromStdString(connection));
@@ -91,7 +91,7 @@ private slots:
 
     void newProjectDialogStartsUnnamedAndStaysOpenUntilNamed() {
         sandbox().addProject("<new project>");
-        NewProjectDialog dialog(sandbox().list, sandbox().reporter(),
+        NewProjectDialog dialog(sandbox().list, sandbox().reporter(), sandbox().localDatabases(),
                                 [](const std::string&) { return YesNoCancel::No; });
         QCOMPARE(dialog.findChild<QLineEdit*>("edProjectName")->text(), QString("<new project> (2)"));
         retype(dialog, "edConnectionString", "Data Source=srv");
@@ -351,7 +351,8 @@ private slots:
         second.ProjectName = "Second";
         window.projects().SaveProjectList();
 
-        MainWindowProjectHost host(window);
+        InProcessLocalDatabases localDatabases;
+        MainWindowProjectHost host(window, localDatabases);
         ProjectManagerDialog manager(host, &window);
         manager.show();
         QCOMPARE(selectedName(manager), QString::fromStdString(std::string(kDemoProjectName)));
@@ -377,8 +378,10 @@ private slots:
         test::ScriptedAnswers answers;
         GuiDispatcher dispatcher(qApp);
         RequestWorkers workers(dispatcher);
+        InProcessLocalDatabases localDatabases;
         MainWindow window(CommandLine(), reporter, answers, workers, registerBuiltInPages);
-        window.setDialogServiceFactory(projectDialogs);
+        window.setDialogServiceFactory(
+            [&localDatabases](MainWindow& shown) { return projectDialogs(shown, localDatabases); });
         bool managerShown = false;
         test::onNextModal<ProjectManagerDialog>([&](ProjectManagerDialog& manager) {
             managerShown = true;

@@ -4,13 +4,13 @@
 #include "project/named_lock.h"
 #include "project/project_operations.h"
 #include "project/settings_folder.h"
-#include "ui/query/page_renumbering.h"
-#include "ui/query/query_pages.h"
 #include "ui/query/sql_editor.h"
 #include "util/reporter.h"
 #include "util/strings.h"
 #include "util/temp_folder.h"
 #include "util/text_file.h"
+#include "workspace/query/page_renumbering.h"
+#include "workspace/query/query_pages.h"
 
 #include <QProcess>
 #include <QTest>

@@ -1,4 +1,4 @@
-// The main window's services: command line, tasks, messages, alerts, please-wait panels, the project dialog
+// The main window's services: tasks, messages, alerts, please-wait panels, the project dialog
 // guard, the modified marker and the crash report.
 
 #include "client/local_agent_host.h"
@@ -8,13 +8,12 @@
 #include "ui/query/query_page.h"
 #include "ui/query/query_search_panel.h"
 #include "ui/query/sql_editor.h"
-#include "ui/shell/alert_slots.h"
-#include "ui/shell/crash_handler.h"
 #include "ui/shell/messages_panel.h"
 #include "ui/shell/please_wait_panel.h"
 #include "ui/shell/shortcuts_panel.h"
 #include "ui/shell/tasks_panel.h"
 #include "util/text_file.h"
+#include "workspace/shell/crash_handler.h"
 
 #include <QPushButton>
 #include <QRegularExpression>
@@ -55,28 +54,6 @@ private slots:
         QVERIFY(!window().projectActive());
         QCOMPARE(window().statusText(2), QString("<no project>"));
         QCOMPARE(window().windowTitle(), QString("Tessix Studio 1.0"));
-    }
-
-    void commandLineSwitchesAndValues_data() {
-        QTest::addColumn<QStringList>("arguments");
-        QTest::addColumn<bool>("hasDebug");
-        QTest::addColumn<QString>("project");
-        QTest::newRow("plain") << QStringList{"debug", "project=Sales"} << true << "Sales";
-        QTest::newRow("slashes and colon") << QStringList{"/debug", "/project:Sales=2"} << true << "Sales=2";
-        QTest::newRow("equals before colon") << QStringList{"project=a:b"} << false << "a:b";
-        QTest::newRow("case counts") << QStringList{"Debug", "Project=x"} << false << "";
-        QTest::newRow("a switch is not a value") << QStringList{"project"} << false << "";
-    }
-    void commandLineSwitchesAndValues() {
-        QFETCH(QStringList, arguments);
-        QFETCH(bool, hasDebug);
-        QFETCH(QString, project);
-        std::vector<std::string> list;
-        for (const QString& argument : arguments)
-            list.push_back(argument.toStdString());
-        const CommandLine commandLine(list);
-        QCOMPARE(commandLine.HasSwitch("debug"), hasDebug);
-        QCOMPARE(QString::fromStdString(commandLine.SwitchValue("project")), project);
     }
 
     void tasksGetIdsFromOneAndTheLastClearHidesThePanel() {
@@ -126,22 +103,6 @@ private slots:
         window().LogMessage("second");
         QCOMPARE(panel->text(), QString("second\nfirst"));
         panel->hide();
-    }
-
-    void alertPopupsStandInTheirSlots() {
-        const ScreenRect work{0, 0, 1000, 700};
-        const ScreenRect first = alertPopupRect(work, 20, 26, 1);
-        QCOMPARE(first.width, 110);
-        QCOMPARE(first.left + first.width, 950);
-        QCOMPARE(first.top, 640);
-        QCOMPARE(alertPopupRect(work, 200, 26, 3).width, 250);
-        QCOMPARE(alertPopupRect(work, 200, 26, 3).top, 580);
-        AlertSlots alertSlots;
-        for (int expected = 1; expected <= AlertSlots::kCount; ++expected)
-            QCOMPARE(alertSlots.take(), expected);
-        QCOMPARE(alertSlots.take(), 1);
-        alertSlots.release(4);
-        QCOMPARE(alertSlots.take(), 4);
     }
 
     void alertsBehindAFullScreenWindowGoToThePendingLog() {

@@ -90,11 +90,11 @@ private slots:
     void init() {
         m_sandbox = std::make_unique<test::ProjectDialogsSandbox>();
         m_client = std::make_unique<AgentTable>(sandbox().reporter());
-        m_client->MssqlLocalWebserver = true;
-        m_client->MssqlApplicationUrl = "<auto>";
-        m_client->MssqlConnectionString = "Data Source=" + sandbox().databaseFile();
-        m_client->MssqlDatabaseName = "shop";
-        m_client->SettingsFolder = sandbox().settingsPath("");
+        m_client->settings().MssqlLocalWebserver = true;
+        m_client->settings().MssqlApplicationUrl = "<auto>";
+        m_client->settings().MssqlConnectionString = "Data Source=" + sandbox().databaseFile();
+        m_client->settings().MssqlDatabaseName = "shop";
+        m_client->settings().SettingsFolder = sandbox().settingsPath("");
         m_client->MssqlCommandText = "create table Items (Id integer primary key, Name text)";
         QVERIFY(m_client->WebApp_ExecSql());
     }
@@ -120,7 +120,7 @@ private slots:
         const int chunks = int(parseInt(infos.front().substr(37, infos.front().size() - 38)).value_or(0));
         // Each chunk just passes 10,000 characters.
         QVERIFY(chunks >= 3 && chunks <= int(script.size() / 10000) + 1);
-        QVERIFY(m_client->mssqlApplyResult);
+        QVERIFY(m_client->editScript().executed());
         QVERIFY(sandbox().errors().empty());
     }
 
@@ -171,7 +171,8 @@ private slots:
             shown = dialog.editor()->text();
             dialog.executeButton()->click();
         });
-        projectDialogs(window).executeHugeSql();
+        InProcessLocalDatabases localDatabases;
+        projectDialogs(window, localDatabases).executeHugeSql();
         QCOMPARE(shown.replace("\r\n", "\n"), text);
         QCOMPARE(rowCount(demoDatabasePath(), "Huge"), 2);
         QVERIFY(desktop.errors().empty());

@@ -54,7 +54,7 @@ private slots:
         const std::shared_ptr<AgentTable> second =
             startCounted(desktop, kSlowStatement, &window, secondFinished);
         QVERIFY(QTest::qWaitFor([&] {
-            return mainQuery->winHttpX.WorkingStatus.load() && second->winHttpX.WorkingStatus.load();
+            return mainQuery->transport().WorkingStatus.load() && second->transport().WorkingStatus.load();
         }));
         QCOMPARE(desktop.workers.running(), size_t(2));
 

@@ -4,12 +4,12 @@
 #include "project/connection_string.h"
 #include "protocol/agent_request.h"
 #include "ui/dialogs/combo_items.h"
-#include "ui/dialogs/connection_frame_model.h"
 #include "ui/dialogs/connection_string_builder.h"
-#include "ui/dialogs/database_source.h"
 #include "ui/dialogs/server_configuration_dialog.h"
 #include "ui/widgets/icons.h"
 #include "util/reporter.h"
+#include "workspace/dialogs/connection_frame_model.h"
+#include "workspace/dialogs/database_source.h"
 
 #include <QCheckBox>
 #include <QComboBox>

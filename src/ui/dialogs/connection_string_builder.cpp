@@ -1,8 +1,8 @@
 #include "ui/dialogs/connection_string_builder.h"
 
 #include "ui/dialogs/combo_items.h"
-#include "ui/dialogs/database_source.h"
 #include "ui/widgets/icons.h"
+#include "workspace/dialogs/database_source.h"
 
 #include <QCheckBox>
 #include <QComboBox>

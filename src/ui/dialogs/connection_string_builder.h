@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/dialogs/connection_string_builder_model.h"
+#include "workspace/dialogs/connection_string_builder_model.h"
 
 #include <QDialog>
 #include <string>

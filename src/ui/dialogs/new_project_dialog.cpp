@@ -1,17 +1,18 @@
 #include "ui/dialogs/new_project_dialog.h"
 
 #include "ui/dialogs/connection_frame.h"
-#include "ui/dialogs/new_project_model.h"
+#include "workspace/dialogs/new_project_model.h"
 
 #include <QDialogButtonBox>
 #include <QVBoxLayout>
 
 namespace tessix {
 
-NewProjectDialog::NewProjectDialog(ProjectList& projects, Reporter& reporter,
+NewProjectDialog::NewProjectDialog(ProjectList& projects, Reporter& reporter, LocalDatabases& localDatabases,
                                    std::function<YesNoCancel(const std::string&)> askYesNoCancel,
                                    QWidget* parent)
-    : QDialog(parent), m_projects(projects), m_ask(std::move(askYesNoCancel)), m_model(projects, reporter) {
+    : QDialog(parent), m_projects(projects), m_ask(std::move(askYesNoCancel)),
+      m_model(projects, reporter, localDatabases) {
     setObjectName("TFormNewProject");
     setWindowTitle(tr("New Project"));
     m_model.fields.projectName = initialNewProjectName(projects);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/dialogs/connection_frame_model.h"
-#include "ui/dialogs/project_manager_host.h"
+#include "workspace/dialogs/connection_frame_model.h"
+#include "workspace/dialogs/project_manager_host.h"
 
 #include <QDialog>
 #include <functional>
@@ -9,6 +9,7 @@
 namespace tessix {
 
 class ConnectionFrame;
+class LocalDatabases;
 class ProjectList;
 struct Project;
 
@@ -17,7 +18,7 @@ struct Project;
 class NewProjectDialog : public QDialog {
     Q_OBJECT
 public:
-    NewProjectDialog(ProjectList& projects, Reporter& reporter,
+    NewProjectDialog(ProjectList& projects, Reporter& reporter, LocalDatabases& localDatabases,
                      std::function<YesNoCancel(const std::string&)> askYesNoCancel,
                      QWidget* parent = nullptr);
     ~NewProjectDialog() override;

@@ -12,8 +12,8 @@
 #include "ui/shell/main_window.h"
 #include "ui/shell/shell_services.h"
 #include "ui/update/apply_updates_dialog.h"
-#include "ui/update/execute_huge_sql.h"
 #include "util/error.h"
+#include "workspace/update/execute_huge_sql.h"
 
 #include <QMessageBox>
 
@@ -84,17 +84,17 @@ void MainWindowProjectHost::showFolder(const std::string& path) {
     ShowInExplorer(path);
 }
 
-DialogService projectDialogs(MainWindow& window) {
+DialogService projectDialogs(MainWindow& window, LocalDatabases& localDatabases) {
     DialogService service;
-    service.projectManager = [&window] {
-        MainWindowProjectHost host(window);
+    service.projectManager = [&window, &localDatabases] {
+        MainWindowProjectHost host(window, localDatabases);
         ProjectManagerDialog manager(host, &window);
         manager.exec();
     };
-    service.newProject = [&window] {
-        MainWindowProjectHost host(window);
+    service.newProject = [&window, &localDatabases] {
+        MainWindowProjectHost host(window, localDatabases);
         NewProjectDialog dialog(
-            window.projects(), window.reporter(),
+            window.projects(), window.reporter(), localDatabases,
             [&host](const std::string& question) { return host.askYesNoCancel(question); }, &window);
         Project* created = dialog.execute();
         if (!created)

@@ -1,20 +1,23 @@
 #pragma once
 
-#include "ui/dialogs/project_manager_host.h"
 #include "ui/shell/dialog_service.h"
+#include "workspace/dialogs/project_manager_host.h"
 
 namespace tessix {
 
+class LocalDatabases;
 class MainWindow;
 
 // The project side of the main window as the project dialogs see it.
 class MainWindowProjectHost : public ProjectManagerHost {
 public:
-    explicit MainWindowProjectHost(MainWindow& window) : m_window(window) {}
+    MainWindowProjectHost(MainWindow& window, LocalDatabases& localDatabases)
+        : m_window(window), m_localDatabases(localDatabases) {}
 
     ProjectList& projects() override;
     Reporter& reporter() override;
     ProjectQuestions& questions() override;
+    LocalDatabases& localDatabases() override { return m_localDatabases; }
     YesNoCancel askYesNoCancel(const std::string& question) override;
     bool tasksInProgress() const override;
     bool openProject(int index) override;
@@ -27,10 +30,12 @@ public:
 
 private:
     MainWindow& m_window;
+    LocalDatabases& m_localDatabases;
 };
 
 // The dialogs of the main window: the project manager (Ctrl+L), the new-project dialog and "Execute Huge
-// Sql" with the "Update database" dialog.
-DialogService projectDialogs(MainWindow& window);
+// Sql" with the "Update database" dialog. The connection frames reach this machine's databases through
+// `localDatabases`, which outlives the window.
+DialogService projectDialogs(MainWindow& window, LocalDatabases& localDatabases);
 
 } // namespace tessix

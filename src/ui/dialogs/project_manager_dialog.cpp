@@ -1,8 +1,8 @@
 #include "ui/dialogs/project_manager_dialog.h"
 
 #include "ui/dialogs/connection_frame.h"
-#include "ui/dialogs/project_manager_host.h"
 #include "ui/widgets/icons.h"
+#include "workspace/dialogs/project_manager_host.h"
 
 #include <QApplication>
 #include <QGroupBox>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/dialogs/project_manager_model.h"
+#include "workspace/dialogs/project_manager_model.h"
 
 #include <QDialog>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/dialogs/server_configuration_model.h"
+#include "workspace/dialogs/server_configuration_model.h"
 
 #include <QDialog>
 #include <functional>

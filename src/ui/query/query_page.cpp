@@ -4,7 +4,6 @@
 #include "protocol/agent_request.h"
 #include "table/table.h"
 #include "ui/query/editor_search.h"
-#include "ui/query/query_pages.h"
 #include "ui/query/query_search_panel.h"
 #include "ui/query/search_dialog.h"
 #include "ui/query/sql_editor.h"
@@ -12,6 +11,7 @@
 #include "ui/results/sql_execution.h"
 #include "ui/shell/workspace_services.h"
 #include "ui/widgets/icons.h"
+#include "workspace/query/query_pages.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -198,8 +198,8 @@ void QueryPage::runQuickQuery(QuickQuery kind) {
     // The statement at the caret is the whole page until the statement parser of code completion arrives.
     const QuickQueryResult result = quickQueryStatement(
         m_editor->selectedText(), m_editor->text(), kind, spacedStatements(),
-        usesCompactPage(m_services.mainClient().MssqlConnectionString) ? SqlDialect::Sqlite
-                                                                       : SqlDialect::SqlServer);
+        usesCompactPage(m_services.mainClient().settings().MssqlConnectionString) ? SqlDialect::Sqlite
+                                                                                  : SqlDialect::SqlServer);
     if (!result.alert.isEmpty()) {
         m_services.ShowAlert(result.alert);
         return;

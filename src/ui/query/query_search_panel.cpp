@@ -1,10 +1,10 @@
 #include "ui/query/query_search_panel.h"
 
-#include "ui/query/query_pages.h"
 #include "ui/query/sql_editor.h"
 #include "ui/widgets/icons.h"
 #include "util/reporter.h"
 #include "util/text_file.h"
+#include "workspace/query/query_pages.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

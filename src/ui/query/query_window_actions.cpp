@@ -1,7 +1,7 @@
 #include "ui/query/query_window_actions.h"
 
 #include "ui/query/query_page.h"
-#include "ui/query/query_pages.h"
+#include "workspace/query/query_pages.h"
 #include "ui/query/query_search_panel.h"
 #include "ui/query/sql_editor.h"
 #include "ui/results/result_views.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/query/page_editor.h"
+#include "workspace/query/page_editor.h"
 
 #include <Qsci/qsciscintilla.h>
 

@@ -1,7 +1,7 @@
 #include "ui/results/history_view.h"
 
-#include "ui/results/sql_history.h"
 #include "ui/widgets/icons.h"
+#include "workspace/results/sql_history.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/results/column_widths.h"
-#include "ui/results/sql_history.h"
+#include "workspace/results/column_widths.h"
+#include "workspace/results/sql_history.h"
 
 #include <QTabWidget>
 #include <filesystem>

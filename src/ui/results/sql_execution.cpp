@@ -1,37 +1,22 @@
 #include "ui/results/sql_execution.h"
 
-#include "agent/providers/odbc/mssql_page.h"
-#include "agent/providers/sqlite/sqlite_page.h"
 #include "client/agent_table.h"
 #include "client/request_workers.h"
 #include "project/project_operations.h"
-#include "protocol/agent_request.h"
-#include "ui/results/sql_history.h"
 #include "ui/shell/gui_dispatcher.h"
-#include "ui/shell/task_list.h"
 #include "ui/shell/workspace_services.h"
 #include "util/reporter.h"
 #include "util/strings.h"
 #include "util/utf8.h"
-
-#include <sstream>
+#include "workspace/results/execution_rules.h"
+#include "workspace/results/sql_history.h"
+#include "workspace/shell/task_list.h"
 
 namespace tessix {
 
 namespace {
 
-constexpr size_t kHistoryLimit = 1000;
-constexpr size_t kStatementLimit = 10000;
 constexpr size_t kTaskTextLength = 100;
-
-size_t characterCount(std::string_view text) {
-    size_t count = 0;
-    while (!text.empty()) {
-        text.remove_prefix(decodeUtf8Char(text).length);
-        ++count;
-    }
-    return count;
-}
 
 // The first `count` characters.
 std::string firstCharacters(std::string_view text, size_t count) {
@@ -41,39 +26,7 @@ std::string firstCharacters(std::string_view text, size_t count) {
     return std::string(text.substr(0, bytes));
 }
 
-// The batch opens a transaction before anything else (comment lines and blanks aside).
-bool startsOwnTransaction(std::string_view statement) {
-    std::string_view rest = trimView(statement);
-    while (startsWith(rest, "--")) {
-        const size_t lineEnd = rest.find('\n');
-        rest = lineEnd == std::string_view::npos ? std::string_view() : trimView(rest.substr(lineEnd + 1));
-    }
-    std::istringstream words(toLowerAscii(rest.substr(0, 64)));
-    std::string first;
-    std::string second;
-    words >> first >> second;
-    return first == "begin" && startsWith(second, "tran");
-}
-
 } // namespace
-
-std::string cancelNotice(std::string_view connectionString, std::string_view statement) {
-    const std::string cancelled = "Cancelled. A statement interrupted on the server leaves no partial change";
-    if (usesCompactPage(connectionString) || startsOwnTransaction(statement))
-        return cancelled + ".";
-    return cancelled + ", but this batch was not in a transaction of its own: the server may have applied "
-                       "part of it.";
-}
-
-std::string rowCountText(size_t rows, std::string_view connectionString) {
-    const size_t cap = usesCompactPage(connectionString) ? sqlitePageKind().maxRows : mssqlPageKind().maxRows;
-    return (rows == cap ? "first " : "") + std::to_string(rows) + " rows";
-}
-
-StatementCheck checkStatement(const std::string& statement) {
-    const size_t length = characterCount(statement);
-    return {length<kHistoryLimit, length> kStatementLimit, startsWith(statement, "backup_database")};
-}
 
 SqlExecution::SqlExecution(WorkspaceServices& services, SqlHistory& history, QObject& page,
                            ResultSink showResult)
@@ -152,15 +105,15 @@ void SqlExecution::showLoaded(AgentTable& request, const RequestOutcome& outcome
         return;
     }
     const Table& table = request.table();
-    m_services.SetStatus0(
-        table.isOpen() ? QString::fromStdString(rowCountText(table.rowCount(), request.MssqlConnectionString))
-                       : QString());
+    m_services.SetStatus0(table.isOpen() ? QString::fromStdString(rowCountText(
+                                               table.rowCount(), request.settings().MssqlConnectionString))
+                                         : QString());
     m_showResult(request, statement);
 }
 
 void SqlExecution::onCancelled(AgentTable& request) {
-    const QString notice =
-        QString::fromStdString(cancelNotice(request.MssqlConnectionString, request.MssqlCommandText));
+    const QString notice = QString::fromStdString(
+        cancelNotice(request.settings().MssqlConnectionString, request.MssqlCommandText));
     m_services.SetStatus0(notice);
     m_services.LogMessage(notice);
     m_services.PleaseWaitM(0, {});

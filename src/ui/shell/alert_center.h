@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/shell/alert_slots.h"
+#include "workspace/shell/alert_slots.h"
 
 #include <QObject>
 #include <QString>

@@ -198,7 +198,7 @@ AgentTable& MainWindow::mainClient() {
 std::shared_ptr<AgentTable> MainWindow::NewRequestClient() {
     auto request = std::make_shared<AgentTable>(m_reporter);
     request->GetSettingsFrom(mainClient());
-    request->SettingsFolder = ProjectFolder(m_projects->CurrentDetails);
+    request->settings().SettingsFolder = ProjectFolder(m_projects->CurrentDetails);
     return request;
 }
 

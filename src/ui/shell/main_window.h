@@ -1,12 +1,12 @@
 #pragma once
 
 #include "ui/shell/alert_center.h"
-#include "ui/shell/command_line.h"
 #include "ui/shell/dialog_service.h"
 #include "ui/shell/new_session.h"
 #include "ui/shell/page_registry.h"
-#include "ui/shell/task_list.h"
 #include "ui/shell/workspace_services.h"
+#include "workspace/shell/command_line.h"
+#include "workspace/shell/task_list.h"
 
 #include <QMainWindow>
 #include <memory>

@@ -11,6 +11,7 @@
 #include "ui/shell/shortcuts_panel.h"
 #include "ui/widgets/icons.h"
 #include "util/reporter.h"
+#include "workspace/query/query_pages.h"
 
 #include <QAction>
 #include <QApplication>
@@ -162,7 +163,7 @@ void MainWindow::testLocalAgent() {
     AgentTable probe(m_reporter);
     probe.GetSettingsFrom(mainClient());
     if (probe.SetCassiniUrlAndAccount())
-        ShellOpen(probe.MssqlApplicationUrl, {}, {}, m_reporter);
+        ShellOpen(probe.settings().MssqlApplicationUrl, {}, {}, m_reporter);
 }
 
 void MainWindow::stopLocalAgent() {

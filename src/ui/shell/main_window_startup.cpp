@@ -17,6 +17,7 @@
 #include "util/error.h"
 #include "util/reporter.h"
 #include "util/text_file.h"
+#include "workspace/query/query_pages.h"
 
 #include <QCloseEvent>
 #include <QTimer>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/shell/command_line.h"
+#include "workspace/shell/command_line.h"
 
 #include <QString>
 #include <QStringList>

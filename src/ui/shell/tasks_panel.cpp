@@ -1,6 +1,6 @@
 #include "ui/shell/tasks_panel.h"
 
-#include "ui/shell/task_list.h"
+#include "workspace/shell/task_list.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

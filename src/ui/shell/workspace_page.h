@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/shell/task_list.h"
+#include "workspace/shell/task_list.h"
 
 #include <QIcon>
 #include <QKeySequence>

@@ -9,7 +9,7 @@ namespace tessix {
 PageKind mssqlPageKind() {
     PageKind kind;
     kind.versionLine = std::string(kAgentVersionMain);
-    kind.maxRows = 5000;
+    kind.maxRows = kMainPageRowCap;
     kind.compact = false;
     kind.open = [](const std::string& connectionString, const std::filesystem::path&, const WebConfig& config,
                    RequestCancellation&) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "agent/db/connection.h"
+#include "protocol/reply_framing.h"
 
 #include <chrono>
 #include <filesystem>
@@ -12,7 +13,7 @@ struct sqlite3;
 namespace tessix {
 
 // The rows of a result set that the SQLite page shows at most.
-inline constexpr std::size_t kSqlitePageRows = 3000;
+inline constexpr std::size_t kSqlitePageRows = kCompactPageRowCap;
 
 // Closes a database handle; a transaction still open is rolled back first.
 struct SqliteDatabaseCloser {

@@ -1,0 +1,190 @@
+#include "workspace/dialogs/connection_frame_model.h"
+
+#include "client/agent_table.h"
+#include "project/connection_string.h"
+#include "project/project.h"
+#include "project/project_list.h"
+#include "project/project_password.h"
+#include "util/error.h"
+#include "util/reporter.h"
+#include "util/strings.h"
+#include "workspace/dialogs/connection_details.h"
+#include "workspace/dialogs/database_source.h"
+
+#include <algorithm>
+
+namespace tessix {
+
+namespace {
+
+constexpr std::string_view kScrambledPrefix = "ENC-";
+
+// The distinct servers of the project list's connection strings, for the direct server list.
+std::vector<std::string> knownServers(const ProjectList& projects) {
+    std::vector<std::string> servers;
+    for (int i = 0; i < projects.size(); ++i) {
+        const std::string server = trim(parseConnectionDetails(projects.at(i).Type1ConnectionString).server);
+        if (!server.empty() && std::find(servers.begin(), servers.end(), server) == servers.end())
+            servers.push_back(server);
+    }
+    std::sort(servers.begin(), servers.end());
+    return servers;
+}
+
+// The agent URLs a project may name: http and https alike.
+bool hasAgentScheme(const std::string& url) {
+    const std::string lower = toLowerAscii(trim(url));
+    return startsWith(lower, "http://") || startsWith(lower, "https://");
+}
+
+} // namespace
+
+ConnectionFrameModel::ConnectionFrameModel(const ProjectList& projects, Reporter& reporter,
+                                           LocalDatabases& localDatabases)
+    : m_projects(projects), m_reporter(reporter), m_localDatabases(localDatabases),
+      m_client(std::make_unique<AgentTable>(reporter)) {
+    fields.password = scrambledPasswordForm(defaultAgentPassword());
+}
+
+ConnectionFrameModel::~ConnectionFrameModel() = default;
+
+std::vector<std::string> ConnectionFrameModel::BuildTransportsList() const {
+    std::vector<std::string> urls;
+    std::vector<std::string> seen;
+    for (int i = 0; i < m_projects.size(); ++i) {
+        const std::string& url = m_projects.at(i).TessixUrl;
+        const std::string key = toLowerAscii(trim(url));
+        if (key.empty() || std::find(seen.begin(), seen.end(), key) != seen.end())
+            continue;
+        seen.push_back(key);
+        urls.push_back(url);
+    }
+    return urls;
+}
+
+void ConnectionFrameModel::urlChosen(const std::string& url) {
+    fields.url = url;
+    for (int i = 0; i < m_projects.size(); ++i) {
+        const Project& project = m_projects.at(i);
+        if (project.TessixUrl == url) {
+            fields.userName = project.TessixUserName;
+            fields.password = project.TessixPassword;
+            return;
+        }
+    }
+    fields.userName = kDefaultAgentUserName;
+    fields.password = scrambledPasswordForm(defaultAgentPassword());
+}
+
+void ConnectionFrameModel::passwordLeft() {
+    // An empty field stays empty, so that the check for a missing password still sees it.
+    if (!fields.password.empty() && !startsWith(fields.password, kScrambledPrefix))
+        fields.password = scrambledPasswordForm(fields.password);
+}
+
+void ConnectionFrameModel::connectionStringLeft() {
+    fields.database = CatalogFromConnectionString(fields.connectionString);
+}
+
+void ConnectionFrameModel::databaseChosen(const std::string& database) {
+    ConnectionDetails details = parseConnectionDetails(fields.connectionString);
+    details.database = database;
+    fields.connectionString = buildConnectionString(details, true);
+    fields.database = database;
+}
+
+void ConnectionFrameModel::PreparePreviewConnection() {
+    passwordLeft();
+    AgentTable& client = *m_client;
+    client.settings().MssqlLocalWebserver = !fields.tunnelling;
+    client.settings().MssqlApplicationUrl = fields.tunnelling ? fields.url : "<auto>";
+    client.settings().MssqlConnectionString = fields.connectionString;
+    client.settings().MssqlDatabaseName = fields.database;
+    client.settings().TessixUserName = fields.userName;
+    try {
+        client.settings().TessixPassword = UnscramblePassword(fields.password);
+    } catch (const Error&) {
+        // A damaged scrambled password is sent as it stands; the agent then refuses the account.
+        client.settings().TessixPassword = fields.password;
+    }
+}
+
+bool ConnectionFrameModel::fail(const std::string& message) const {
+    m_reporter.showError(message);
+    return false;
+}
+
+bool ConnectionFrameModel::ValidateProject(bool checkName) {
+    PreparePreviewConnection();
+    if (checkName) {
+        const std::string name = trim(fields.projectName);
+        if (name.empty() || name == kUnnamedProject)
+            return fail("Please enter a project name");
+        if (m_projects.FindProject(name) != -1)
+            return fail("There is another project named " + name);
+    }
+    if (trim(fields.url).empty()) {
+        const std::vector<std::string> urls = BuildTransportsList();
+        if (!urls.empty())
+            fields.url = urls.front();
+    }
+    if (fields.tunnelling) {
+        if (trim(fields.url).empty())
+            return fail("Please enter the url to the tessix service");
+        if (!hasAgentScheme(fields.url))
+            return fail("Project url should start with http:// or https://");
+        if (trim(fields.userName).empty())
+            return fail("Please supply a username to the transport.");
+        if (fields.password.empty())
+            return fail("Please supply a password to the transport.");
+    }
+    if (trim(fields.connectionString).empty())
+        return fail("Please enter a connection string.");
+    return true;
+}
+
+bool ConnectionFrameModel::TestConnection() {
+    if (!ValidateProject(false))
+        return false;
+    PreparePreviewConnection();
+    return m_client->GetDatabases();
+}
+
+std::unique_ptr<DatabaseSource> ConnectionFrameModel::databaseSource() {
+    PreparePreviewConnection();
+    if (fields.tunnelling)
+        return std::make_unique<AgentDatabaseSource>(*m_client);
+    return std::make_unique<DirectDatabaseSource>(m_localDatabases, m_reporter, knownServers(m_projects));
+}
+
+std::vector<std::string> ConnectionFrameModel::listDatabases() {
+    ConnectionDetails details = parseConnectionDetails(fields.connectionString);
+    return databaseSource()->databases(buildConnectionString(details, false));
+}
+
+void ConnectionFrameModel::FillIntoProjectX(Project& project) {
+    passwordLeft();
+    project.ProjectName = trim(fields.projectName);
+    project.LocalWebServer = !fields.tunnelling;
+    project.TessixUrl = fields.url;
+    project.TessixUserName = fields.userName;
+    project.TessixPassword = fields.password;
+    project.Type1ConnectionString = fields.connectionString;
+    project.DefaultDatabase = CatalogFromConnectionString(fields.connectionString);
+}
+
+void ConnectionFrameModel::LoadFromProjectX(const Project& project) {
+    fields.projectName = project.ProjectName;
+    fields.tunnelling = !project.LocalWebServer;
+    fields.url = project.TessixUrl;
+    fields.userName = project.TessixUserName;
+    fields.password = project.TessixPassword;
+    fields.connectionString = project.Type1ConnectionString;
+    connectionStringLeft();
+}
+
+void ConnectionFrameModel::LoadFromFrameX(const ConnectionFrameModel& other) {
+    fields = other.fields;
+}
+
+} // namespace tessix

@@ -1,0 +1,34 @@
+#include "workspace/dialogs/new_project_model.h"
+
+#include "project/project_list.h"
+#include "util/strings.h"
+#include "workspace/dialogs/connection_frame_model.h"
+
+namespace tessix {
+
+std::string initialNewProjectName(const ProjectList& projects) {
+    return projects.MakeUniqueProjectName(kUnnamedProject);
+}
+
+NewProjectResult acceptNewProject(ConnectionFrameModel& frame, ProjectList& projects,
+                                  const std::function<YesNoCancel(const std::string&)>& ask) {
+    if (!frame.ValidateProject(true))
+        return {NewProjectOutcome::StayOpen, nullptr};
+    switch (ask("Do you want to test the connection, before creating the project?")) {
+    case YesNoCancel::Cancel:
+        return {NewProjectOutcome::Canceled, nullptr};
+    case YesNoCancel::Yes:
+        if (!frame.TestConnection())
+            return {NewProjectOutcome::Canceled, nullptr};
+        break;
+    case YesNoCancel::No:
+        break;
+    }
+    const std::string name = projects.MakeUniqueProjectName(trim(frame.fields.projectName));
+    Project& project = projects.CreateProject();
+    frame.FillIntoProjectX(project);
+    project.ProjectName = name;
+    return {NewProjectOutcome::Created, &project};
+}
+
+} // namespace tessix

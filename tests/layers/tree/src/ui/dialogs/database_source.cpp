@@ -1,2 +1,0 @@
-#include "agent/page.h"
-#include "ui/window.h"

@@ -1,0 +1,2 @@
+#include "ui/window.h"
+#include "workspace/query/pages.h"

@@ -1,0 +1,5 @@
+#include "workspace/query/pages.h"
+
+#include "table/row.h"
+
+#include <string>
