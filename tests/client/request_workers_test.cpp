@@ -111,8 +111,11 @@ private:
     test::LoopbackServer m_server; // last: stops first, while the members its handler uses still live
 };
 
+// Each test has a canned agent answering a one-row result set unless told otherwise.
 class Workers : public ::testing::Test {
 protected:
+    Workers() { agent.reply({CannedAgent::goodReply(kOneRowTable)}); }
+
     std::shared_ptr<AgentTable> newClient(const std::string& url, Reporter& by) {
         auto cds = std::make_shared<AgentTable>(by);
         cds->settings().MssqlApplicationUrl = url;
@@ -124,11 +127,10 @@ protected:
 
     RecordingReporter reporter;
     test::TempFolder folder;
+    CannedAgent agent;
 };
 
 TEST_F(Workers, RunTheOperationThenTheFinishCallbackThenLetGo) {
-    CannedAgent agent;
-    agent.reply({CannedAgent::goodReply(kOneRowTable)});
     InlineDispatcher dispatcher;
     RequestWorkers workers(dispatcher);
     auto cds = newClient(agent.url());
@@ -172,7 +174,6 @@ TEST_F(Workers, EveryWayAnOperationEndsIsOneOutcome) {
          RequestOutcome::failed("Backup operations are not available in this version (BackupTable)")},
         {CannedAgent::goodReply(), RequestOperation(42), RequestOutcome::failed("Unknown mode")},
     };
-    CannedAgent agent;
     InlineDispatcher dispatcher;
     RequestWorkers workers(dispatcher);
     for (const Case& c : cases) {
@@ -192,8 +193,6 @@ TEST_F(Workers, EveryWayAnOperationEndsIsOneOutcome) {
 }
 
 TEST_F(Workers, AnErrorEscapingTheFinishCallbackIsShown) {
-    CannedAgent agent;
-    agent.reply({CannedAgent::goodReply(kOneRowTable)});
     InlineDispatcher dispatcher;
     RequestWorkers workers(dispatcher);
     auto cds = newClient(agent.url());
@@ -227,8 +226,6 @@ TEST_F(Workers, ACancelRunsTheCancelReactionInsteadOfTheFinishCallback) {
 }
 
 TEST_F(Workers, ACancelWhileTheFinishCallbackWaitsDropsIt) {
-    CannedAgent agent;
-    agent.reply({CannedAgent::goodReply(kOneRowTable)});
     QueuedDispatcher dispatcher;
     RequestWorkers workers(dispatcher);
     auto cds = newClient(agent.url());
@@ -275,15 +272,13 @@ TEST_F(Workers, TwoAreInFlightAtOnce) {
 
 TEST_F(Workers, StopCancelsAndJoinsThemAllAndNoCallbackRunsAfterwards) {
     StallingAgent stalling;
-    CannedAgent quick;
-    quick.reply({CannedAgent::goodReply(kOneRowTable)});
     QueuedDispatcher dispatcher;
     RequestWorkers workers(dispatcher);
     std::atomic<int> finished{0}, cancelled{0};
     auto count = [&](AgentTable&, const RequestOutcome&) { ++finished; };
     auto countCancel = [&](AgentTable&) { ++cancelled; };
     std::vector<std::weak_ptr<AgentTable>> watches;
-    for (const std::string& url : {stalling.url(), stalling.url(), quick.url()}) {
+    for (const std::string& url : {stalling.url(), stalling.url(), agent.url()}) {
         auto cds = newClient(url);
         watches.push_back(cds);
         workers.start(cds, RequestOperation::OpenResultSet, count, countCancel);
@@ -305,7 +300,7 @@ TEST_F(Workers, StopCancelsAndJoinsThemAllAndNoCallbackRunsAfterwards) {
     dispatcher.runPosted();
     EXPECT_EQ(finished, 0);
 
-    auto late = newClient(quick.url());
+    auto late = newClient(agent.url());
     workers.start(late, RequestOperation::OpenResultSet, count);
     EXPECT_FALSE(late->ThreadRunning) << "nothing starts after a stop";
     EXPECT_EQ(workers.running(), 0u);
@@ -314,7 +309,6 @@ TEST_F(Workers, StopCancelsAndJoinsThemAllAndNoCallbackRunsAfterwards) {
 }
 
 TEST_F(Workers, StopLetsAWorkerBlockedOnTheDispatchersThreadGoOn) {
-    CannedAgent agent;
     agent.reply({"error: Invalid object name 'x'"});
     QueuedDispatcher dispatcher;
     DispatchedReporter shown(dispatcher);
@@ -354,8 +348,6 @@ TEST_F(Workers, AGuardDropsTheCallbackOfADestroyedReceiver) {
     struct Receiver {
         std::vector<RequestOutcome> outcomes;
     };
-    CannedAgent agent;
-    agent.reply({CannedAgent::goodReply(kOneRowTable)});
     QueuedDispatcher dispatcher;
     RequestWorkers workers(dispatcher);
     auto staying = std::make_shared<Receiver>();
