@@ -42,7 +42,7 @@ int query(CommandContext& context) {
     return runOnAgent(context, [&context](AgentTable& client) {
         if (failed(client, client.WebApp_OpenResultSet()))
             return kExitFailed;
-        if (!client.HasResultSet) {
+        if (!client.requestState().hasResultSet) {
             context.out << GetReplySection(client.ThreadResultStr(), "message") << '\n';
             return kExitSuccess;
         }

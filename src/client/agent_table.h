@@ -5,6 +5,7 @@
 #include "client/diagnostic_files.h"
 #include "client/edit_script.h"
 #include "client/request_operation.h"
+#include "client/request_state.h"
 #include "client/update_dialog.h"
 #include "table/client_table.h"
 #include "table/edit_statements.h"
@@ -21,9 +22,9 @@ inline constexpr std::string_view kLocalAgentUserName = "tessix_user1";
 
 // The client table of one request: the reader's table (ClientTable) plus the agent client. An operation adds
 // its fields, runs SendRequest (complete, send, check) and loads or returns the reply. Failures the request
-// itself meets are shown through the reporter, recorded in ExceptionMessageL2, and make the operation return
-// false; errors after a good exchange (a reply that does not load) are thrown. One thread at a time, except
-// Cancel, which any thread may call.
+// itself meets are shown through the reporter, recorded in m_requestState.shownFailure, and make the
+// operation return false; errors after a good exchange (a reply that does not load) are thrown. One thread at
+// a time, except Cancel, which any thread may call.
 class AgentTable : public ClientTable {
 public:
     explicit AgentTable(Reporter& reporter);
@@ -44,21 +45,11 @@ public:
     // The HTTP client of this object's requests (its connection stays open between them).
     AgentHttpClient& transport() { return m_transport; }
 
-    // --- outcome of the last operation (a worker hands it over as a RequestOutcome) ---
-    std::string ExceptionMessageL2; // a failure the operation has already shown
-    bool HasResultSet = false;
+    // --- the request: its worker, task, inputs and outcome (a worker hands it over as a RequestOutcome) ---
+    RequestState& requestState() { return m_requestState; }
+    const RequestState& requestState() const { return m_requestState; }
     // The last reply text, with the agent's data escapes undone.
     const std::string& ThreadResultStr() const { return m_replyText; }
-
-    // --- worker state ---
-    RequestOperation CdsMode = RequestOperation::OpenResultSet;
-    std::atomic<bool> ThreadRunning{false};
-    bool CdsThread = false; // a worker has been started on this object
-    RequestCallback OnCancel;
-    int TaskId = 0;
-    bool WorkingXX2 = false;
-    std::string ThreadParam_ObjectName;
-    std::string ThreadParam_TableName;
 
     // --- requests ---
     // Completes the fields, posts them and checks the reply; true when the reply is a good agent reply.
@@ -90,8 +81,8 @@ public:
                                         std::string_view tableNamePK, std::string_view fieldNamePK);
     // "set_table_primarykey" with the comma-separated key columns.
     [[nodiscard]] bool SetTablePrimaryKey(std::string_view tableName, std::string_view primaryKey);
-    // Marks the request cancelled: calls OnCancel (when a worker runs it) and stops the exchange at its next
-    // block; the operation then returns false without looking at the reply.
+    // Marks the request cancelled: calls m_requestState.onCancel (when a worker runs it) and stops the
+    // exchange at its next block; the operation then returns false without looking at the reply.
     void Cancel();
 
     // --- local agent host ---
@@ -142,8 +133,8 @@ public:
     Reporter& reporter() const { return *m_reporter; }
 
 protected:
-    bool _flagIgnoreSimpleError = false;
-    bool _retryingApp = false;
+    bool m_ignoreSimpleErrors = false;
+    bool m_retryingAfterFlush = false;
 
 private:
     bool reportReplyFailure(const std::string& message, bool errorBox);
@@ -157,6 +148,7 @@ private:
     EditTarget editTarget() const { return m_editScript.target(m_settings); }
 
     AgentConnectionSettings m_settings;
+    RequestState m_requestState;
     AgentHttpClient m_transport;
     std::string m_replyText;
     EditScript m_editScript;

@@ -97,7 +97,7 @@ bool AgentTable::WebApp_OpenResultSet() {
     setField("mode", "open_sql");
     setField("sql", MssqlCommandText);
     ResetDataSet();
-    HasResultSet = false;
+    m_requestState.hasResultSet = false;
     if (MssqlCommandText.empty() || !SendRequest())
         return false;
     diagnosticFiles().writeLastResultSet(m_replyText);
@@ -105,7 +105,7 @@ bool AgentTable::WebApp_OpenResultSet() {
         m_reporter->showInfo(message);
         return true;
     }
-    HasResultSet = true;
+    m_requestState.hasResultSet = true;
     setAgentUrl(m_settings.MssqlApplicationUrl);
     ParseAllTables(m_replyText);
     LoadParsedTable("table1");

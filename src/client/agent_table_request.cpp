@@ -34,7 +34,7 @@ AgentTable::~AgentTable() {
 }
 
 bool AgentTable::reportReplyFailure(const std::string& message, bool errorBox) {
-    ExceptionMessageL2 = message;
+    m_requestState.shownFailure = message;
     if (errorBox)
         m_reporter->showError(message);
     else
@@ -43,7 +43,7 @@ bool AgentTable::reportReplyFailure(const std::string& message, bool errorBox) {
 }
 
 bool AgentTable::SendRequest() {
-    ExceptionMessageL2.clear();
+    m_requestState.shownFailure.clear();
     m_replyText.clear();
     if (m_settings.MssqlLocalWebserver) {
         bool started = false;
@@ -80,15 +80,15 @@ bool AgentTable::SendRequest() {
     DiagnosticFiles files = diagnosticFiles();
     if (clientEnvironment().debug)
         files.writeLastReply(m_replyText);
-    if (std::optional<ReplyFailure> failure = checkReply(m_replyText, _flagIgnoreSimpleError)) {
+    if (std::optional<ReplyFailure> failure = checkReply(m_replyText, m_ignoreSimpleErrors)) {
         if (failure->saveAsTestCase)
             files.writeTestCase(m_replyText);
         reportReplyFailure(failure->message, true);
         files.appendException(failure->message, m_replyText);
-        if (!isAlreadyFlushed(failure->message) || _retryingApp)
+        if (!isAlreadyFlushed(failure->message) || m_retryingAfterFlush)
             return false;
         m_reporter->showError("Retrying");
-        FlagScope retrying(_retryingApp);
+        FlagScope retrying(m_retryingAfterFlush);
         return SendRequest();
     }
     m_replyText = unescapeReplyMarkers(m_replyText);
@@ -98,15 +98,15 @@ bool AgentTable::SendRequest() {
 }
 
 bool AgentTable::sendTolerant() {
-    FlagScope tolerant(_flagIgnoreSimpleError);
+    FlagScope tolerant(m_ignoreSimpleErrors);
     m_transport.SetTimeout(0);
     return SendRequest();
 }
 
 void AgentTable::Cancel() {
     ActionCanceled = true;
-    if (CdsThread && OnCancel)
-        OnCancel(*this);
+    if (m_requestState.startedByWorker && m_requestState.onCancel)
+        m_requestState.onCancel(*this);
     m_transport.SoftCanceled = true;
 }
 

@@ -23,9 +23,9 @@ bool perform(AgentTable& request, RequestOperation mode) {
     case RequestOperation::GetDatabaseObjects:
         return request.GetDatabaseObjects(ignoredText);
     case RequestOperation::GetObjectText:
-        return request.GetObjectText(request.ThreadParam_ObjectName, ignoredText);
+        return request.GetObjectText(request.requestState().objectName, ignoredText);
     case RequestOperation::GetTableSchema:
-        return request.WebApp_ResultSet_SchemaOnly(request.ThreadParam_TableName);
+        return request.WebApp_ResultSet_SchemaOnly(request.requestState().tableName);
     case RequestOperation::GetDatabaseBackupFiles:
     case RequestOperation::BackupDatabase:
     case RequestOperation::GetMaxValues:

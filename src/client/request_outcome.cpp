@@ -7,9 +7,9 @@ namespace tessix {
 RequestOutcome outcomeOf(const AgentTable& request, bool succeeded) {
     if (request.ActionCanceled)
         return RequestOutcome::cancelled();
-    if (!succeeded || !request.ExceptionMessageL2.empty())
-        return RequestOutcome::failedAndShown(request.ExceptionMessageL2);
-    return RequestOutcome::ok(request.HasResultSet);
+    if (!succeeded || !request.requestState().shownFailure.empty())
+        return RequestOutcome::failedAndShown(request.requestState().shownFailure);
+    return RequestOutcome::ok(request.requestState().hasResultSet);
 }
 
 } // namespace tessix

@@ -32,7 +32,7 @@ struct RequestOutcome {
 
 // The outcome of an operation that returned `succeeded` on `request` without throwing: cancelled when the
 // request was cancelled, failed-and-shown when the operation returned false or recorded a failure it showed
-// (ExceptionMessageL2), ok (with the request's HasResultSet) otherwise.
+// (its shown failure), ok (with its hasResultSet) otherwise.
 [[nodiscard]] RequestOutcome outcomeOf(const AgentTable& request, bool succeeded);
 
 } // namespace tessix

@@ -70,10 +70,10 @@ void RequestWorkers::start(std::shared_ptr<AgentTable> request, RequestOperation
     if (m_core->stopping)
         return;
     request->ActionCanceled = false;
-    request->ThreadRunning = true;
-    request->CdsMode = operation;
-    request->CdsThread = true;
-    request->OnCancel = std::move(onCancel);
+    request->requestState().running = true;
+    request->requestState().operation = operation;
+    request->requestState().startedByWorker = true;
+    request->requestState().onCancel = std::move(onCancel);
     auto job = std::make_shared<Job>();
     job->request = std::move(request);
     job->operation = operation;
@@ -88,7 +88,7 @@ void RequestWorkers::work(const std::shared_ptr<Core>& core, const std::shared_p
         handOver(core, job);
     std::unique_lock lock(core->mutex);
     job->stage = Job::Stage::Done;
-    job->request->ThreadRunning = false;
+    job->request->requestState().running = false;
     std::shared_ptr<AgentTable> request = std::move(job->request);
     RequestFinish onFinish = std::move(job->onFinish);
     lock.unlock();

@@ -39,12 +39,12 @@ public:
     RequestWorkers(const RequestWorkers&) = delete;
     RequestWorkers& operator=(const RequestWorkers&) = delete;
 
-    // Marks the request as run by a worker (ActionCanceled cleared, ThreadRunning set, CdsMode, OnCancel) and
-    // starts a worker for the operation; returns at once. The worker shares ownership of the request until
-    // it ends, so the caller may let go of it at any time. Unless the request is cancelled, the worker then
-    // hands onFinish the outcome through the dispatcher and waits for it; an error escaping onFinish is
-    // shown through the request's reporter. Last, the worker clears ThreadRunning and lets go of the
-    // request. After stop, nothing starts.
+    // Marks the request as run by a worker (ActionCanceled cleared; running, operation and onCancel of its
+    // request state set) and starts a worker for the operation; returns at once. The worker shares ownership
+    // of the request until it ends, so the caller may let go of it at any time. Unless the request is
+    // cancelled, the worker then hands onFinish the outcome through the dispatcher and waits for it; an error
+    // escaping onFinish is shown through the request's reporter. Last, the worker clears running and lets go
+    // of the request. After stop, nothing starts.
     void start(std::shared_ptr<AgentTable> request, RequestOperation operation, RequestFinish onFinish,
                RequestCallback onCancel = {});
 

@@ -68,7 +68,7 @@ TEST_F(ClientReplies, EveryFailedCheckIsShownRecordedAndLogged) {
         configure(client);
         agent.reply({c.reply});
         EXPECT_FALSE(client.TestHttpConnection()) << c.reply;
-        EXPECT_EQ(client.ExceptionMessageL2, c.message);
+        EXPECT_EQ(client.requestState().shownFailure, c.message);
         ASSERT_EQ(caseReporter.messages().size(), 1u) << c.reply;
         EXPECT_EQ(caseReporter.messages()[0].kind, c.box) << c.reply;
         EXPECT_EQ(caseReporter.messages()[0].text, c.message);
@@ -88,7 +88,7 @@ TEST_F(ClientReplies, AServerErrorPageWithoutItsHeadingIsSavedAsATestCase) {
     std::string page = "<html><title>Oops</title><h2>Server Error in application</h2></html>";
     agent.reply({page});
     EXPECT_FALSE(cds.TestHttpConnection());
-    EXPECT_EQ(cds.ExceptionMessageL2,
+    EXPECT_EQ(cds.requestState().shownFailure,
               "A case for which there is a server error, without <span><H1> has been saved in TestCase.html");
     EXPECT_EQ(folder.read("TestCase.html"), "\xEF\xBB\xBF" + page);
 }
@@ -99,7 +99,7 @@ TEST_F(ClientReplies, AnAlreadyFlushedFailureIsRetriedOnce) {
     EXPECT_TRUE(cds.TestHttpConnection());
     EXPECT_EQ(agent.requests().size(), 2u);
     EXPECT_EQ(reporter.texts(Kind::Error), (std::vector<std::string>{flushed, "Retrying"}));
-    EXPECT_TRUE(cds.ExceptionMessageL2.empty());
+    EXPECT_TRUE(cds.requestState().shownFailure.empty());
 
     agent.reply({flushed});
     EXPECT_FALSE(cds.TestHttpConnection());
@@ -113,7 +113,7 @@ TEST_F(ClientReplies, OnlyTheDatabaseTextRequestsTolerateSimpleErrors) {
     EXPECT_TRUE(cds.GetDatabaseDDL(text));
     EXPECT_EQ(text, reply);
     EXPECT_FALSE(cds.GetDatabaseObjects(text));
-    EXPECT_EQ(cds.ExceptionMessageL2, "error: x', 16, 1)");
+    EXPECT_EQ(cds.requestState().shownFailure, "error: x', 16, 1)");
 }
 
 TEST_F(ClientReplies, SendsScrambledFieldsToTheRightPage) {
@@ -144,19 +144,19 @@ TEST_F(ClientReplies, ACancelledRequestIgnoresItsReply) {
     cds.transport().SoftCanceled = true;
     EXPECT_FALSE(cds.TestHttpConnection());
     EXPECT_TRUE(reporter.messages().empty());
-    EXPECT_TRUE(cds.ExceptionMessageL2.empty());
+    EXPECT_TRUE(cds.requestState().shownFailure.empty());
 }
 
 TEST_F(ClientReplies, FailsBeforeSendingWithoutAUrlOrAnAgent) {
     cds.settings().MssqlApplicationUrl = "  ";
     EXPECT_FALSE(cds.TestHttpConnection());
-    EXPECT_EQ(cds.ExceptionMessageL2, "Application URL not defined");
+    EXPECT_EQ(cds.requestState().shownFailure, "Application URL not defined");
 
     cds.settings().MssqlApplicationUrl = "http://127.0.0.1:9/Tessix.aspx";
     EXPECT_FALSE(cds.TestHttpConnection());
-    EXPECT_TRUE(cds.ExceptionMessageL2.ends_with(" - URL:http://127.0.0.1:9/Tessix.aspx"))
-        << cds.ExceptionMessageL2;
-    EXPECT_EQ(reporter.texts(Kind::Error).back(), cds.ExceptionMessageL2);
+    EXPECT_TRUE(cds.requestState().shownFailure.ends_with(" - URL:http://127.0.0.1:9/Tessix.aspx"))
+        << cds.requestState().shownFailure;
+    EXPECT_EQ(reporter.texts(Kind::Error).back(), cds.requestState().shownFailure);
     EXPECT_TRUE(agent.requests().empty());
 }
 
@@ -164,7 +164,7 @@ TEST_F(ClientReplies, OpenResultSetShowsAMessageInsteadOfATable) {
     agent.reply({CannedAgent::goodReply("[message]\r\ncreate table [t] (\r\n  [id] int\r\n)\r\n")});
     cds.MssqlCommandText = "tessix script_table t";
     EXPECT_TRUE(cds.WebApp_OpenResultSet());
-    EXPECT_FALSE(cds.HasResultSet);
+    EXPECT_FALSE(cds.requestState().hasResultSet);
     EXPECT_FALSE(cds.table().isOpen());
     EXPECT_EQ(reporter.texts(Kind::Info), std::vector<std::string>{"create table [t] (\r\n  [id] int\r\n)"});
     EXPECT_TRUE(std::filesystem::exists(folder.path() / "Tessix1_LastResultSet.html"));

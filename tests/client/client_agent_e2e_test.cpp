@@ -50,8 +50,8 @@ TEST_F(AgentEndToEnd, TestsTheConnection) {
 TEST_F(AgentEndToEnd, OpensTheFirstResultSetAndKeepsAllInTheHtmlFile) {
     auto cds = client();
     cds->MssqlCommandText = "select Id, Name, Born from Customers order by Id; select 'second' as s";
-    ASSERT_TRUE(cds->WebApp_OpenResultSet()) << cds->ExceptionMessageL2;
-    EXPECT_TRUE(cds->HasResultSet);
+    ASSERT_TRUE(cds->WebApp_OpenResultSet()) << cds->requestState().shownFailure;
+    EXPECT_TRUE(cds->requestState().hasResultSet);
     const Table& table = cds->table();
     ASSERT_EQ(table.rowCount(), 2u);
     ASSERT_EQ(table.columnCount(), 4u); // AutoRowId first
@@ -81,9 +81,9 @@ TEST_F(AgentEndToEnd, AFailedStatementIsShownOnceAndFailsTheRequest) {
     auto cds = client();
     cds->MssqlCommandText = "select * from NoSuchTable";
     EXPECT_FALSE(cds->WebApp_OpenResultSet());
-    EXPECT_TRUE(cds->ExceptionMessageL2.starts_with("error: ")) << cds->ExceptionMessageL2;
-    EXPECT_TRUE(contains(cds->ExceptionMessageL2, "NoSuchTable"));
-    EXPECT_EQ(reporter.texts(Kind::Error), std::vector<std::string>{cds->ExceptionMessageL2});
+    EXPECT_TRUE(cds->requestState().shownFailure.starts_with("error: ")) << cds->requestState().shownFailure;
+    EXPECT_TRUE(contains(cds->requestState().shownFailure, "NoSuchTable"));
+    EXPECT_EQ(reporter.texts(Kind::Error), std::vector<std::string>{cds->requestState().shownFailure});
     EXPECT_FALSE(cds->table().isOpen());
     EXPECT_TRUE(contains(fileText(site().projectFolder() / "Exceptions.html"), "NoSuchTable"));
 }
@@ -119,7 +119,7 @@ TEST(AgentEndToEndSite, CompressedRepliesAndDebugFiles) {
     RecordingReporter reporter;
     auto cds = site.newClient(reporter);
     cds->MssqlCommandText = "select 'caf\xC3\xA9' as word";
-    ASSERT_TRUE(cds->WebApp_OpenResultSet()) << cds->ExceptionMessageL2;
+    ASSERT_TRUE(cds->WebApp_OpenResultSet()) << cds->requestState().shownFailure;
     EXPECT_EQ(std::get<std::string>(cds->table().value(0, 1)), "caf\xC3\xA9");
     EXPECT_TRUE(contains(fileText(site.projectFolder() / "LastReply.html"), "[table1]"));
     EXPECT_TRUE(contains(fileText(site.projectFolder() / "Tessix1_output.xml"), "<DATAPACKET"));
@@ -169,7 +169,7 @@ TEST(AgentEndToEndSite, TheLocalHostStartsFromACleanFolderAndIsReused) {
     ASSERT_TRUE(stopLocalAgent(localAgentFolder()));
     ASSERT_TRUE(std::filesystem::exists(portFile));
     auto third = site.newClient(reporter);
-    ASSERT_TRUE(third->TestHttpConnection()) << third->ExceptionMessageL2;
+    ASSERT_TRUE(third->TestHttpConnection()) << third->requestState().shownFailure;
     EXPECT_TRUE(reporter.messages().empty());
 }
 

@@ -182,7 +182,7 @@ TEST_F(Workers, EveryWayAnOperationEndsIsOneOutcome) {
         auto cds = newClient(agent.url(), caseReporter);
         std::optional<RequestOutcome> seen;
         workers.start(cds, c.operation, [&](AgentTable&, const RequestOutcome& outcome) { seen = outcome; });
-        ASSERT_TRUE(waitUntil([&] { return !cds->ThreadRunning; })) << c.reply;
+        ASSERT_TRUE(waitUntil([&] { return !cds->requestState().running; })) << c.reply;
         ASSERT_TRUE(seen) << c.reply;
         EXPECT_EQ(*seen, c.outcome) << c.reply;
         // Only the failure the operation showed itself has reached the reporter.
@@ -198,7 +198,7 @@ TEST_F(Workers, AnErrorEscapingTheFinishCallbackIsShown) {
     auto cds = newClient(agent.url());
     workers.start(cds, RequestOperation::OpenResultSet,
                   [](AgentTable&, const RequestOutcome&) { throw Error("cannot show the rows"); });
-    ASSERT_TRUE(waitUntil([&] { return !cds->ThreadRunning; }));
+    ASSERT_TRUE(waitUntil([&] { return !cds->requestState().running; }));
     EXPECT_EQ(reporter.texts(RecordingReporter::Kind::Error),
               std::vector<std::string>{"cannot show the rows"});
 }
@@ -302,7 +302,7 @@ TEST_F(Workers, StopCancelsAndJoinsThemAllAndNoCallbackRunsAfterwards) {
 
     auto late = newClient(agent.url());
     workers.start(late, RequestOperation::OpenResultSet, count);
-    EXPECT_FALSE(late->ThreadRunning) << "nothing starts after a stop";
+    EXPECT_FALSE(late->requestState().running) << "nothing starts after a stop";
     EXPECT_EQ(workers.running(), 0u);
     EXPECT_EQ(finished, 0);
     EXPECT_TRUE(reporter.messages().empty());

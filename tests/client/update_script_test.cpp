@@ -74,7 +74,7 @@ protected:
 TEST_F(ExecuteUpdateScript, OneChunkClosesTheDialogAtOnce) {
     agent.reply({CannedAgent::goodReply()});
     UpdateScriptRun run = execute(longScript());
-    EXPECT_TRUE(run.succeeded) << cds.ExceptionMessageL2;
+    EXPECT_TRUE(run.succeeded) << cds.requestState().shownFailure;
     EXPECT_TRUE(run.closeAtOnce);
     EXPECT_EQ(run.chunks, 1);
     EXPECT_EQ(agent.requests().size(), 1u);

@@ -84,7 +84,7 @@ protected:
                                 "nvarchar(50))--new command\r\n"
                                 "create table Lines (OrderId int, LineNo int, primary key (OrderId, LineNo))"
                                 "--new command\r\ncreate view v_orders as select Id from Orders";
-        ASSERT_TRUE(cds->WebApp_ExecSql()) << cds->ExceptionMessageL2;
+        ASSERT_TRUE(cds->WebApp_ExecSql()) << cds->requestState().shownFailure;
     }
     static void TearDownTestSuite() {
         delete site;

@@ -98,7 +98,9 @@ public:
     // Waits until no request is listed and no main query runs.
     bool waitUntilIdle(int milliseconds = 30000) {
         return QTest::qWaitFor(
-            [this] { return !window->tasks().TasksInProgress() && !window->mainClient().WorkingXX2; },
+            [this] {
+                return !window->tasks().TasksInProgress() && !window->mainClient().requestState().busy;
+            },
             milliseconds);
     }
 

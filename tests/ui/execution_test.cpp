@@ -281,7 +281,7 @@ private slots:
         QCOMPARE(QString::fromStdString(row.group), QString("t0"));
         std::weak_ptr<AgentTable> request = row.cds;
         QVERIFY(window().pleaseWaitMain()->isVisible());
-        QVERIFY(window().mainClient().WorkingXX2);
+        QVERIFY(window().mainClient().requestState().busy);
         // A second F5 while the main query runs is ignored.
         QTest::keyClick(&editor(), Qt::Key_F5);
         QCOMPARE(window().tasks().rows().size(), size_t(1));
@@ -295,7 +295,7 @@ private slots:
         QVERIFY(!window().pleaseWaitMain()->isVisible());
         QCOMPARE(window().statusText(0),
                  QString("Cancelled. A statement interrupted on the server leaves no partial change."));
-        QVERIFY(!window().mainClient().WorkingXX2);
+        QVERIFY(!window().mainClient().requestState().busy);
         QVERIFY(!window().tasks().TasksInProgress());
         QVERIFY(!window().tasksPanel()->isVisible());
         // The worker frees the cancelled request once the exchange returns; the result never arrives.

@@ -84,7 +84,7 @@ private slots:
         });
         auto cds = std::make_shared<AgentTable>(m_desktop->reporter);
         const int id = tasks.AddTask("ExecSql: select 1", "t9", cds);
-        QCOMPARE(cds->TaskId, id);
+        QCOMPARE(cds->requestState().taskId, id);
         tasks.CancelTaskByGroupId("t9");
         tasks.CancelTaskByGroupId("t9");
         QCOMPARE(told, 2);

@@ -68,7 +68,7 @@ private slots:
         QVERIFY(window.close()); // the question answered Yes
         QCOMPARE(desktop.workers.running(), size_t(0));
         QVERIFY(mainQuery->ActionCanceled && second->ActionCanceled);
-        QVERIFY(!mainQuery->ThreadRunning && !second->ThreadRunning);
+        QVERIFY(!mainQuery->requestState().running && !second->requestState().running);
         const QString status = window.statusText(0);
         QTest::qWait(300); // whatever a worker had left queued would run now
         QCOMPARE(secondFinished, 0);

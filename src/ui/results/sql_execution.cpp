@@ -33,7 +33,7 @@ SqlExecution::SqlExecution(WorkspaceServices& services, SqlHistory& history, QOb
     : m_services(services), m_history(history), m_page(page), m_showResult(std::move(showResult)) {}
 
 bool SqlExecution::working() const {
-    return m_services.mainClient().WorkingXX2;
+    return m_services.mainClient().requestState().busy;
 }
 
 void SqlExecution::execute(const std::string& statement, const std::string& blankNotice) {
@@ -57,7 +57,7 @@ void SqlExecution::execute(const std::string& statement, const std::string& blan
     try {
         ExecuteStatement(statement);
     } catch (const std::exception& error) {
-        m_services.mainClient().WorkingXX2 = false;
+        m_services.mainClient().requestState().busy = false;
         m_services.PleaseWaitM(0, {});
         m_services.reporter().showError(std::string("exc=") + error.what());
     }
@@ -67,7 +67,7 @@ void SqlExecution::ExecuteStatement(const std::string& statement) {
     const std::string trimmed = trim(statement);
     if (trimmed.empty())
         return;
-    m_services.mainClient().WorkingXX2 = true;
+    m_services.mainClient().requestState().busy = true;
     std::shared_ptr<AgentTable> request = m_services.NewRequestClient();
     m_services.PleaseWaitM(1, "Executing command. Please wait...");
     m_services.tasks().AddTask("ExecSql: " + trim(firstCharacters(trimmed, kTaskTextLength)), "t0", request);
@@ -94,7 +94,7 @@ void SqlExecution::ShowStatementResult(AgentTable& request, const RequestOutcome
         break;
     }
     m_services.PleaseWaitM(0, {});
-    m_services.mainClient().WorkingXX2 = false;
+    m_services.mainClient().requestState().busy = false;
     m_services.tasks().ClearTaskAndFreeCds(request);
 }
 
@@ -118,7 +118,7 @@ void SqlExecution::onCancelled(AgentTable& request) {
     m_services.LogMessage(notice);
     m_services.PleaseWaitM(0, {});
     m_services.tasks().ClearTask(request);
-    m_services.mainClient().WorkingXX2 = false;
+    m_services.mainClient().requestState().busy = false;
 }
 
 } // namespace tessix

@@ -35,7 +35,7 @@ public:
     // The owner's reaction to a cancel of group "t0".
     void onCancelled(AgentTable& request);
 
-    // A main query runs (WorkingXX2 of the main client).
+    // A main query runs (the busy flag of the main client's request state).
     bool working() const;
 
 private:

@@ -11,7 +11,6 @@
 #include "ui/shell/shortcuts_panel.h"
 #include "ui/widgets/icons.h"
 #include "util/reporter.h"
-#include "workspace/query/query_pages.h"
 
 #include <QAction>
 #include <QApplication>

@@ -17,7 +17,6 @@
 #include "util/error.h"
 #include "util/reporter.h"
 #include "util/text_file.h"
-#include "workspace/query/query_pages.h"
 
 #include <QCloseEvent>
 #include <QTimer>

@@ -26,7 +26,7 @@ public:
     // Told about a cancel of its group; `cds` is null for a task registered without a client object.
     using CancelHandler = std::function<void(AgentTable* cds)>;
 
-    // Appends a row with the next id (the first is "1") and stores the id in the object's TaskId.
+    // Appends a row with the next id (the first is "1") and stores the id in the object's request state.
     int AddTask(const std::string& text, const std::string& group, std::shared_ptr<AgentTable> cds);
 
     // Removes the first row with this id.
