@@ -21,6 +21,14 @@ int headRefusal(const HttpRequestParser& parser, const HttpLimits& limits) {
     return 0;
 }
 
+bool limitRequestBody(HttpRequestParser& parser, std::uint64_t bodyLimit) {
+    auto declared = parser.content_length();
+    if (declared && *declared > bodyLimit)
+        return false;
+    parser.body_limit(bodyLimit);
+    return true;
+}
+
 HttpRequest takeRequest(HttpRequestParser& parser, std::string remoteAddress) {
     auto& message = parser.get();
     return {std::string(message.method_string()), std::string(message.target()),

@@ -15,6 +15,9 @@ void limitRequestHead(HttpRequestParser& parser, const HttpLimits& limits);
 
 // The status that refuses a parsed head (431 for too many header fields), or 0 when it is acceptable.
 int headRefusal(const HttpRequestParser& parser, const HttpLimits& limits);
+// Sets the body limit once the head is read; false when the head declares a longer body (the parser would
+// reserve the declared length before it looks at the limit again).
+bool limitRequestBody(HttpRequestParser& parser, std::uint64_t bodyLimit);
 
 // The request a parsed head describes, the body read so far moved into it.
 HttpRequest takeRequest(HttpRequestParser& parser, std::string remoteAddress);

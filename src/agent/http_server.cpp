@@ -167,10 +167,8 @@ private:
             return refuse(plainReply(status, "The request head has too many fields"));
         HttpRequest head = takeRequest(*m_parser, m_remoteAddress);
         m_bodyLimit = m_server.handler().maxBodyBytes(head.target);
-        auto declared = m_parser->content_length();
-        if (declared && *declared > m_bodyLimit)
+        if (!limitRequestBody(*m_parser, m_bodyLimit))
             return refuse(m_server.handler().bodyTooLarge(head, m_bodyLimit));
-        m_parser->body_limit(m_bodyLimit);
         if (beast::iequals(m_parser->get()[http::field::expect], "100-continue"))
             return sendContinue();
         readBody();

@@ -31,7 +31,7 @@ struct HeaderList {
     void add(const std::string& line) { list = curl_slist_append(list, line.c_str()); }
 };
 
-// Clears WorkingStatus however the exchange ends.
+// Clears working however the exchange ends.
 struct WorkingGuard {
     std::atomic<bool>& flag;
     explicit WorkingGuard(std::atomic<bool>& f) : flag(f) { flag = true; }
@@ -79,23 +79,23 @@ AgentHttpClient::~AgentHttpClient() {
 
 void AgentHttpClient::Post(std::string_view aUrl) {
     SetUrl(aUrl);
-    FRequestMethod = HttpRequestMethod::Post;
+    requestMethod = HttpRequestMethod::Post;
     runExchange(HttpRequestMethod::Post);
 }
 
 void AgentHttpClient::Get(std::string_view aUrl) {
     SetUrl(aUrl);
-    FRequestMethod = HttpRequestMethod::Get;
+    requestMethod = HttpRequestMethod::Get;
     runExchange(HttpRequestMethod::Get);
 }
 
 void AgentHttpClient::ExecuteUrl(std::string_view aUrl) {
     SetUrl(aUrl);
-    runExchange(MultipartPost ? HttpRequestMethod::Post : FRequestMethod);
+    runExchange(multipartPost ? HttpRequestMethod::Post : requestMethod);
 }
 
 std::string AgentHttpClient::ResponseText() const {
-    return join(ResultSl, kCrLf);
+    return join(replyLines, kCrLf);
 }
 
 void AgentHttpClient::SetUrl(std::string_view url) {
@@ -114,9 +114,9 @@ void AgentHttpClient::SetUrl(std::string_view url) {
 }
 
 void AgentHttpClient::SetTimeout(int /*value*/) {
-    FConnectTimeout = 0;
-    FSendTimeout = 0;
-    FReceiveTimeout = 0;
+    connectTimeoutMs = 0;
+    sendTimeoutMs = 0;
+    receiveTimeoutMs = 0;
 }
 
 void AgentHttpClient::SetUploadBufferSize(int bytes) {
@@ -176,9 +176,9 @@ void AgentHttpClient::dropConnectionIf(bool changed) {
 }
 
 void AgentHttpClient::clearReply() {
-    ResponseStream.clear();
-    ResultSl.clear();
-    aResponseContentHeader.clear();
+    responseBody.clear();
+    replyLines.clear();
+    responseHeader.clear();
     errorCode = 0;
     errorMessage.clear();
 }
@@ -186,44 +186,44 @@ void AgentHttpClient::clearReply() {
 void AgentHttpClient::runExchange(HttpRequestMethod method) {
     if (m_url.empty())
         throw AgentHttpError("Empty URL");
-    WorkingGuard working(WorkingStatus);
+    WorkingGuard guard(working);
     clearReply();
-    if (MultipartPost && method != HttpRequestMethod::Post)
+    if (multipartPost && method != HttpRequestMethod::Post)
         throw AgentHttpError("RequestMethod must be POST in MultipartPost");
 
     Transfer transfer;
     if (method == HttpRequestMethod::Post) {
-        transfer.body = MultipartPost ? multipartBody(m_fields) : urlEncodedBody(m_fields);
-        m_requestHeader.set("Content-Type", MultipartPost ? kMultipartContentType : kUrlEncodedContentType);
+        transfer.body = multipartPost ? multipartBody(m_fields) : urlEncodedBody(m_fields);
+        m_requestHeader.set("Content-Type", multipartPost ? kMultipartContentType : kUrlEncodedContentType);
         if (transfer.body.size() > size_t(m_uploadBufferSize) && m_uploadBufferSize == 0)
             throw AgentHttpError("Invalid HTTP Request: Length is 0");
     }
 
     Connect();
-    const bool followRedirects = !(FInternetOptions & kHttpNoAutoRedirect);
+    const bool followRedirects = !(options & kHttpNoAutoRedirect);
     std::string url = m_url;
     for (long redirects = 0;; ++redirects) {
         performHop(transfer, method, url);
         // A cancelled exchange ends quietly: whoever cancelled does not look at the reply.
-        if (SoftCanceled)
+        if (cancelled)
             return;
         const std::string next = followRedirects ? redirectTarget() : std::string();
         if (next.empty())
             break;
         if (redirects == kMaxRedirects)
             failExchange("Maximum (" + std::to_string(kMaxRedirects) + ") redirects followed");
-        method = methodAfterRedirect(aResponseContentHeader.statusCode(), method);
+        method = methodAfterRedirect(responseHeader.statusCode(), method);
         checkRedirect(parseHttpUrl(url), parseHttpUrl(next), method);
-        if (OnRedirect)
-            OnRedirect(*this, aResponseContentHeader.value("Location"));
+        if (onRedirect)
+            onRedirect(*this, responseHeader.value("Location"));
         transfer.sendCredentials = transfer.sendCredentials && parseHttpUrl(next).sameEndpoint(m_urlParts);
         url = next;
         clearReply();
     }
 
-    if (aResponseContentHeader.statusCode() >= 300) {
-        errorCode = aResponseContentHeader.statusCode();
-        errorMessage = aResponseContentHeader.reasonPhrase();
+    if (responseHeader.statusCode() >= 300) {
+        errorCode = responseHeader.statusCode();
+        errorMessage = responseHeader.reasonPhrase();
     }
     decodeReply();
 }
@@ -246,19 +246,19 @@ void AgentHttpClient::performHop(Transfer& transfer, HttpRequestMethod method, c
         Disconnect();
         std::rethrow_exception(transfer.callbackFailure);
     }
-    if (SoftCanceled)
+    if (cancelled)
         return;
     if (transfer.silent)
         failExchange("Nothing was sent or received for " + durationText(transfer.silenceLimit));
     if (transfer.replyTooLarge)
-        failExchange("The reply is larger than " + std::to_string(MaxReplySize) +
+        failExchange("The reply is larger than " + std::to_string(maxReplySize) +
                      " bytes, the largest reply this client reads");
     if (code != CURLE_OK)
         failExchange(transfer.errorText[0] ? transfer.errorText : curl_easy_strerror(code));
 }
 
 std::string AgentHttpClient::redirectTarget() const {
-    const int status = aResponseContentHeader.statusCode();
+    const int status = responseHeader.statusCode();
     if (status < 300 || status >= 400)
         return {};
     char* target = nullptr;
@@ -281,8 +281,8 @@ void AgentHttpClient::configure(Transfer& transfer, HttpRequestMethod method, co
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, transfer.errorText);
     curl_easy_setopt(curl, CURLOPT_HTTP_VERSION,
-                     FProtocolVersion == HttpProtocolVersion::Http1_0 ? CURL_HTTP_VERSION_1_0
-                                                                      : CURL_HTTP_VERSION_1_1);
+                     protocolVersion == HttpProtocolVersion::Http1_0 ? CURL_HTTP_VERSION_1_0
+                                                                     : CURL_HTTP_VERSION_1_1);
 
     curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &AgentHttpClient::onHeader);
     curl_easy_setopt(curl, CURLOPT_HEADERDATA, this);
@@ -294,19 +294,19 @@ void AgentHttpClient::configure(Transfer& transfer, HttpRequestMethod method, co
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &AgentHttpClient::onProgress);
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
 
-    if (FConnectTimeout > 0)
-        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, long(FConnectTimeout));
+    if (connectTimeoutMs > 0)
+        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, long(connectTimeoutMs));
     // The send and receive time-outs bound a silence, not the whole exchange (the progress callback
     // watches it: the library's low-speed check averages over several seconds and so waits longer).
-    transfer.silenceLimit = std::chrono::milliseconds(std::max(FSendTimeout, FReceiveTimeout));
+    transfer.silenceLimit = std::chrono::milliseconds(std::max(sendTimeoutMs, receiveTimeoutMs));
     transfer.lastProgress = std::chrono::steady_clock::now();
     transfer.bytesMoved = 0;
 
-    if (!(FInternetOptions & kHttpKeepConnection))
+    if (!(options & kHttpKeepConnection))
         curl_easy_setopt(curl, CURLOPT_FORBID_REUSE, 1L);
     // An empty cookie line starts the cookie engine and adds nothing. An empty cookie file would do the
     // same, but the library keeps that file name in a list that curl_easy_reset drops without freeing.
-    if (!(FInternetOptions & kHttpNoCookies))
+    if (!(options & kHttpNoCookies))
         curl_easy_setopt(curl, CURLOPT_COOKIELIST, "");
 
     if (!m_caCertificateFile.empty())
@@ -361,10 +361,10 @@ void AgentHttpClient::configure(Transfer& transfer, HttpRequestMethod method, co
 }
 
 void AgentHttpClient::decodeReply() {
-    ResponseStream = decompressReply(ResponseStream, unzip_method, MaxReplySize);
-    std::string text = decodeReplyText(ResponseStream, aResponseContentHeader.value("Content-Type"),
-                                       aResponseContentHeader.value("Content-Encoding"));
-    ResultSl = splitLines(text);
+    responseBody = decompressReply(responseBody, unzipMethod, maxReplySize);
+    std::string text = decodeReplyText(responseBody, responseHeader.value("Content-Type"),
+                                       responseHeader.value("Content-Encoding"));
+    replyLines = splitLines(text);
 }
 
 void AgentHttpClient::failExchange(const std::string& systemText) {
@@ -379,7 +379,7 @@ size_t AgentHttpClient::onHeader(char* data, size_t size, size_t count, void* se
     auto* transport = static_cast<AgentHttpClient*>(self);
     std::string_view line(data, size * count);
     try {
-        transport->aResponseContentHeader.addLine(line);
+        transport->responseHeader.addLine(line);
     } catch (...) {
         transport->m_transfer->callbackFailure = std::current_exception();
         return 0;
@@ -389,18 +389,18 @@ size_t AgentHttpClient::onHeader(char* data, size_t size, size_t count, void* se
 
 size_t AgentHttpClient::onBody(char* data, size_t size, size_t count, void* self) {
     auto* transport = static_cast<AgentHttpClient*>(self);
-    if (transport->SoftCanceled)
+    if (transport->cancelled)
         return 0;
     if (size * count >
-        transport->MaxReplySize - std::min(transport->MaxReplySize, transport->ResponseStream.size())) {
+        transport->maxReplySize - std::min(transport->maxReplySize, transport->responseBody.size())) {
         transport->m_transfer->replyTooLarge = true;
         return 0;
     }
     try {
-        transport->ResponseStream.append(data, size * count);
-        if (transport->OnDownloadProgress)
-            transport->OnDownloadProgress(*transport, std::int64_t(transport->ResponseStream.size()),
-                                          contentLengthOf(transport->aResponseContentHeader));
+        transport->responseBody.append(data, size * count);
+        if (transport->onDownloadProgress)
+            transport->onDownloadProgress(*transport, std::int64_t(transport->responseBody.size()),
+                                          contentLengthOf(transport->responseHeader));
     } catch (...) {
         transport->m_transfer->callbackFailure = std::current_exception();
         return 0;
@@ -411,14 +411,14 @@ size_t AgentHttpClient::onBody(char* data, size_t size, size_t count, void* self
 size_t AgentHttpClient::onUpload(char* buffer, size_t size, size_t count, void* self) {
     auto* transport = static_cast<AgentHttpClient*>(self);
     Transfer& transfer = *transport->m_transfer;
-    if (transport->SoftCanceled)
+    if (transport->cancelled)
         return CURL_READFUNC_ABORT;
     size_t piece = std::min({transfer.pieceSize, size * count, transfer.body.size() - transfer.uploaded});
     std::memcpy(buffer, transfer.body.data() + transfer.uploaded, piece);
     transfer.uploaded += piece;
     try {
-        if (piece > 0 && transport->OnUploadProgress)
-            transport->OnUploadProgress(*transport, std::int64_t(transfer.uploaded),
+        if (piece > 0 && transport->onUploadProgress)
+            transport->onUploadProgress(*transport, std::int64_t(transfer.uploaded),
                                         std::int64_t(transfer.body.size()));
     } catch (...) {
         transfer.callbackFailure = std::current_exception();
@@ -438,7 +438,7 @@ int AgentHttpClient::onSeekUpload(void* self, std::int64_t offset, int origin) {
 int AgentHttpClient::onProgress(void* self, std::int64_t, std::int64_t received, std::int64_t,
                                 std::int64_t sent) {
     auto* transport = static_cast<AgentHttpClient*>(self);
-    if (transport->SoftCanceled)
+    if (transport->cancelled)
         return 1;
     Transfer& transfer = *transport->m_transfer;
     if (transfer.silenceLimit.count() == 0)

@@ -63,7 +63,7 @@ inline constexpr std::string_view kTessixUserAgent =
 // open between exchanges with the same endpoint and settings. Redirects are followed by hand: a body is
 // posted again only to the same origin (scheme, host and port), credentials go to the first origin only,
 // and an https exchange never continues over http. Used by one thread at a time, except
-// SoftCanceled, which any thread may set.
+// cancelled, which any thread may set.
 class AgentHttpClient {
 public:
     using ProgressEvent = std::function<void(AgentHttpClient& sender, std::int64_t done, std::int64_t total)>;
@@ -82,11 +82,11 @@ public:
     FormFields& PostVariables() { return m_fields; }
 
     // --- exchanges; each throws AgentHttpError (or Error) when no reply could be read ---
-    // POSTs the fields to the URL with the body encoding of MultipartPost.
+    // POSTs the fields to the URL with the body encoding of multipartPost.
     void Post(std::string_view aUrl);
     // GETs the URL (fields are not sent).
     void Get(std::string_view aUrl);
-    // POST or GET by FRequestMethod, POST whenever MultipartPost is set.
+    // POST or GET by requestMethod, POST whenever multipartPost is set.
     void ExecuteUrl(std::string_view aUrl);
     void Execute() { ExecuteUrl(m_url); }
     // The reply lines joined with CR LF.
@@ -118,26 +118,26 @@ public:
     bool connected() const { return m_handle != nullptr; }
 
     // --- public state, as the client object reads and sets it ---
-    HttpRequestMethod FRequestMethod = HttpRequestMethod::Get;
-    HttpProtocolVersion FProtocolVersion = HttpProtocolVersion::Http1_1;
-    int FConnectTimeout = 0; // milliseconds; 0 = the library's default
-    int FSendTimeout = 0;    // milliseconds without progress; 0 = wait as long as it takes
-    int FReceiveTimeout = 0;
-    unsigned FInternetOptions = kHttpKeepConnection;
-    bool MultipartPost = false;
-    std::size_t MaxReplySize = kDefaultMaxReplySize; // bytes of the body as read and as decompressed
-    UnzipMethod unzip_method = UnzipMethod::Zlib;
-    std::atomic<bool> SoftCanceled{false};
-    std::atomic<bool> WorkingStatus{false};
+    HttpRequestMethod requestMethod = HttpRequestMethod::Get;
+    HttpProtocolVersion protocolVersion = HttpProtocolVersion::Http1_1;
+    int connectTimeoutMs = 0; // milliseconds; 0 = the library's default
+    int sendTimeoutMs = 0;    // milliseconds without progress; 0 = wait as long as it takes
+    int receiveTimeoutMs = 0;
+    unsigned options = kHttpKeepConnection;
+    bool multipartPost = false;
+    std::size_t maxReplySize = kDefaultMaxReplySize; // bytes of the body as read and as decompressed
+    UnzipMethod unzipMethod = UnzipMethod::Zlib;
+    std::atomic<bool> cancelled{false};
+    std::atomic<bool> working{false};
 
-    ProgressEvent OnUploadProgress;   // after each piece of a body sent in pieces: (sent so far, total)
-    ProgressEvent OnDownloadProgress; // after each block read: (read so far, Content-Length or 0)
-    RedirectEvent OnRedirect;         // a redirect reply is being followed
+    ProgressEvent onUploadProgress;   // after each piece of a body sent in pieces: (sent so far, total)
+    ProgressEvent onDownloadProgress; // after each block read: (read so far, Content-Length or 0)
+    RedirectEvent onRedirect;         // a redirect reply is being followed
 
     // --- the last reply ---
-    std::string ResponseStream;        // the body, decompressed
-    std::vector<std::string> ResultSl; // the decoded body, one entry per line
-    HttpResponseHeader aResponseContentHeader;
+    std::string responseBody;            // the body, decompressed
+    std::vector<std::string> replyLines; // the decoded body, one entry per line
+    HttpResponseHeader responseHeader;
     int errorCode = 0;        // the HTTP status when it is 300 or more
     std::string errorMessage; // its reason phrase
 

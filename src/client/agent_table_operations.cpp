@@ -83,7 +83,7 @@ bool AgentTable::GetObjectText(std::string_view objectName, std::string& text) {
 }
 
 bool AgentTable::WebApp_ExecSql() {
-    m_transport.MultipartPost = true;
+    m_transport.multipartPost = true;
     setField("mode", "exec_sql");
     setField("sql", MssqlCommandText);
     if (!SendRequest())
@@ -93,7 +93,7 @@ bool AgentTable::WebApp_ExecSql() {
 }
 
 bool AgentTable::WebApp_OpenResultSet() {
-    m_transport.MultipartPost = true;
+    m_transport.multipartPost = true;
     setField("mode", "open_sql");
     setField("sql", MssqlCommandText);
     ResetDataSet();
@@ -114,7 +114,7 @@ bool AgentTable::WebApp_OpenResultSet() {
 }
 
 bool AgentTable::WebApp_ResultSet_SchemaOnly(std::string_view tableName) {
-    m_transport.MultipartPost = true;
+    m_transport.multipartPost = true;
     setField("mode", "get_table_schema2");
     setField("table_name", tableName);
     if (!SendRequest())

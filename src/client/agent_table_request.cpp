@@ -63,9 +63,9 @@ bool AgentTable::SendRequest() {
     std::string url = composeAgentRequest(m_transport.PostVariables(),
                                           {m_settings.MssqlApplicationUrl, m_settings.TessixUserName,
                                            m_settings.TessixPassword, m_settings.MssqlConnectionString});
-    m_transport.unzip_method = UnzipMethod::Zlib;
-    m_transport.FRequestMethod = HttpRequestMethod::Post;
-    m_transport.FReceiveTimeout = clientEnvironment().stallTimeoutSeconds * 1000;
+    m_transport.unzipMethod = UnzipMethod::Zlib;
+    m_transport.requestMethod = HttpRequestMethod::Post;
+    m_transport.receiveTimeoutMs = clientEnvironment().stallTimeoutSeconds * 1000;
     try {
         m_transport.Post(url);
     } catch (const std::exception& failure) {
@@ -92,7 +92,7 @@ bool AgentTable::SendRequest() {
         return SendRequest();
     }
     m_replyText = unescapeReplyMarkers(m_replyText);
-    if (std::optional<ReplyFailure> failure = checkAgentVersion(m_transport.ResultSl))
+    if (std::optional<ReplyFailure> failure = checkAgentVersion(m_transport.replyLines))
         return reportReplyFailure(failure->message, failure->box == ReplyFailure::Box::Error);
     return true;
 }
@@ -107,7 +107,7 @@ void AgentTable::Cancel() {
     ActionCanceled = true;
     if (m_requestState.startedByWorker && m_requestState.onCancel)
         m_requestState.onCancel(*this);
-    m_transport.SoftCanceled = true;
+    m_transport.cancelled = true;
 }
 
 } // namespace tessix

@@ -13,7 +13,7 @@ inline constexpr std::string_view kGzipMarker{"\x1F\x8B\x08\x00\x00\x00\x00\x00"
 // Replies never inflate beyond this; a larger one is refused rather than exhausting memory.
 inline constexpr std::size_t kMaxInflatedReplySize = std::size_t(1) << 30;
 
-// Which reading of a compressed reply is tried first (the transport's `unzip_method`).
+// Which reading of a compressed reply is tried first (the transport's `unzipMethod`).
 enum class UnzipMethod : char {
     Zlib = 'Z', // the marker followed by a zlib stream
     Gzip = 'G', // the whole body as one gzip member

@@ -80,15 +80,15 @@ TEST_F(AgentHttpClientExchange, SendsUrlEncodedAndMultipartBodies) {
     EXPECT_EQ(contentType, "application/x-www-form-urlencoded");
     EXPECT_EQ(userAgent, kTessixUserAgent);
 
-    http.MultipartPost = true;
+    http.multipartPost = true;
     http.Post(server.url("/echo"));
     EXPECT_EQ(contentType, kMultipartContentType);
     EXPECT_EQ(multipartValue, "a b%");
-    EXPECT_EQ(http.ResultSl, std::vector<std::string>{"ok"});
+    EXPECT_EQ(http.replyLines, std::vector<std::string>{"ok"});
 }
 
 TEST_F(AgentHttpClientExchange, MultipartNeedsPostAndFields) {
-    http.MultipartPost = true;
+    http.multipartPost = true;
     EXPECT_EQ(errorOf([&] { http.Post("http://127.0.0.1:9/x"); }), "multipart error: no variables to post");
     http.AddMultipartVar("mode", "x");
     EXPECT_EQ(errorOf([&] { http.Get("http://127.0.0.1:9/x"); }),
@@ -162,7 +162,7 @@ TEST_F(AgentHttpClientExchange, SendsBackTheCookiesOfEarlierRepliesUnlessCookies
     http.AddVariable("mode", "x");
     for (int i = 0; i < 3; ++i)
         http.Post(server.url("/a"));
-    http.FInternetOptions |= kHttpNoCookies;
+    http.options |= kHttpNoCookies;
     http.Disconnect();
     http.Post(server.url("/a"));
     EXPECT_EQ(cookies, (std::vector<std::string>{"", "session=s1", "session=s2", ""}));
@@ -178,10 +178,10 @@ TEST_F(AgentHttpClientExchange, ReportsDownloadAndUploadProgress) {
     server.start();
 
     std::vector<std::pair<std::int64_t, std::int64_t>> downloads, uploads;
-    http.OnDownloadProgress = [&](AgentHttpClient&, std::int64_t done, std::int64_t total) {
+    http.onDownloadProgress = [&](AgentHttpClient&, std::int64_t done, std::int64_t total) {
         downloads.emplace_back(done, total);
     };
-    http.OnUploadProgress = [&](AgentHttpClient&, std::int64_t done, std::int64_t total) {
+    http.onUploadProgress = [&](AgentHttpClient&, std::int64_t done, std::int64_t total) {
         uploads.emplace_back(done, total);
     };
     http.SetUploadBufferSize(1000);
@@ -220,10 +220,10 @@ TEST(AgentHttpClientCancel, EndsAnExchangeWhileTheServerStalls) {
     server.start();
 
     std::thread canceller([&] {
-        while (!http.WorkingStatus)
+        while (!http.working)
             std::this_thread::yield();
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        http.SoftCanceled = true;
+        http.cancelled = true;
     });
     http.AddVariable("mode", "x");
     http.Post(server.url("/stall"));
@@ -236,8 +236,8 @@ TEST(AgentHttpClientCancel, EndsAnExchangeWhileTheServerStalls) {
     released.notify_all();
     canceller.join();
     EXPECT_TRUE(serverStillStalled);
-    EXPECT_TRUE(http.ResultSl.empty());
-    EXPECT_FALSE(http.WorkingStatus);
+    EXPECT_TRUE(http.replyLines.empty());
+    EXPECT_FALSE(http.working);
 }
 
 TEST_F(AgentHttpClientExchange, TheReceiveTimeoutBoundsASilenceNotASlowReply) {
@@ -256,11 +256,11 @@ TEST_F(AgentHttpClientExchange, TheReceiveTimeoutBoundsASilenceNotASlowReply) {
         res.set_content("late", "text/plain");
     });
     server.start();
-    http.FReceiveTimeout = 700;
+    http.receiveTimeoutMs = 700;
     http.AddVariable("mode", "x");
 
     http.Post(server.url("/trickle"));
-    EXPECT_EQ(http.ResultSl, std::vector<std::string>{"tttttttt"});
+    EXPECT_EQ(http.replyLines, std::vector<std::string>{"tttttttt"});
     EXPECT_EQ(errorOf([&] { http.Post(server.url("/silent")); }),
               "Nothing was sent or received for 700 ms - URL:" + server.url("/silent"));
 }
@@ -280,11 +280,11 @@ TEST_F(AgentHttpClientExchange, DecodesCompressedAndAnsiReplies) {
     http.AddVariable("mode", "x");
 
     http.Post(server.url("/gzip"));
-    EXPECT_EQ(http.ResultSl, (std::vector<std::string>{"[tessix version]", "tessix_ASPX_1.0.0.64"}));
+    EXPECT_EQ(http.replyLines, (std::vector<std::string>{"[tessix version]", "tessix_ASPX_1.0.0.64"}));
     http.Post(server.url("/ansi"));
-    EXPECT_EQ(http.ResultSl, (std::vector<std::string>{"caf\xC3\xA9", "line2"}));
+    EXPECT_EQ(http.replyLines, (std::vector<std::string>{"caf\xC3\xA9", "line2"}));
     http.Post(server.url("/utf16"));
-    EXPECT_EQ(http.ResultSl, (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(http.replyLines, (std::vector<std::string>{"a", "b"}));
 }
 
 TEST_F(AgentHttpClientExchange, ATransportFailureNamesTheUrl) {
@@ -306,11 +306,11 @@ TEST_F(AgentHttpClientExchange, FollowsRedirectsAndReportsThem) {
     });
     server.start();
     std::vector<std::string> redirects;
-    http.OnRedirect = [&](AgentHttpClient&, const std::string& url) { redirects.push_back(url); };
+    http.onRedirect = [&](AgentHttpClient&, const std::string& url) { redirects.push_back(url); };
     http.AddVariable("mode", "x");
     http.Post(server.url("/old"));
     EXPECT_EQ(redirects, std::vector<std::string>{"/new"});
-    EXPECT_EQ(http.ResultSl, std::vector<std::string>{"moved"});
+    EXPECT_EQ(http.replyLines, std::vector<std::string>{"moved"});
 }
 
 TEST_F(AgentHttpClientExchange, AnEndlessOrInflatingReplyStopsAtTheSizeLimit) {
@@ -324,20 +324,20 @@ TEST_F(AgentHttpClientExchange, AnEndlessOrInflatingReplyStopsAtTheSizeLimit) {
         res.set_content(gzipMember(std::string(8 << 20, 'z')), "gzip");
     });
     server.start();
-    http.MaxReplySize = 4 << 20;
+    http.maxReplySize = 4 << 20;
     http.AddVariable("mode", "x");
 
     EXPECT_EQ(errorOf([&] { http.Post(server.url("/endless")); }),
               "The reply is larger than 4194304 bytes, the largest reply this client reads - URL:" +
                   server.url("/endless"));
-    EXPECT_LE(http.ResponseStream.size(), http.MaxReplySize);
-    EXPECT_FALSE(http.WorkingStatus);
+    EXPECT_LE(http.responseBody.size(), http.maxReplySize);
+    EXPECT_FALSE(http.working);
     EXPECT_EQ(errorOf([&] { http.Post(server.url("/bomb")); }),
               "The decompressed reply is larger than 4194304 bytes");
 
-    http.MaxReplySize = 16 << 20;
+    http.maxReplySize = 16 << 20;
     http.Post(server.url("/bomb"));
-    EXPECT_EQ(http.ResponseStream.size(), size_t(8 << 20));
+    EXPECT_EQ(http.responseBody.size(), size_t(8 << 20));
 }
 
 // A server that records what reached it, for the far end of a redirect.
@@ -413,7 +413,7 @@ TEST_F(AgentHttpClientExchange, ARedirectWithinTheOriginPostsTheBodyAgain) {
     http.AddVariable("mode", "x");
     http.Post(server.url("/from"));
     EXPECT_EQ(received, "mode=x");
-    EXPECT_EQ(http.ResultSl, std::vector<std::string>{"here"});
+    EXPECT_EQ(http.replyLines, std::vector<std::string>{"here"});
 }
 
 TEST(AgentHttpClientHttps, ARedirectFromHttpsToHttpIsRefused) {
@@ -450,11 +450,11 @@ TEST_F(AgentHttpClientExchange, GoesThroughANamedProxyUnlessBypassed) {
     http.SetProxyParams({"127.0.0.1", proxy.port(), "", "", ""});
     http.Post("http://agent.invalid/Tessix.aspx");
     EXPECT_EQ(proxied, std::vector<std::string>{"http://agent.invalid/Tessix.aspx"});
-    EXPECT_EQ(http.ResultSl, std::vector<std::string>{"via proxy"});
+    EXPECT_EQ(http.replyLines, std::vector<std::string>{"via proxy"});
 
     http.SetProxyParams({"127.0.0.1", proxy.port(), "localhost;127.0.0.1", "", ""});
     http.Post(server.url("/direct"));
-    EXPECT_EQ(http.ResultSl, std::vector<std::string>{"direct"});
+    EXPECT_EQ(http.replyLines, std::vector<std::string>{"direct"});
     EXPECT_EQ(proxied.size(), 1u);
 }
 
@@ -473,7 +473,7 @@ TEST(AgentHttpClientHttps, ChecksTheServerCertificate) {
 
     http.SetCaCertificateFile(dir + "loopback_cert.pem");
     http.Post(server.url("/s"));
-    EXPECT_EQ(http.ResultSl, std::vector<std::string>{"secure"});
+    EXPECT_EQ(http.replyLines, std::vector<std::string>{"secure"});
 }
 
 } // namespace

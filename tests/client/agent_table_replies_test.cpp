@@ -141,7 +141,7 @@ TEST_F(ClientReplies, SendsScrambledFieldsToTheRightPage) {
 TEST_F(ClientReplies, ACancelledRequestIgnoresItsReply) {
     agent.reply({"error: boom"});
     cds.ActionCanceled = true;
-    cds.transport().SoftCanceled = true;
+    cds.transport().cancelled = true;
     EXPECT_FALSE(cds.TestHttpConnection());
     EXPECT_TRUE(reporter.messages().empty());
     EXPECT_TRUE(cds.requestState().shownFailure.empty());

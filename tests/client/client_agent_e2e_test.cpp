@@ -139,7 +139,7 @@ TEST(AgentEndToEndSite, AWorkerCancelledWhileTheAgentWorksNeverFinishes) {
     RequestWorkers workers(dispatcher);
     workers.start(cds, RequestOperation::OpenResultSet,
                   [&](AgentTable&, const RequestOutcome&) { ++finished; });
-    ASSERT_TRUE(test::waitUntil([&] { return cds->transport().WorkingStatus.load(); }));
+    ASSERT_TRUE(test::waitUntil([&] { return cds->transport().working.load(); }));
     cds->Cancel();
     cds.reset();
     ASSERT_TRUE(test::waitUntil([&] { return watch.expired(); }));

@@ -33,9 +33,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         at += used;
         left -= used;
     }
-    if (!parser.is_header_done() || headRefusal(parser, limits) != 0)
+    if (!parser.is_header_done() || headRefusal(parser, limits) != 0 ||
+        !limitRequestBody(parser, kFuzzBodyLimit))
         return 0;
-    parser.body_limit(kFuzzBodyLimit);
     parser.eager(true);
     while (left > 0 && !parser.is_done()) {
         std::size_t used = parser.put(boost::asio::buffer(at, left), error);

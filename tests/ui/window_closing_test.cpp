@@ -53,9 +53,8 @@ private slots:
         int secondFinished = 0;
         const std::shared_ptr<AgentTable> second =
             startCounted(desktop, kSlowStatement, &window, secondFinished);
-        QVERIFY(QTest::qWaitFor([&] {
-            return mainQuery->transport().WorkingStatus.load() && second->transport().WorkingStatus.load();
-        }));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return mainQuery->transport().working.load() && second->transport().working.load(); }));
         QCOMPARE(desktop.workers.running(), size_t(2));
 
         desktop.questions.answers = {false};
