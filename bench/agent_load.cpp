@@ -258,7 +258,7 @@ long openDescriptors(pid_t pid) {
 }
 
 int soak(pid_t agent, int port, const Options& options) {
-    Scenario normal = scenario("open_sql 100 rows", "open_sql", "Data Source=bench.db",
+    Scenario normal = scenario("open_sql 100 rows", "open_sql", "Data Source=./bench.db",
                                "select * from items order by id", "<tr><td>100<td>100<td>", 1 << 30);
     long rssStart = procStatusKilobytes(agent, "VmRSS");
     auto deadline = Clock::now() + std::chrono::seconds(options.soakSeconds);
@@ -282,7 +282,7 @@ int soak(pid_t agent, int port, const Options& options) {
                 percentile(outcome.latenciesMs, 1.0));
     std::printf("agent RSS %ld KiB at start, %ld KiB at end\n", rssStart, rssEnd);
 
-    Scenario failing = scenario("failing statement", "open_sql", "Data Source=bench.db",
+    Scenario failing = scenario("failing statement", "open_sql", "Data Source=./bench.db",
                                 "select * from no_such_table", "no such table", options.failingStatements);
     long descriptorsBefore = openDescriptors(agent);
     Options one = options;
@@ -313,7 +313,7 @@ int main(int argc, char** argv) {
     std::vector<Scenario> scenarios = {
         scenario("test_http", "test_http", "Data Source=unused", "", "tessix_ASPX_1.0.0.64",
                  options.requests),
-        scenario("open_sql 100 rows", "open_sql", "Data Source=bench.db", "select * from items order by id",
+        scenario("open_sql 100 rows", "open_sql", "Data Source=./bench.db", "select * from items order by id",
                  "<tr><td>100<td>100<td>", options.openSqlRequests),
     };
     int failures = 0;
