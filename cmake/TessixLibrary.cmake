@@ -32,5 +32,5 @@ function(tessix_qt_test name)
   math(EXPR runner_seconds "${ctest_seconds} - 15")
   add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/cmake/run_qt_test.sh ${runner_seconds} $<TARGET_FILE:${name}>)
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT ${ctest_seconds}
-                                          SKIP_RETURN_CODE 77)
+                                          SKIP_RETURN_CODE 77 LABELS ${name})
 endfunction()

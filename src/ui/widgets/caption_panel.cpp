@@ -61,9 +61,10 @@ QString CaptionPanel::caption() const {
 }
 
 bool CaptionPanel::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != m_captionBar)
+    // Only mouse events are read as such: the caption bar also gets child, paint and other events here.
+    auto* mouse = dynamic_cast<QMouseEvent*>(event);
+    if (watched != m_captionBar || !mouse)
         return QFrame::eventFilter(watched, event);
-    auto* mouse = static_cast<QMouseEvent*>(event);
     switch (event->type()) {
     case QEvent::MouseButtonPress:
         if (mouse->button() == Qt::LeftButton) {
