@@ -31,8 +31,8 @@ template <class Operation> int runOnAgent(CommandContext& context, Operation ope
     AgentTable client(context.reporter);
     if (!connectClient(context.options, context.in, context.reporter, client))
         return kExitFailed;
-    client.MssqlCommandText = sql;
-    context.interrupts.setCancel([&client] { client.Cancel(); });
+    client.commandText = sql;
+    context.interrupts.setCancel([&client] { client.cancel(); });
     const int status = operation(client);
     context.interrupts.clearCancel();
     return status;
@@ -40,10 +40,10 @@ template <class Operation> int runOnAgent(CommandContext& context, Operation ope
 
 int query(CommandContext& context) {
     return runOnAgent(context, [&context](AgentTable& client) {
-        if (failed(client, client.WebApp_OpenResultSet()))
+        if (failed(client, client.openResultSet()))
             return kExitFailed;
         if (!client.requestState().hasResultSet) {
-            context.out << GetReplySection(client.ThreadResultStr(), "message") << '\n';
+            context.out << GetReplySection(client.replyText(), "message") << '\n';
             return kExitSuccess;
         }
         context.reporter.flushInfos();
@@ -55,7 +55,7 @@ int query(CommandContext& context) {
 
 int exec(CommandContext& context) {
     return runOnAgent(context, [](AgentTable& client) {
-        return failed(client, client.WebApp_ExecSql()) ? kExitFailed : kExitSuccess;
+        return failed(client, client.execSql()) ? kExitFailed : kExitSuccess;
     });
 }
 

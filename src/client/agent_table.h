@@ -21,26 +21,26 @@ namespace tessix {
 inline constexpr std::string_view kLocalAgentUserName = "tessix_user1";
 
 // The client table of one request: the reader's table (ClientTable) plus the agent client. An operation adds
-// its fields, runs SendRequest (complete, send, check) and loads or returns the reply. Failures the request
+// its fields, runs sendRequest (complete, send, check) and loads or returns the reply. Failures the request
 // itself meets are shown through the reporter, recorded in m_requestState.shownFailure, and make the
 // operation return false; errors after a good exchange (a reply that does not load) are thrown. One thread at
-// a time, except Cancel, which any thread may call.
+// a time, except cancel, which any thread may call.
 class AgentTable : public ClientTable {
 public:
     explicit AgentTable(Reporter& reporter);
     ~AgentTable();
 
     // Unique among the program's client objects; enters the registry of destroyed ids with the object.
-    const int InstanceId;
+    const int instanceId;
 
     // --- connection settings ---
     AgentConnectionSettings& settings() { return m_settings; }
     const AgentConnectionSettings& settings() const { return m_settings; }
     // The statement text of the next request.
-    std::string MssqlCommandText;
+    std::string commandText;
 
     // Copies the connection settings (and folder and session id) of another object.
-    void GetSettingsFrom(const AgentTable& sourceCds) { m_settings = sourceCds.m_settings; }
+    void copySettingsFrom(const AgentTable& sourceCds) { m_settings = sourceCds.m_settings; }
 
     // The HTTP client of this object's requests (its connection stays open between them).
     AgentHttpClient& transport() { return m_transport; }
@@ -49,81 +49,78 @@ public:
     RequestState& requestState() { return m_requestState; }
     const RequestState& requestState() const { return m_requestState; }
     // The last reply text, with the agent's data escapes undone.
-    const std::string& ThreadResultStr() const { return m_replyText; }
+    const std::string& replyText() const { return m_replyText; }
 
     // --- requests ---
     // Completes the fields, posts them and checks the reply; true when the reply is a good agent reply.
-    [[nodiscard]] bool SendRequest();
+    [[nodiscard]] bool sendRequest();
     // "test_http": true when the agent answered with its version section.
-    [[nodiscard]] bool TestHttpConnection();
+    [[nodiscard]] bool testConnection();
     // "get_databases", loaded into the table (column "name").
-    [[nodiscard]] bool GetDatabases();
-    // The database names of GetDatabases, sorted; empty when the request failed.
-    std::vector<std::string> GetDatabasesSl();
+    [[nodiscard]] bool loadDatabases();
+    // The database names of loadDatabases, sorted; empty when the request failed.
+    std::vector<std::string> databaseNames();
     // "get_db_objects": the reply text.
-    [[nodiscard]] bool GetDatabaseObjects(std::string& text);
+    [[nodiscard]] bool fetchDatabaseObjects(std::string& text);
     // "get_db_schema" (database text may hold anything, so only a leading "error: " fails it).
-    [[nodiscard]] bool GetDatabaseDDL(std::string& text);
+    [[nodiscard]] bool fetchDatabaseDdl(std::string& text);
     // "get_object_text": the object's text.
-    [[nodiscard]] bool GetObjectText(std::string_view objectName, std::string& text);
-    // "exec_sql" of MssqlCommandText; saves the reply as "AppResult.html".
-    [[nodiscard]] bool WebApp_ExecSql();
-    // "open_sql" of MssqlCommandText: loads the first result set, or shows the reply's message text.
+    [[nodiscard]] bool fetchObjectText(std::string_view objectName, std::string& text);
+    // "exec_sql" of commandText; saves the reply as "AppResult.html".
+    [[nodiscard]] bool execSql();
+    // "open_sql" of commandText: loads the first result set, or shows the reply's message text.
     // The table is reset first; an empty statement sends nothing (and returns false).
-    [[nodiscard]] bool WebApp_OpenResultSet();
+    [[nodiscard]] bool openResultSet();
     // "get_table_schema2": the table's columns without rows.
-    [[nodiscard]] bool WebApp_ResultSet_SchemaOnly(std::string_view tableName);
+    [[nodiscard]] bool openTableSchema(std::string_view tableName);
     // "batch_update" of one chunk; shows the statement messages of a good reply.
-    [[nodiscard]] bool ExecuteChunk(std::string_view sqlChunk);
+    [[nodiscard]] bool executeChunk(std::string_view sqlChunk);
     // "tessix create_foreign_key" through "exec_sql". Throws Error for a name holding "|" or a line break,
     // which would change the command's parameters.
-    [[nodiscard]] bool CreateForeignKey(std::string_view tableNameFK, std::string_view fieldNameFK,
+    [[nodiscard]] bool createForeignKey(std::string_view tableNameFK, std::string_view fieldNameFK,
                                         std::string_view tableNamePK, std::string_view fieldNamePK);
     // "set_table_primarykey" with the comma-separated key columns.
-    [[nodiscard]] bool SetTablePrimaryKey(std::string_view tableName, std::string_view primaryKey);
+    [[nodiscard]] bool setTablePrimaryKey(std::string_view tableName, std::string_view primaryKey);
     // Marks the request cancelled: calls m_requestState.onCancel (when a worker runs it) and stops the
     // exchange at its next block; the operation then returns false without looking at the reply.
-    void Cancel();
+    void cancel();
 
     // --- local agent host ---
-    // The local agent folder ("TessixService" in the settings folder).
-    std::string GetCassiniExePath() const;
     // Makes sure the local agent host runs and returns its port, 0 on failure (already shown).
-    [[nodiscard]] int StartCassini();
+    [[nodiscard]] int ensureLocalAgent();
     // Starts the local agent host and points this object at it with the local account.
-    [[nodiscard]] bool SetCassiniUrlAndAccount();
+    [[nodiscard]] bool useLocalAgent();
 
     // --- edits to SQL ---
     EditScript& editScript() { return m_editScript; }
     const EditScript& editScript() const { return m_editScript; }
     // Names the table edits go to; an empty command text becomes "select * from [name] where 1=2".
-    void SetMssqlTableNameForUpdate(std::string_view name);
+    void setTableForUpdates(std::string_view name);
     // The SQL literal of the current row's cell.
-    std::string GetMssqlFieldValue(std::size_t columnIndex) const;
+    std::string fieldLiteral(std::size_t columnIndex) const;
     // The key value text of the current row.
-    std::string GetPrimaryKeyValue(const std::vector<std::string>& keyNames) const;
+    std::string currentKeyValue(const std::vector<std::string>& keyNames) const;
     // Refuses to edit a row without a known key ("Error: Cannot update table, because there is no primary key
     // specified") and remembers the row's key.
-    void DoBeforeEdit();
+    void checkBeforeEdit();
     // Refuses to post an edited row whose key changed ("Error: Attempt to modify the primary key detected").
-    void DoBeforePost();
+    void checkBeforePost();
     // Scripts the change log (see changeScriptOfDelta), shows it in the dialog and, once every chunk of an
     // "Execute" went through, merges the change log. Throws Error "Cannot update changes because table
     // primary key has not been defined", "Cannot proceed to apply updates. mssql table not defined", "Delta
     // is empty." and the scripting errors, leaving the change log as it was.
-    void MssqlApplyDeltaUpdates(UpdateDialog& dialog);
-    std::string GenerateUpdateStatement_CurrentRecord() const;
-    std::string GenerateInsertInto_CurrentRecord(const std::vector<std::size_t>& columnIndices) const;
-    std::vector<std::string> GenerateUpdateSl_FromDataSet() const;
-    std::vector<std::string> GenerateInsertIntoSl_FromDataSet() const;
-    // Shows the statements of GenerateUpdateSl_FromDataSet / GenerateInsertIntoSl_FromDataSet in the dialog.
-    void GenerateAndPreview_UpdateStatementsFromDataset(UpdateDialog& dialog);
-    void GenerateAndPreview_InsertStatementsFromDataset(UpdateDialog& dialog);
+    void applyChanges(UpdateDialog& dialog);
+    std::string updateStatementOfCurrentRow() const;
+    std::string selectOfCurrentRow(const std::vector<std::size_t>& columnIndices) const;
+    std::vector<std::string> tableUpdateScript() const;
+    std::vector<std::string> tableInsertScript() const;
+    // Shows the statements of tableUpdateScript / tableInsertScript in the dialog.
+    void previewUpdateScript(UpdateDialog& dialog);
+    void previewInsertScript(UpdateDialog& dialog);
     // Shows any script in the dialog, with a note (may be empty), read-only unless editable.
-    void PrepareUpdateDialog(std::string_view script, std::string_view note, bool editable,
-                             UpdateDialog& dialog);
+    void previewScript(std::string_view script, std::string_view note, bool editable, UpdateDialog& dialog);
     // (rows taken, 0) every 100 delta rows while a change script is made.
-    RowProgressCallback Callback_PrepareUpdates;
+    RowProgressCallback onScriptProgress;
 
     // The diagnostic files of this object.
     DiagnosticFiles diagnosticFiles() const {
@@ -152,7 +149,7 @@ private:
     AgentHttpClient m_transport;
     std::string m_replyText;
     EditScript m_editScript;
-    std::string m_keyBeingEdited; // the key of the row DoBeforeEdit let through
+    std::string m_keyBeingEdited; // the key of the row checkBeforeEdit let through
 };
 
 } // namespace tessix

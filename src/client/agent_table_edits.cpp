@@ -6,39 +6,39 @@
 
 namespace tessix {
 
-void AgentTable::SetMssqlTableNameForUpdate(std::string_view name) {
+void AgentTable::setTableForUpdates(std::string_view name) {
     m_editScript.setTableName(name);
-    if (MssqlCommandText.empty())
-        MssqlCommandText = "select * from " + m_editScript.bracketedTableName() + " where 1=2";
+    if (commandText.empty())
+        commandText = "select * from " + m_editScript.bracketedTableName() + " where 1=2";
 }
 
-std::string AgentTable::GetMssqlFieldValue(std::size_t columnIndex) const {
+std::string AgentTable::fieldLiteral(std::size_t columnIndex) const {
     return sqlLiteral(table().columns().at(columnIndex), editor().currentValues().at(columnIndex),
                       editTarget().dialect);
 }
 
-std::string AgentTable::GetPrimaryKeyValue(const std::vector<std::string>& keyNames) const {
+std::string AgentTable::currentKeyValue(const std::vector<std::string>& keyNames) const {
     return keyValueText(table().columns(), editor().currentValues(), keyNames);
 }
 
-void AgentTable::DoBeforeEdit() {
+void AgentTable::checkBeforeEdit() {
     if (!initialized())
         return;
     if (m_editScript.primaryKeyText().empty())
         throw Error("Error: Cannot update table, because there is no primary key specified");
-    m_keyBeingEdited = GetPrimaryKeyValue(m_editScript.primaryKey());
+    m_keyBeingEdited = currentKeyValue(m_editScript.primaryKey());
 }
 
-void AgentTable::DoBeforePost() {
+void AgentTable::checkBeforePost() {
     // A new row has no key to keep; only an edit of an existing row is checked.
     if (!initialized() || editor().state() != TableEditor::State::Edit)
         return;
-    if (!m_keyBeingEdited.empty() && m_keyBeingEdited != GetPrimaryKeyValue(m_editScript.primaryKey()))
+    if (!m_keyBeingEdited.empty() && m_keyBeingEdited != currentKeyValue(m_editScript.primaryKey()))
         throw Error("Error: Attempt to modify the primary key detected");
     m_keyBeingEdited.clear();
 }
 
-void AgentTable::MssqlApplyDeltaUpdates(UpdateDialog& dialog) {
+void AgentTable::applyChanges(UpdateDialog& dialog) {
     m_editScript.setLines({});
     if (m_editScript.primaryKeyText().empty())
         throw Error("Cannot update changes because table primary key has not been defined");
@@ -46,7 +46,7 @@ void AgentTable::MssqlApplyDeltaUpdates(UpdateDialog& dialog) {
         throw Error("Cannot proceed to apply updates. mssql table not defined");
     Delta delta = editor().changeLog().delta(table());
     ChangeScript script =
-        changeScriptOfDelta(editTarget(), delta, m_editScript.enableIdentityInsert, Callback_PrepareUpdates);
+        changeScriptOfDelta(editTarget(), delta, m_editScript.enableIdentityInsert, onScriptProgress);
     std::string note;
     if (!script.unwritableRows.empty())
         note = "Not sent: rows whose changes are all to NULL or to an empty text, which are not written "
@@ -57,33 +57,32 @@ void AgentTable::MssqlApplyDeltaUpdates(UpdateDialog& dialog) {
         editor().mergeChangeLog();
 }
 
-std::string AgentTable::GenerateUpdateStatement_CurrentRecord() const {
+std::string AgentTable::updateStatementOfCurrentRow() const {
     return updateStatementOfRow(editTarget(), table().columns(), editor().currentValues());
 }
 
-std::string
-AgentTable::GenerateInsertInto_CurrentRecord(const std::vector<std::size_t>& columnIndices) const {
+std::string AgentTable::selectOfCurrentRow(const std::vector<std::size_t>& columnIndices) const {
     return selectOfRow(table().columns(), editor().currentValues(), columnIndices, editTarget().dialect);
 }
 
-std::vector<std::string> AgentTable::GenerateUpdateSl_FromDataSet() const {
+std::vector<std::string> AgentTable::tableUpdateScript() const {
     return updateScriptOfTable(editTarget(), table());
 }
 
-std::vector<std::string> AgentTable::GenerateInsertIntoSl_FromDataSet() const {
+std::vector<std::string> AgentTable::tableInsertScript() const {
     return insertScriptOfTable(editTarget(), table());
 }
 
-void AgentTable::GenerateAndPreview_UpdateStatementsFromDataset(UpdateDialog& dialog) {
-    showUpdateDialog(dialog, GenerateUpdateSl_FromDataSet(), {}, true);
+void AgentTable::previewUpdateScript(UpdateDialog& dialog) {
+    showUpdateDialog(dialog, tableUpdateScript(), {}, true);
 }
 
-void AgentTable::GenerateAndPreview_InsertStatementsFromDataset(UpdateDialog& dialog) {
-    showUpdateDialog(dialog, GenerateInsertIntoSl_FromDataSet(), {}, true);
+void AgentTable::previewInsertScript(UpdateDialog& dialog) {
+    showUpdateDialog(dialog, tableInsertScript(), {}, true);
 }
 
-void AgentTable::PrepareUpdateDialog(std::string_view script, std::string_view note, bool editable,
-                                     UpdateDialog& dialog) {
+void AgentTable::previewScript(std::string_view script, std::string_view note, bool editable,
+                               UpdateDialog& dialog) {
     showUpdateDialog(dialog, splitLines(script), std::string(note), editable);
 }
 

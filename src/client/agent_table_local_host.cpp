@@ -5,17 +5,13 @@
 
 namespace tessix {
 
-std::string AgentTable::GetCassiniExePath() const {
-    return localAgentFolder().string();
-}
-
-int AgentTable::StartCassini() {
+int AgentTable::ensureLocalAgent() {
     return startLocalAgent(localAgentFolder(), *m_reporter);
 }
 
-bool AgentTable::SetCassiniUrlAndAccount() {
+bool AgentTable::useLocalAgent() {
     std::string url = agentPageUrl("http://localhost:{port}/Tessix.aspx", m_settings.MssqlConnectionString);
-    int port = StartCassini();
+    int port = ensureLocalAgent();
     if (port == 0)
         return false;
     std::optional<std::string> password = localAgentPassword(localAgentFolder());

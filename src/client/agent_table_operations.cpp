@@ -28,22 +28,22 @@ void AgentTable::loadReplySection(std::string_view sectionName) {
     saveDataPacketWhenDebugging();
 }
 
-bool AgentTable::TestHttpConnection() {
+bool AgentTable::testConnection() {
     setField("mode", "test_http");
-    return SendRequest() && contains(m_replyText, "[tessix version]");
+    return sendRequest() && contains(m_replyText, "[tessix version]");
 }
 
-bool AgentTable::GetDatabases() {
+bool AgentTable::loadDatabases() {
     setField("mode", "get_databases");
-    if (!SendRequest())
+    if (!sendRequest())
         return false;
     loadReplySection("table1");
     return true;
 }
 
-std::vector<std::string> AgentTable::GetDatabasesSl() {
+std::vector<std::string> AgentTable::databaseNames() {
     std::vector<std::string> names;
-    if (!GetDatabases())
+    if (!loadDatabases())
         return names;
     const std::vector<Column>& columns = table().columns();
     auto column = std::find_if(columns.begin(), columns.end(),
@@ -57,15 +57,15 @@ std::vector<std::string> AgentTable::GetDatabasesSl() {
     return names;
 }
 
-bool AgentTable::GetDatabaseObjects(std::string& text) {
+bool AgentTable::fetchDatabaseObjects(std::string& text) {
     setField("mode", "get_db_objects");
-    if (!SendRequest())
+    if (!sendRequest())
         return false;
     text = m_replyText;
     return true;
 }
 
-bool AgentTable::GetDatabaseDDL(std::string& text) {
+bool AgentTable::fetchDatabaseDdl(std::string& text) {
     setField("mode", "get_db_schema");
     if (!sendTolerant())
         return false;
@@ -73,32 +73,32 @@ bool AgentTable::GetDatabaseDDL(std::string& text) {
     return true;
 }
 
-bool AgentTable::GetObjectText(std::string_view objectName, std::string& text) {
+bool AgentTable::fetchObjectText(std::string_view objectName, std::string& text) {
     setField("mode", "get_object_text");
     setField("object_name", objectName);
-    if (!SendRequest())
+    if (!sendRequest())
         return false;
     text = objectTextOfReply(m_replyText);
     return true;
 }
 
-bool AgentTable::WebApp_ExecSql() {
+bool AgentTable::execSql() {
     m_transport.multipartPost = true;
     setField("mode", "exec_sql");
-    setField("sql", MssqlCommandText);
-    if (!SendRequest())
+    setField("sql", commandText);
+    if (!sendRequest())
         return false;
     diagnosticFiles().writeAppResult(m_replyText);
     return true;
 }
 
-bool AgentTable::WebApp_OpenResultSet() {
+bool AgentTable::openResultSet() {
     m_transport.multipartPost = true;
     setField("mode", "open_sql");
-    setField("sql", MssqlCommandText);
+    setField("sql", commandText);
     ResetDataSet();
     m_requestState.hasResultSet = false;
-    if (MssqlCommandText.empty() || !SendRequest())
+    if (commandText.empty() || !sendRequest())
         return false;
     diagnosticFiles().writeLastResultSet(m_replyText);
     if (std::string message = GetReplySection(m_replyText, "message"); !message.empty()) {
@@ -113,27 +113,27 @@ bool AgentTable::WebApp_OpenResultSet() {
     return true;
 }
 
-bool AgentTable::WebApp_ResultSet_SchemaOnly(std::string_view tableName) {
+bool AgentTable::openTableSchema(std::string_view tableName) {
     m_transport.multipartPost = true;
     setField("mode", "get_table_schema2");
     setField("table_name", tableName);
-    if (!SendRequest())
+    if (!sendRequest())
         return false;
     loadReplySection("table1");
     return true;
 }
 
-bool AgentTable::ExecuteChunk(std::string_view sqlChunk) {
+bool AgentTable::executeChunk(std::string_view sqlChunk) {
     setField("mode", "batch_update");
     setField("sql", sqlChunk);
-    if (!SendRequest())
+    if (!sendRequest())
         return false;
     for (const std::string& message : statementMessages(m_replyText))
         m_reporter->showError(message);
     return true;
 }
 
-bool AgentTable::CreateForeignKey(std::string_view tableNameFK, std::string_view fieldNameFK,
+bool AgentTable::createForeignKey(std::string_view tableNameFK, std::string_view fieldNameFK,
                                   std::string_view tableNamePK, std::string_view fieldNamePK) {
     const std::array<std::string_view, 4> names = {tableNameFK, fieldNameFK, tableNamePK, fieldNamePK};
     for (std::string_view name : names)
@@ -142,14 +142,14 @@ bool AgentTable::CreateForeignKey(std::string_view tableNameFK, std::string_view
     setField("mode", "exec_sql");
     setField("sql",
              "tessix create_foreign_key " + join(std::vector<std::string>(names.begin(), names.end()), "|"));
-    return SendRequest();
+    return sendRequest();
 }
 
-bool AgentTable::SetTablePrimaryKey(std::string_view tableName, std::string_view primaryKey) {
+bool AgentTable::setTablePrimaryKey(std::string_view tableName, std::string_view primaryKey) {
     setField("mode", "set_table_primarykey");
     setField("tableName", tableName);
     setField("primarykey", primaryKey);
-    return SendRequest();
+    return sendRequest();
 }
 
 } // namespace tessix

@@ -24,13 +24,13 @@ private:
 
 } // namespace
 
-AgentTable::AgentTable(Reporter& reporter) : ClientTable(reporter), InstanceId(nextClientInstanceId()) {
-    editor().beforeEdit = [this] { DoBeforeEdit(); };
-    editor().beforePost = [this] { DoBeforePost(); };
+AgentTable::AgentTable(Reporter& reporter) : ClientTable(reporter), instanceId(nextClientInstanceId()) {
+    editor().beforeEdit = [this] { checkBeforeEdit(); };
+    editor().beforePost = [this] { checkBeforePost(); };
 }
 
 AgentTable::~AgentTable() {
-    markClientDestroyed(InstanceId);
+    markClientDestroyed(instanceId);
 }
 
 bool AgentTable::reportReplyFailure(const std::string& message, bool errorBox) {
@@ -42,13 +42,13 @@ bool AgentTable::reportReplyFailure(const std::string& message, bool errorBox) {
     return false;
 }
 
-bool AgentTable::SendRequest() {
+bool AgentTable::sendRequest() {
     m_requestState.shownFailure.clear();
     m_replyText.clear();
     if (m_settings.MssqlLocalWebserver) {
         bool started = false;
         try {
-            started = SetCassiniUrlAndAccount();
+            started = useLocalAgent();
         } catch (const std::exception&) {
             started = false;
         }
@@ -89,7 +89,7 @@ bool AgentTable::SendRequest() {
             return false;
         m_reporter->showError("Retrying");
         FlagScope retrying(m_retryingAfterFlush);
-        return SendRequest();
+        return sendRequest();
     }
     m_replyText = unescapeReplyMarkers(m_replyText);
     if (std::optional<ReplyFailure> failure = checkAgentVersion(m_transport.replyLines))
@@ -100,10 +100,10 @@ bool AgentTable::SendRequest() {
 bool AgentTable::sendTolerant() {
     FlagScope tolerant(m_ignoreSimpleErrors);
     m_transport.SetTimeout(0);
-    return SendRequest();
+    return sendRequest();
 }
 
-void AgentTable::Cancel() {
+void AgentTable::cancel() {
     ActionCanceled = true;
     if (m_requestState.startedByWorker && m_requestState.onCancel)
         m_requestState.onCancel(*this);

@@ -15,17 +15,17 @@ bool perform(AgentTable& request, RequestOperation mode) {
     std::string ignoredText;
     switch (mode) {
     case RequestOperation::OpenResultSet:
-        return request.WebApp_OpenResultSet();
+        return request.openResultSet();
     case RequestOperation::ExecSql:
-        return request.WebApp_ExecSql();
+        return request.execSql();
     case RequestOperation::GetDatabaseDDL:
-        return request.GetDatabaseDDL(ignoredText);
+        return request.fetchDatabaseDdl(ignoredText);
     case RequestOperation::GetDatabaseObjects:
-        return request.GetDatabaseObjects(ignoredText);
+        return request.fetchDatabaseObjects(ignoredText);
     case RequestOperation::GetObjectText:
-        return request.GetObjectText(request.requestState().objectName, ignoredText);
+        return request.fetchObjectText(request.requestState().objectName, ignoredText);
     case RequestOperation::GetTableSchema:
-        return request.WebApp_ResultSet_SchemaOnly(request.requestState().tableName);
+        return request.openTableSchema(request.requestState().tableName);
     case RequestOperation::GetDatabaseBackupFiles:
     case RequestOperation::BackupDatabase:
     case RequestOperation::GetMaxValues:

@@ -27,7 +27,7 @@ enum class RequestOperation {
 // The operation's name ("OpenResultSet" ...), or the number for a value outside the list.
 std::string requestOperationName(RequestOperation mode);
 
-// Runs the operation of `mode` on the client object with the inputs it holds (MssqlCommandText, the
+// Runs the operation of `mode` on the client object with the inputs it holds (commandText, the
 // object and table names of its request state) and tells how it ended; what the operation returns besides is
 // left on the object. An error escaping the operation is a Failed outcome (unless the request was cancelled
 // meanwhile), among them "Unknown mode" for a value outside RequestOperation and a clear error for the backup

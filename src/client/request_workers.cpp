@@ -162,7 +162,7 @@ void RequestWorkers::stop() {
     }
     m_core->changed.notify_all();
     for (const std::shared_ptr<AgentTable>& request : exchanging)
-        request->Cancel();
+        request->cancel();
     exchanging.clear();
 
     auto allEnded = [this] {

@@ -18,7 +18,7 @@ UpdateScriptRun executeUpdateScript(AgentTable& ParentCds, const std::vector<std
         if (onStatus)
             onStatus("processing line: " + groupThousands(run.processedLines) + " of " +
                      groupThousands(run.totalLines));
-        if (!ParentCds.ExecuteChunk(chunk.text)) {
+        if (!ParentCds.executeChunk(chunk.text)) {
             ParentCds.editScript().setSucceeded(false);
             return run;
         }

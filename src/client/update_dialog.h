@@ -39,7 +39,7 @@ struct UpdateScriptRun {
 };
 
 // "Execute": marks the parent's edit script as executed, then sends the chunks of the lines
-// through the parent's ExecuteChunk, reporting "processing line: n of total" before each, and stops at the
+// through the parent's executeChunk, reporting "processing line: n of total" before each, and stops at the
 // first failed chunk (the parent has shown why), after which the user may correct and execute again.
 UpdateScriptRun executeUpdateScript(AgentTable& ParentCds, const std::vector<std::string>& lines,
                                     const std::function<void(const std::string& status)>& onStatus);

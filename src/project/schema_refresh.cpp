@@ -48,7 +48,7 @@ struct SchemaRefresh::State {
 void SchemaRefresh::State::finish(AgentTable& cds, const RequestOutcome& outcome) {
     switch (outcome.kind) {
     case RequestOutcome::Kind::Ok: {
-        const std::string databases = cache.ParseObjectsReply(splitLines(cds.ThreadResultStr()), reporter);
+        const std::string databases = cache.ParseObjectsReply(splitLines(cds.replyText()), reporter);
         window.databasesListed(databases);
         window.schemaRefreshed();
         cache.SaveSchemaCache(objectsFile, reporter);
@@ -89,7 +89,7 @@ bool SchemaRefresh::RefreshSchemaCache(const AgentTable& settingsSource,
     if (m_state->running.exchange(true))
         return false;
     auto cds = std::make_shared<AgentTable>(m_state->reporter);
-    cds->GetSettingsFrom(settingsSource);
+    cds->copySettingsFrom(settingsSource);
     m_state->client = cds;
     m_state->objectsFile = objectsFile;
     m_state->taskId = m_state->window.addTask("Refreshing cache", "t5");
@@ -124,7 +124,7 @@ bool SchemaRefresh::running() const {
 
 void SchemaRefresh::cancel() {
     if (auto cds = m_state->client.lock())
-        cds->Cancel();
+        cds->cancel();
 }
 
 void SchemaRefresh::waitUntilFinished() {
@@ -139,9 +139,9 @@ std::string tableProbeStatement(const std::string& tableName) {
 bool RefreshTableFields(SchemaCache& cache, const AgentTable& settingsSource, const std::string& tableName,
                         const std::filesystem::path& objectsFile, Reporter& reporter) {
     AgentTable cds(reporter);
-    cds.GetSettingsFrom(settingsSource);
-    cds.MssqlCommandText = tableProbeStatement(tableName);
-    const RequestOutcome outcome = outcomeOf(cds, cds.WebApp_OpenResultSet());
+    cds.copySettingsFrom(settingsSource);
+    cds.commandText = tableProbeStatement(tableName);
+    const RequestOutcome outcome = outcomeOf(cds, cds.openResultSet());
     if (!outcome.succeeded() || !outcome.hasResultSet)
         return false;
     std::vector<std::pair<std::string, std::string>> columns;

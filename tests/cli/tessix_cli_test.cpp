@@ -36,7 +36,7 @@ protected:
         LocalAgentSuite::SetUpTestSuite();
         RecordingReporter reporter;
         auto cds = site().newClient(reporter);
-        if (!cds->SetCassiniUrlAndAccount())
+        if (!cds->useLocalAgent())
             throw std::runtime_error("the local agent did not start");
         url = cds->settings().MssqlApplicationUrl;
         password = cds->settings().TessixPassword;

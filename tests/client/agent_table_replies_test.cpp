@@ -67,7 +67,7 @@ TEST_F(ClientReplies, EveryFailedCheckIsShownRecordedAndLogged) {
         AgentTable client(caseReporter);
         configure(client);
         agent.reply({c.reply});
-        EXPECT_FALSE(client.TestHttpConnection()) << c.reply;
+        EXPECT_FALSE(client.testConnection()) << c.reply;
         EXPECT_EQ(client.requestState().shownFailure, c.message);
         ASSERT_EQ(caseReporter.messages().size(), 1u) << c.reply;
         EXPECT_EQ(caseReporter.messages()[0].kind, c.box) << c.reply;
@@ -87,7 +87,7 @@ TEST_F(ClientReplies, EveryFailedCheckIsShownRecordedAndLogged) {
 TEST_F(ClientReplies, AServerErrorPageWithoutItsHeadingIsSavedAsATestCase) {
     std::string page = "<html><title>Oops</title><h2>Server Error in application</h2></html>";
     agent.reply({page});
-    EXPECT_FALSE(cds.TestHttpConnection());
+    EXPECT_FALSE(cds.testConnection());
     EXPECT_EQ(cds.requestState().shownFailure,
               "A case for which there is a server error, without <span><H1> has been saved in TestCase.html");
     EXPECT_EQ(folder.read("TestCase.html"), "\xEF\xBB\xBF" + page);
@@ -96,13 +96,13 @@ TEST_F(ClientReplies, AServerErrorPageWithoutItsHeadingIsSavedAsATestCase) {
 TEST_F(ClientReplies, AnAlreadyFlushedFailureIsRetriedOnce) {
     std::string flushed = "error: Server cannot set status after HTTP headers have been already flushed.";
     agent.reply({flushed, CannedAgent::goodReply()});
-    EXPECT_TRUE(cds.TestHttpConnection());
+    EXPECT_TRUE(cds.testConnection());
     EXPECT_EQ(agent.requests().size(), 2u);
     EXPECT_EQ(reporter.texts(Kind::Error), (std::vector<std::string>{flushed, "Retrying"}));
     EXPECT_TRUE(cds.requestState().shownFailure.empty());
 
     agent.reply({flushed});
-    EXPECT_FALSE(cds.TestHttpConnection());
+    EXPECT_FALSE(cds.testConnection());
     EXPECT_EQ(agent.requests().size(), 4u);
 }
 
@@ -110,19 +110,19 @@ TEST_F(ClientReplies, OnlyTheDatabaseTextRequestsTolerateSimpleErrors) {
     std::string reply = CannedAgent::goodReply("create procedure p as raiserror('error: x', 16, 1)");
     agent.reply({reply});
     std::string text;
-    EXPECT_TRUE(cds.GetDatabaseDDL(text));
+    EXPECT_TRUE(cds.fetchDatabaseDdl(text));
     EXPECT_EQ(text, reply);
-    EXPECT_FALSE(cds.GetDatabaseObjects(text));
+    EXPECT_FALSE(cds.fetchDatabaseObjects(text));
     EXPECT_EQ(cds.requestState().shownFailure, "error: x', 16, 1)");
 }
 
 TEST_F(ClientReplies, SendsScrambledFieldsToTheRightPage) {
     agent.reply({CannedAgent::goodReply(
         "[table1]\r\n<table><tr bgcolor=aaaaff><td>AutoRowId:int<td>x:int<tr><td>1<td>5</table>")});
-    cds.MssqlCommandText = "select 5 as x";
-    ASSERT_TRUE(cds.WebApp_OpenResultSet());
+    cds.commandText = "select 5 as x";
+    ASSERT_TRUE(cds.openResultSet());
     cds.settings().MssqlConnectionString = "Data Source=C:\\data\\Orders.SDF";
-    EXPECT_TRUE(cds.TestHttpConnection());
+    EXPECT_TRUE(cds.testConnection());
 
     std::vector<CannedAgent::Request> requests = agent.requests();
     ASSERT_EQ(requests.size(), 2u);
@@ -142,18 +142,18 @@ TEST_F(ClientReplies, ACancelledRequestIgnoresItsReply) {
     agent.reply({"error: boom"});
     cds.ActionCanceled = true;
     cds.transport().cancelled = true;
-    EXPECT_FALSE(cds.TestHttpConnection());
+    EXPECT_FALSE(cds.testConnection());
     EXPECT_TRUE(reporter.messages().empty());
     EXPECT_TRUE(cds.requestState().shownFailure.empty());
 }
 
 TEST_F(ClientReplies, FailsBeforeSendingWithoutAUrlOrAnAgent) {
     cds.settings().MssqlApplicationUrl = "  ";
-    EXPECT_FALSE(cds.TestHttpConnection());
+    EXPECT_FALSE(cds.testConnection());
     EXPECT_EQ(cds.requestState().shownFailure, "Application URL not defined");
 
     cds.settings().MssqlApplicationUrl = "http://127.0.0.1:9/Tessix.aspx";
-    EXPECT_FALSE(cds.TestHttpConnection());
+    EXPECT_FALSE(cds.testConnection());
     EXPECT_TRUE(cds.requestState().shownFailure.ends_with(" - URL:http://127.0.0.1:9/Tessix.aspx"))
         << cds.requestState().shownFailure;
     EXPECT_EQ(reporter.texts(Kind::Error).back(), cds.requestState().shownFailure);
@@ -162,8 +162,8 @@ TEST_F(ClientReplies, FailsBeforeSendingWithoutAUrlOrAnAgent) {
 
 TEST_F(ClientReplies, OpenResultSetShowsAMessageInsteadOfATable) {
     agent.reply({CannedAgent::goodReply("[message]\r\ncreate table [t] (\r\n  [id] int\r\n)\r\n")});
-    cds.MssqlCommandText = "tessix script_table t";
-    EXPECT_TRUE(cds.WebApp_OpenResultSet());
+    cds.commandText = "tessix script_table t";
+    EXPECT_TRUE(cds.openResultSet());
     EXPECT_FALSE(cds.requestState().hasResultSet);
     EXPECT_FALSE(cds.table().isOpen());
     EXPECT_EQ(reporter.texts(Kind::Info), std::vector<std::string>{"create table [t] (\r\n  [id] int\r\n)"});
@@ -171,18 +171,18 @@ TEST_F(ClientReplies, OpenResultSetShowsAMessageInsteadOfATable) {
 }
 
 TEST_F(ClientReplies, OpenResultSetWithoutStatementSendsNothing) {
-    cds.MssqlCommandText.clear();
-    EXPECT_FALSE(cds.WebApp_OpenResultSet());
+    cds.commandText.clear();
+    EXPECT_FALSE(cds.openResultSet());
     EXPECT_TRUE(agent.requests().empty());
     EXPECT_FALSE(cds.table().isOpen());
 }
 
-TEST_F(ClientReplies, ExecuteChunkShowsTheStatementMessages) {
+TEST_F(ClientReplies, AnExecutedChunkShowsTheStatementMessages) {
     agent.reply({CannedAgent::goodReply("executing line 1 sql_query=update t set a=1\r\n"
                                         "executing line 2 ok\r\n"
                                         "executing line 3 Warning: null value eliminated\r\n"
                                         "executing line 4 error Violation of PRIMARY KEY constraint\r\n")});
-    EXPECT_TRUE(cds.ExecuteChunk("update t set a=1"));
+    EXPECT_TRUE(cds.executeChunk("update t set a=1"));
     EXPECT_EQ(reporter.texts(Kind::Error),
               (std::vector<std::string>{" 1 sql_query=update t set a=1\r\n",
                                         " 3 Warning: null value eliminated\r\n"}));
@@ -193,16 +193,16 @@ TEST_F(ClientReplies, ObjectTextIsTheReplyAfterItsHeader) {
     agent.reply(
         {CannedAgent::goodReply("[[ObjectText]]\r\ncreate view v as select 1\r\n"), "no header here"});
     std::string text;
-    ASSERT_TRUE(cds.GetObjectText("[v]", text));
+    ASSERT_TRUE(cds.fetchObjectText("[v]", text));
     EXPECT_EQ(text, "create view v as select 1");
     EXPECT_EQ(agent.requests().back().field("object_name"), "[v]");
 }
 
 TEST_F(ClientReplies, ForeignKeyNamesCannotShiftTheCommandsParameters) {
     agent.reply({CannedAgent::goodReply()});
-    EXPECT_TRUE(cds.CreateForeignKey("Orders", "CustomerId", "Customers", "Id"));
+    EXPECT_TRUE(cds.createForeignKey("Orders", "CustomerId", "Customers", "Id"));
     EXPECT_EQ(agent.requests().back().sql, "tessix create_foreign_key Orders|CustomerId|Customers|Id");
-    EXPECT_THROW((void)cds.CreateForeignKey("Orders|x", "CustomerId", "Customers", "Id"), Error);
+    EXPECT_THROW((void)cds.createForeignKey("Orders|x", "CustomerId", "Customers", "Id"), Error);
     EXPECT_EQ(agent.requests().size(), 1u);
 }
 
@@ -231,10 +231,10 @@ TEST(ClientSettings, EveryObjectHasItsOwnIdAndCopiesTheConnectionSettings) {
     main.settings().SettingsFolder = "/f";
     main.settings().TessixInstanceId = "Tessix2";
     main.settings().MssqlLocalWebserver = true;
-    main.MssqlCommandText = "not copied";
+    main.commandText = "not copied";
     AgentTable copy(reporter);
-    copy.GetSettingsFrom(main);
-    EXPECT_GT(copy.InstanceId, main.InstanceId);
+    copy.copySettingsFrom(main);
+    EXPECT_GT(copy.instanceId, main.instanceId);
     EXPECT_EQ(copy.settings().MssqlApplicationUrl, main.settings().MssqlApplicationUrl);
     EXPECT_EQ(copy.settings().TessixUserName, "u");
     EXPECT_EQ(copy.settings().TessixPassword, "p");
@@ -243,7 +243,7 @@ TEST(ClientSettings, EveryObjectHasItsOwnIdAndCopiesTheConnectionSettings) {
     EXPECT_EQ(copy.settings().SettingsFolder, "/f");
     EXPECT_EQ(copy.settings().TessixInstanceId, "Tessix2");
     EXPECT_TRUE(copy.settings().MssqlLocalWebserver);
-    EXPECT_TRUE(copy.MssqlCommandText.empty());
+    EXPECT_TRUE(copy.commandText.empty());
 }
 
 } // namespace

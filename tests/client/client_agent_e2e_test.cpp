@@ -30,8 +30,8 @@ protected:
 
     bool exec(const std::string& sql) {
         auto cds = client();
-        cds->MssqlCommandText = sql;
-        return cds->WebApp_ExecSql();
+        cds->commandText = sql;
+        return cds->execSql();
     }
 
     std::shared_ptr<AgentTable> client() { return site().newClient(reporter); }
@@ -41,7 +41,7 @@ protected:
 
 TEST_F(AgentEndToEnd, TestsTheConnection) {
     auto cds = client();
-    EXPECT_TRUE(cds->TestHttpConnection());
+    EXPECT_TRUE(cds->testConnection());
     EXPECT_TRUE(contains(cds->settings().MssqlApplicationUrl, "/TessixCe.aspx"))
         << cds->settings().MssqlApplicationUrl;
     EXPECT_TRUE(reporter.messages().empty());
@@ -49,8 +49,8 @@ TEST_F(AgentEndToEnd, TestsTheConnection) {
 
 TEST_F(AgentEndToEnd, OpensTheFirstResultSetAndKeepsAllInTheHtmlFile) {
     auto cds = client();
-    cds->MssqlCommandText = "select Id, Name, Born from Customers order by Id; select 'second' as s";
-    ASSERT_TRUE(cds->WebApp_OpenResultSet()) << cds->requestState().shownFailure;
+    cds->commandText = "select Id, Name, Born from Customers order by Id; select 'second' as s";
+    ASSERT_TRUE(cds->openResultSet()) << cds->requestState().shownFailure;
     EXPECT_TRUE(cds->requestState().hasResultSet);
     const Table& table = cds->table();
     ASSERT_EQ(table.rowCount(), 2u);
@@ -65,22 +65,22 @@ TEST_F(AgentEndToEnd, OpensTheFirstResultSetAndKeepsAllInTheHtmlFile) {
 
 TEST_F(AgentEndToEnd, ExecutesStatementsAndBatches) {
     auto cds = client();
-    cds->MssqlCommandText = "insert into Customers values (3, 'Cy', null)";
-    ASSERT_TRUE(cds->WebApp_ExecSql());
+    cds->commandText = "insert into Customers values (3, 'Cy', null)";
+    ASSERT_TRUE(cds->execSql());
     EXPECT_TRUE(std::filesystem::exists(site().projectFolder() / "AppResult.html"));
     auto chunk = client();
-    ASSERT_TRUE(chunk->ExecuteChunk("--new command\r\nupdate Customers set Name = 'Cyd' where Id = 3"));
+    ASSERT_TRUE(chunk->executeChunk("--new command\r\nupdate Customers set Name = 'Cyd' where Id = 3"));
     auto check = client();
-    check->MssqlCommandText = "select Name from Customers where Id = 3";
-    ASSERT_TRUE(check->WebApp_OpenResultSet());
+    check->commandText = "select Name from Customers where Id = 3";
+    ASSERT_TRUE(check->openResultSet());
     EXPECT_EQ(std::get<std::string>(check->table().value(0, 1)), "Cyd");
     EXPECT_TRUE(reporter.messages().empty());
 }
 
 TEST_F(AgentEndToEnd, AFailedStatementIsShownOnceAndFailsTheRequest) {
     auto cds = client();
-    cds->MssqlCommandText = "select * from NoSuchTable";
-    EXPECT_FALSE(cds->WebApp_OpenResultSet());
+    cds->commandText = "select * from NoSuchTable";
+    EXPECT_FALSE(cds->openResultSet());
     EXPECT_TRUE(cds->requestState().shownFailure.starts_with("error: ")) << cds->requestState().shownFailure;
     EXPECT_TRUE(contains(cds->requestState().shownFailure, "NoSuchTable"));
     EXPECT_EQ(reporter.texts(Kind::Error), std::vector<std::string>{cds->requestState().shownFailure});
@@ -90,23 +90,23 @@ TEST_F(AgentEndToEnd, AFailedStatementIsShownOnceAndFailsTheRequest) {
 
 TEST_F(AgentEndToEnd, ReadsTheSchema) {
     auto databases = client();
-    EXPECT_FALSE(databases->GetDatabasesSl().empty());
+    EXPECT_FALSE(databases->databaseNames().empty());
 
     auto objects = client();
     std::string text;
-    ASSERT_TRUE(objects->GetDatabaseObjects(text));
+    ASSERT_TRUE(objects->fetchDatabaseObjects(text));
     EXPECT_TRUE(contains(GetReplySection(text, "objects"), "Customers"));
 
     auto ddl = client();
-    ASSERT_TRUE(ddl->GetDatabaseDDL(text));
+    ASSERT_TRUE(ddl->fetchDatabaseDdl(text));
     EXPECT_TRUE(contains(text, "Customers"));
 
     auto objectText = client();
-    ASSERT_TRUE(objectText->GetObjectText("[Customers]", text));
+    ASSERT_TRUE(objectText->fetchObjectText("[Customers]", text));
     EXPECT_TRUE(containsIgnoreCase(text, "create table [Customers]")) << text;
 
     auto schema = client();
-    ASSERT_TRUE(schema->WebApp_ResultSet_SchemaOnly("Customers"));
+    ASSERT_TRUE(schema->openTableSchema("Customers"));
     EXPECT_EQ(schema->table().rowCount(), 0u);
     ASSERT_EQ(schema->table().columnCount(), 3u);
     EXPECT_EQ(schema->table().columns()[1].name, "Name");
@@ -118,8 +118,8 @@ TEST(AgentEndToEndSite, CompressedRepliesAndDebugFiles) {
     site.compressReplies();
     RecordingReporter reporter;
     auto cds = site.newClient(reporter);
-    cds->MssqlCommandText = "select 'caf\xC3\xA9' as word";
-    ASSERT_TRUE(cds->WebApp_OpenResultSet()) << cds->requestState().shownFailure;
+    cds->commandText = "select 'caf\xC3\xA9' as word";
+    ASSERT_TRUE(cds->openResultSet()) << cds->requestState().shownFailure;
     EXPECT_EQ(std::get<std::string>(cds->table().value(0, 1)), "caf\xC3\xA9");
     EXPECT_TRUE(contains(fileText(site.projectFolder() / "LastReply.html"), "[table1]"));
     EXPECT_TRUE(contains(fileText(site.projectFolder() / "Tessix1_output.xml"), "<DATAPACKET"));
@@ -130,9 +130,8 @@ TEST(AgentEndToEndSite, AWorkerCancelledWhileTheAgentWorksNeverFinishes) {
     test::LocalAgentSite site;
     RecordingReporter reporter;
     auto cds = site.newClient(reporter);
-    cds->MssqlCommandText =
-        "with recursive c(x) as (select 1 union all select x + 1 from c where x < 3000000) "
-        "select count(*) from c";
+    cds->commandText = "with recursive c(x) as (select 1 union all select x + 1 from c where x < 3000000) "
+                       "select count(*) from c";
     std::weak_ptr<AgentTable> watch = cds;
     std::atomic<int> finished{0};
     InlineDispatcher dispatcher;
@@ -140,7 +139,7 @@ TEST(AgentEndToEndSite, AWorkerCancelledWhileTheAgentWorksNeverFinishes) {
     workers.start(cds, RequestOperation::OpenResultSet,
                   [&](AgentTable&, const RequestOutcome&) { ++finished; });
     ASSERT_TRUE(test::waitUntil([&] { return cds->transport().working.load(); }));
-    cds->Cancel();
+    cds->cancel();
     cds.reset();
     ASSERT_TRUE(test::waitUntil([&] { return watch.expired(); }));
     EXPECT_EQ(finished, 0);
@@ -154,12 +153,12 @@ TEST(AgentEndToEndSite, TheLocalHostStartsFromACleanFolderAndIsReused) {
     EXPECT_FALSE(std::filesystem::exists(portFile));
 
     auto first = site.newClient(reporter);
-    ASSERT_TRUE(first->TestHttpConnection());
+    ASSERT_TRUE(first->testConnection());
     auto written = std::filesystem::last_write_time(portFile);
     std::string url = first->settings().MssqlApplicationUrl;
 
     auto second = site.newClient(reporter);
-    ASSERT_TRUE(second->TestHttpConnection());
+    ASSERT_TRUE(second->testConnection());
     EXPECT_EQ(second->settings().MssqlApplicationUrl, url);
     EXPECT_EQ(std::filesystem::last_write_time(portFile), written); // no new start
 
@@ -169,7 +168,7 @@ TEST(AgentEndToEndSite, TheLocalHostStartsFromACleanFolderAndIsReused) {
     ASSERT_TRUE(stopLocalAgent(localAgentFolder()));
     ASSERT_TRUE(std::filesystem::exists(portFile));
     auto third = site.newClient(reporter);
-    ASSERT_TRUE(third->TestHttpConnection()) << third->requestState().shownFailure;
+    ASSERT_TRUE(third->testConnection()) << third->requestState().shownFailure;
     EXPECT_TRUE(reporter.messages().empty());
 }
 
@@ -178,7 +177,7 @@ TEST(AgentEndToEndSite, MissingAgentFilesStopEveryRequest) {
     std::filesystem::remove(localAgentFolder() / "web.config");
     RecordingReporter reporter;
     auto cds = site.newClient(reporter);
-    EXPECT_FALSE(cds->TestHttpConnection());
+    EXPECT_FALSE(cds->testConnection());
     EXPECT_EQ(reporter.texts(Kind::Error),
               (std::vector<std::string>{"Some local resources are missing. Error Code=CAS101",
                                         "Could not start local server (1)"}));

@@ -23,23 +23,22 @@ class EditsEndToEnd : public test::LocalAgentSuite<EditsEndToEnd> {
 protected:
     void SetUp() override {
         cds = site().newClient(reporter);
-        cds->MssqlCommandText =
-            "drop table if exists Customers--new command\r\n"
-            "create table Customers (Id integer primary key, Name nvarchar(50), Notes text)"
-            "--new command\r\n"
-            "insert into Customers values (1, 'Ann', 'a'), (2, 'Bob', 'b'), (3, 'Cy', null)";
-        ASSERT_TRUE(cds->WebApp_ExecSql());
+        cds->commandText = "drop table if exists Customers--new command\r\n"
+                           "create table Customers (Id integer primary key, Name nvarchar(50), Notes text)"
+                           "--new command\r\n"
+                           "insert into Customers values (1, 'Ann', 'a'), (2, 'Bob', 'b'), (3, 'Cy', null)";
+        ASSERT_TRUE(cds->execSql());
         cds = site().newClient(reporter);
-        cds->MssqlCommandText = "select * from Customers order by Id";
-        ASSERT_TRUE(cds->WebApp_OpenResultSet());
+        cds->commandText = "select * from Customers order by Id";
+        ASSERT_TRUE(cds->openResultSet());
         cds->editScript().setPrimaryKey("Id");
-        cds->SetMssqlTableNameForUpdate("Customers");
+        cds->setTableForUpdates("Customers");
     }
 
     std::vector<std::string> customers() {
         auto check = site().newClient(reporter);
-        check->MssqlCommandText = "select Id || ':' || coalesce(Name, '-') as r from Customers order by Id";
-        EXPECT_TRUE(check->WebApp_OpenResultSet());
+        check->commandText = "select Id || ':' || coalesce(Name, '-') as r from Customers order by Id";
+        EXPECT_TRUE(check->openResultSet());
         std::vector<std::string> rows;
         for (const Row& row : check->table().rows())
             rows.push_back(std::get<std::string>(row.values[1]));
@@ -68,7 +67,7 @@ TEST_F(EditsEndToEnd, AppliesUpdatesInsertsAndDeletesThenMergesTheChangeLog) {
     cds->editor().post();
 
     ExecutingDialog dialog;
-    cds->MssqlApplyDeltaUpdates(dialog);
+    cds->applyChanges(dialog);
     EXPECT_EQ(dialog.shown.script,
               "--new command\r\nupdate [Customers] set [Name]='Ann''e' where [Id]=1\r\n"
               "--new command\r\ndelete from [Customers]  where [Id]=2\r\n"
@@ -85,7 +84,7 @@ TEST_F(EditsEndToEnd, AFailedApplyLeavesTheEditsPending) {
     cds->editor().setField(1, std::int32_t(3)); // the key of an existing row
     cds->editor().post();
     ExecutingDialog dialog;
-    cds->MssqlApplyDeltaUpdates(dialog);
+    cds->applyChanges(dialog);
     EXPECT_FALSE(dialog.run.succeeded);
     EXPECT_TRUE(cds->editScript().executed());
     EXPECT_FALSE(cds->editor().changeLog().empty());
@@ -99,7 +98,7 @@ TEST_F(EditsEndToEnd, ARowWhoseChangesCannotBeWrittenSendsNothingAndSaysSo) {
     cds->editor().post();
     setName(1, "Bo");
     ExecutingDialog dialog;
-    cds->MssqlApplyDeltaUpdates(dialog);
+    cds->applyChanges(dialog);
     EXPECT_EQ(dialog.shown.script, "--new command\r\nupdate [Customers] set [Name]='Bo' where [Id]=2");
     EXPECT_NE(dialog.shown.note.find("1[/]"), std::string::npos) << dialog.shown.note;
     EXPECT_EQ(customers(), (std::vector<std::string>{"1:Ann", "2:Bo", "3:Cy"}));
@@ -126,13 +125,13 @@ TEST_F(EditsEndToEnd, KeyGuards) {
         EXPECT_STREQ(error.what(), "Error: Cannot update table, because there is no primary key specified");
     }
     ExecutingDialog dialog;
-    EXPECT_THROW(cds->MssqlApplyDeltaUpdates(dialog), Error);
+    EXPECT_THROW(cds->applyChanges(dialog), Error);
 }
 
 TEST_F(EditsEndToEnd, NothingToApply) {
     ExecutingDialog dialog;
     try {
-        cds->MssqlApplyDeltaUpdates(dialog);
+        cds->applyChanges(dialog);
         ADD_FAILURE() << "an unchanged table was applied";
     } catch (const Error& error) {
         EXPECT_STREQ(error.what(), "Delta is empty.");

@@ -120,7 +120,7 @@ protected:
         auto cds = std::make_shared<AgentTable>(by);
         cds->settings().MssqlApplicationUrl = url;
         cds->settings().SettingsFolder = folder.path().string();
-        cds->MssqlCommandText = "select 42 as n";
+        cds->commandText = "select 42 as n";
         return cds;
     }
     std::shared_ptr<AgentTable> newClient(const std::string& url) { return newClient(url, reporter); }
@@ -143,7 +143,7 @@ TEST_F(Workers, RunTheOperationThenTheFinishCallbackThenLetGo) {
         rows = done.table().rowCount();
         ++finished;
     });
-    const int id = cds->InstanceId;
+    const int id = cds->instanceId;
     cds.reset(); // the caller may let go at once: the worker keeps the table alive
     ASSERT_TRUE(waitUntil([&] { return watch.expired(); }));
     EXPECT_TRUE(CdsDestroyed(id));
@@ -215,7 +215,7 @@ TEST_F(Workers, ACancelRunsTheCancelReactionInsteadOfTheFinishCallback) {
         [&](AgentTable&) { ++cancelled; });
     ASSERT_TRUE(waitUntil([&] { return agent.arrivals() == 1; }));
     EXPECT_TRUE(workers.busy());
-    cds->Cancel();
+    cds->cancel();
     EXPECT_EQ(cancelled, 1);
     EXPECT_FALSE(workers.busy()) << "a cancelled request is no work to wait for";
     cds.reset();
@@ -234,7 +234,7 @@ TEST_F(Workers, ACancelWhileTheFinishCallbackWaitsDropsIt) {
         cds, RequestOperation::OpenResultSet, [&](AgentTable&, const RequestOutcome&) { ++finished; },
         [&](AgentTable&) { ++cancelled; });
     ASSERT_TRUE(dispatcher.waitForPosted(1));
-    cds->Cancel();
+    cds->cancel();
     dispatcher.runPosted();
     ASSERT_TRUE(waitUntil([&] { return workers.running() == 0; }));
     EXPECT_EQ(cancelled, 1);

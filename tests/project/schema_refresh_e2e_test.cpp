@@ -80,11 +80,11 @@ protected:
         site = new test::LocalAgentSite();
         RecordingReporter reporter;
         auto cds = site->newClient(reporter);
-        cds->MssqlCommandText = "create table Orders (Id integer primary key, Price numeric(18,2), Name "
-                                "nvarchar(50))--new command\r\n"
-                                "create table Lines (OrderId int, LineNo int, primary key (OrderId, LineNo))"
-                                "--new command\r\ncreate view v_orders as select Id from Orders";
-        ASSERT_TRUE(cds->WebApp_ExecSql()) << cds->requestState().shownFailure;
+        cds->commandText = "create table Orders (Id integer primary key, Price numeric(18,2), Name "
+                           "nvarchar(50))--new command\r\n"
+                           "create table Lines (OrderId int, LineNo int, primary key (OrderId, LineNo))"
+                           "--new command\r\ncreate view v_orders as select Id from Orders";
+        ASSERT_TRUE(cds->execSql()) << cds->requestState().shownFailure;
     }
     static void TearDownTestSuite() {
         delete site;

@@ -95,8 +95,8 @@ private slots:
         m_client->settings().MssqlConnectionString = "Data Source=" + sandbox().databaseFile();
         m_client->settings().MssqlDatabaseName = "shop";
         m_client->settings().SettingsFolder = sandbox().settingsPath("");
-        m_client->MssqlCommandText = "create table Items (Id integer primary key, Name text)";
-        QVERIFY(m_client->WebApp_ExecSql());
+        m_client->commandText = "create table Items (Id integer primary key, Name text)";
+        QVERIFY(m_client->execSql());
     }
     void cleanup() {
         m_client.reset();
@@ -107,7 +107,7 @@ private slots:
         ExecutingDialog dialog;
         const std::string script = insertScript(700, true);
         QVERIFY(script.size() > 30000);
-        m_client->PrepareUpdateDialog(script, {}, true, dialog);
+        m_client->previewScript(script, {}, true, dialog);
         QCOMPARE(dialog.tunnel, QString("-"));
         QVERIFY(!dialog.noteVisible);
         QCOMPARE(rowCount(sandbox().databaseFile(), "Items"), 700);
@@ -126,7 +126,7 @@ private slots:
 
     void aScriptWithoutIdentityInsertGoesAtOnceAndCloses() {
         ExecutingDialog dialog;
-        m_client->PrepareUpdateDialog(insertScript(700, false), "Inserts for Items", true, dialog);
+        m_client->previewScript(insertScript(700, false), "Inserts for Items", true, dialog);
         QVERIFY(dialog.noteVisible);
         QVERIFY(!dialog.stillOpen);
         QCOMPARE(rowCount(sandbox().databaseFile(), "Items"), 700);
@@ -135,7 +135,7 @@ private slots:
 
     void aFailingChunkStopsAndLetsTheUserExecuteAgain() {
         ExecutingDialog dialog;
-        m_client->PrepareUpdateDialog(insertScript(700, true, 400), {}, true, dialog);
+        m_client->previewScript(insertScript(700, true, 400), {}, true, dialog);
         QVERIFY(dialog.stillOpen);
         QVERIFY(dialog.executeEnabled);
         QCOMPARE(dialog.cancelCaption, QString("Cancel"));
@@ -152,8 +152,7 @@ private slots:
             test::verifyCaptionsFit(shown);
             test::saveScreenshot(shown, "update-database.png");
         };
-        m_client->PrepareUpdateDialog(insertScript(300, true), "Inserts into Items, sent in chunks.", true,
-                                      dialog);
+        m_client->previewScript(insertScript(300, true), "Inserts into Items, sent in chunks.", true, dialog);
         QCOMPARE(dialog.status, QString("processed lines: 600 of 600"));
     }
 

@@ -29,7 +29,7 @@ private:
     static std::shared_ptr<AgentTable> startCounted(test::Desktop& desktop, const std::string& statement,
                                                     QObject* receiver, int& finished) {
         std::shared_ptr<AgentTable> request = desktop.window->NewRequestClient();
-        request->MssqlCommandText = statement;
+        request->commandText = statement;
         desktop.workers.start(
             request, RequestOperation::OpenResultSet,
             boundTo(receiver, [&finished](AgentTable&, const RequestOutcome&) { ++finished; }));

@@ -213,7 +213,7 @@ void ConnectionFrame::fillDatabaseList() {
 void ConnectionFrame::buildClicked() {
     commitEdits();
     std::unique_ptr<DatabaseSource> source = m_model.databaseSource();
-    if (m_model.fields.tunnelling && !m_model.client().TestHttpConnection())
+    if (m_model.fields.tunnelling && !m_model.client().testConnection())
         return;
     const std::string built = ConnectionStringBuilderDialog::Execute(*source, m_model.reporter(),
                                                                      m_model.fields.connectionString, this);

@@ -72,7 +72,7 @@ void SqlExecution::ExecuteStatement(const std::string& statement) {
     m_services.PleaseWaitM(1, "Executing command. Please wait...");
     m_services.tasks().AddTask("ExecSql: " + trim(firstCharacters(trimmed, kTaskTextLength)), "t0", request);
     m_services.SetStatus0({});
-    request->MssqlCommandText = trimmed;
+    request->commandText = trimmed;
     m_services.requestWorkers().start(
         request, RequestOperation::OpenResultSet,
         boundTo(&m_page, [this, trimmed](AgentTable& finished, const RequestOutcome& outcome) {
@@ -112,8 +112,8 @@ void SqlExecution::showLoaded(AgentTable& request, const RequestOutcome& outcome
 }
 
 void SqlExecution::onCancelled(AgentTable& request) {
-    const QString notice = QString::fromStdString(
-        cancelNotice(request.settings().MssqlConnectionString, request.MssqlCommandText));
+    const QString notice =
+        QString::fromStdString(cancelNotice(request.settings().MssqlConnectionString, request.commandText));
     m_services.SetStatus0(notice);
     m_services.LogMessage(notice);
     m_services.PleaseWaitM(0, {});

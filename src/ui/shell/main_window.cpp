@@ -197,7 +197,7 @@ AgentTable& MainWindow::mainClient() {
 
 std::shared_ptr<AgentTable> MainWindow::NewRequestClient() {
     auto request = std::make_shared<AgentTable>(m_reporter);
-    request->GetSettingsFrom(mainClient());
+    request->copySettingsFrom(mainClient());
     request->settings().SettingsFolder = ProjectFolder(m_projects->CurrentDetails);
     return request;
 }

@@ -153,15 +153,15 @@ void MainWindow::startNewSession(const QStringList& extraArguments) {
 }
 
 void MainWindow::startLocalAgent() {
-    const int port = mainClient().StartCassini();
+    const int port = mainClient().ensureLocalAgent();
     if (port > 0)
         ShowAlert(tr("TessixService is running on port %1").arg(port));
 }
 
 void MainWindow::testLocalAgent() {
     AgentTable probe(m_reporter);
-    probe.GetSettingsFrom(mainClient());
-    if (probe.SetCassiniUrlAndAccount())
+    probe.copySettingsFrom(mainClient());
+    if (probe.useLocalAgent())
         ShellOpen(probe.settings().MssqlApplicationUrl, {}, {}, m_reporter);
 }
 

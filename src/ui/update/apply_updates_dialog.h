@@ -12,7 +12,7 @@ namespace tessix {
 class SqlEditor;
 
 // The "Update database" dialog: where the script goes (server, database, agent), an optional note, the
-// script and a status line; "Execute" sends the script through the parent client object's ExecuteChunk,
+// script and a status line; "Execute" sends the script through the parent client object's executeChunk,
 // in chunks when it starts with an identity-insert line.
 class ApplyUpdatesDialog : public QDialog {
     Q_OBJECT

@@ -147,7 +147,7 @@ bool ConnectionFrameModel::TestConnection() {
     if (!ValidateProject(false))
         return false;
     PreparePreviewConnection();
-    return m_client->GetDatabases();
+    return m_client->loadDatabases();
 }
 
 std::unique_ptr<DatabaseSource> ConnectionFrameModel::databaseSource() {

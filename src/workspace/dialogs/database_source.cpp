@@ -10,12 +10,12 @@ namespace tessix {
 
 std::vector<std::string> AgentDatabaseSource::databases(const std::string& connectionString) {
     m_client.settings().MssqlConnectionString = connectionString;
-    return m_client.GetDatabasesSl();
+    return m_client.databaseNames();
 }
 
 bool AgentDatabaseSource::test(const std::string& connectionString) {
     m_client.settings().MssqlConnectionString = connectionString;
-    return m_client.GetDatabases();
+    return m_client.loadDatabases();
 }
 
 std::vector<std::string> DirectDatabaseSource::databases(const std::string& connectionString) {

@@ -73,7 +73,7 @@ bool ServerConfigurationModel::test() {
         m_reporter.showError(error.what());
         return false;
     }
-    if (!client.TestHttpConnection())
+    if (!client.testConnection())
         return false;
     m_reporter.showInfo("Test connection succeeded.");
     return true;

@@ -10,7 +10,7 @@ std::string hugeSqlScript(const std::string& pageText) {
 }
 
 void ExecuteHugeSql(AgentTable& mainClient, const std::string& pageText, UpdateDialog& dialog) {
-    mainClient.PrepareUpdateDialog(hugeSqlScript(pageText), {}, true, dialog);
+    mainClient.previewScript(hugeSqlScript(pageText), {}, true, dialog);
 }
 
 } // namespace tessix
