@@ -65,7 +65,7 @@ int main(int argc, char** argv) {
     window.setDialogServiceFactory(
         [&localDatabases](MainWindow& shown) { return projectDialogs(shown, localDatabases); });
     reporter.setNoticeHandler(
-        [&window](const std::string& text) { window.ShowAlert(QString::fromStdString(text)); });
+        [&window](const std::string& text) { window.showAlert(QString::fromStdString(text)); });
     if (!window.startedOk())
         return 1;
     if (commandLine.HasSwitch("exit_when_shown")) {

@@ -78,11 +78,11 @@ private slots:
     }
 
     void theTaskListAndPleaseWaitPanelStandInsideTheWindow() {
-        window().PleaseWaitM(1, "Executing command. Please wait...");
+        window().setMainPleaseWait(1, "Executing command. Please wait...");
         QWidget* panel = reinterpret_cast<QWidget*>(window().pleaseWaitMain());
         QVERIFY(window().rect().contains(panel->geometry()));
         save(&window(), "main-window-please-wait.png");
-        window().PleaseWaitM(0, {});
+        window().setMainPleaseWait(0, {});
         QVERIFY(!panel->isVisible());
     }
 };

@@ -97,22 +97,22 @@ private slots:
     void messagesShowTheirPanelNewestFirst() {
         MessagesPanel* panel = window().messagesPanel();
         QVERIFY(!panel->isVisible());
-        window().LogMessage("first");
+        window().logMessage("first");
         QVERIFY(panel->isVisible());
         QCOMPARE(panel->y(), window().height() - panel->height() - 188);
-        window().LogMessage("second");
+        window().logMessage("second");
         QCOMPARE(panel->text(), QString("second\nfirst"));
         panel->hide();
     }
 
     void alertsBehindAFullScreenWindowGoToThePendingLog() {
-        window().ShowAlert("shown as a popup");
+        window().showAlert("shown as a popup");
         QCOMPARE(window().alerts().visibleCount(), 1);
         QTRY_COMPARE_WITH_TIMEOUT(window().alerts().visibleCount(), 0, 10000);
         window().showFullScreen();
         QApplication::setActiveWindow(&window());
         QTRY_VERIFY(window().isFullScreen());
-        window().ShowAlert("performing incremental backup");
+        window().showAlert("performing incremental backup");
         window().showNormal();
         QCOMPARE(window().alerts().visibleCount(), 0);
         const std::string log = readTextFile(m_sandbox->path() / "pending_alerts.log");
@@ -124,19 +124,19 @@ private slots:
 
     void pleaseWaitPanelsShowCentredAndHide() {
         PleaseWaitPanel* main = window().pleaseWaitMain();
-        window().PleaseWaitM(1, "Loading project");
+        window().setMainPleaseWait(1, "Loading project");
         QVERIFY(main->isVisible());
         QCOMPARE(main->message(), QString("Loading project"));
         QCOMPARE(main->x(), (window().width() - main->width()) / 2);
-        window().PleaseWaitM(1, "");
+        window().setMainPleaseWait(1, "");
         QCOMPARE(main->message(), QString("Loading project"));
-        window().PleaseWaitM(0, "");
+        window().setMainPleaseWait(0, "");
         QVERIFY(!main->isVisible());
-        window().PleaseWaitGeneric(1, "");
+        window().setGenericPleaseWait(1, "");
         QCOMPARE(window().pleaseWaitGeneric()->message(), QString("Please wait..."));
         window().pleaseWaitGeneric()->cancelButton()->click();
         QVERIFY(window().genericCancelRequested());
-        window().PleaseWaitGeneric(0, "");
+        window().setGenericPleaseWait(0, "");
         QVERIFY(!window().pleaseWaitGeneric()->isVisible());
     }
 
@@ -174,12 +174,12 @@ private slots:
         {
             auto other = NamedLock::tryAcquire(lockNameOf("tessix_project_manager2"));
             QVERIFY(other);
-            window().ActionProjectsListExecute();
+            window().openProjectManager();
         }
         QCOMPARE(m_projectDialogs, before);
         QCOMPARE(QString::fromStdString(m_desktop->infos().back()),
                  QString("Project manager is already active in another Tessix StudioL instance"));
-        window().ActionProjectsListExecute();
+        window().openProjectManager();
         QCOMPARE(m_projectDialogs, before + 1);
         QTest::keyClick(test::queryPage(window())->editor(), Qt::Key_L, Qt::ControlModifier);
         QCOMPARE(m_projectDialogs, before + 2);

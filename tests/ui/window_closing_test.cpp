@@ -28,7 +28,7 @@ private:
     // lives.
     static std::shared_ptr<AgentTable> startCounted(test::Desktop& desktop, const std::string& statement,
                                                     QObject* receiver, int& finished) {
-        std::shared_ptr<AgentTable> request = desktop.window->NewRequestClient();
+        std::shared_ptr<AgentTable> request = desktop.window->newRequestClient();
         request->commandText = statement;
         desktop.workers.start(
             request, RequestOperation::OpenResultSet,

@@ -66,7 +66,7 @@ void MainWindowProjectHost::openProjectChanged(const Project& project) {
     m_window.projectController().ApplicationSettings().owner().setText("edLastSelectedProject",
                                                                        project.ProjectName);
     m_window.setWindowTitle(m_window.firstTitle() + QString::fromStdString(projectTitleSuffix(project)));
-    m_window.SetStatus2(QString::fromStdString(projectStatusText(project)));
+    m_window.setProjectStatus(QString::fromStdString(projectStatusText(project)));
 }
 
 PropertyHost* MainWindowProjectHost::openProjectSettings() {

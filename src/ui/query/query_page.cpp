@@ -201,7 +201,7 @@ void QueryPage::runQuickQuery(QuickQuery kind) {
         usesCompactPage(m_services.mainClient().settings().MssqlConnectionString) ? SqlDialect::Sqlite
                                                                                   : SqlDialect::SqlServer);
     if (!result.alert.isEmpty()) {
-        m_services.ShowAlert(result.alert);
+        m_services.showAlert(result.alert);
         return;
     }
     m_customSql = result.statement;
@@ -244,7 +244,7 @@ void QueryPage::searchDialog(SqlEditor& editor, bool replace) {
         if (!searchEditor(editor, m_searchSettings, m_searchSettings.options.backwards,
                           m_searchSettings.options.fromCursor)) {
             QApplication::beep();
-            m_services.SetStatus0("Text not found");
+            m_services.setStatusText("Text not found");
         }
         return;
     }
@@ -265,7 +265,7 @@ void QueryPage::searchDialog(SqlEditor& editor, bool replace) {
     });
     if (replaced == 0) {
         QApplication::beep();
-        m_services.SetStatus0("Text not found");
+        m_services.setStatusText("Text not found");
     }
 }
 
@@ -274,7 +274,7 @@ void QueryPage::searchAgain(SqlEditor& editor, bool backwards) {
         return;
     if (!searchEditor(editor, m_searchSettings, backwards, true)) {
         QApplication::beep();
-        m_services.SetStatus0("Text not found");
+        m_services.setStatusText("Text not found");
     }
 }
 

@@ -51,14 +51,14 @@ void SqlExecution::execute(const std::string& statement, const std::string& blan
         return;
     }
     if (trim(statement).empty()) {
-        m_services.SetStatus0(QString::fromStdString(blankNotice));
+        m_services.setStatusText(QString::fromStdString(blankNotice));
         return;
     }
     try {
         ExecuteStatement(statement);
     } catch (const std::exception& error) {
         m_services.mainClient().requestState().busy = false;
-        m_services.PleaseWaitM(0, {});
+        m_services.setMainPleaseWait(0, {});
         m_services.reporter().showError(std::string("exc=") + error.what());
     }
 }
@@ -68,10 +68,10 @@ void SqlExecution::ExecuteStatement(const std::string& statement) {
     if (trimmed.empty())
         return;
     m_services.mainClient().requestState().busy = true;
-    std::shared_ptr<AgentTable> request = m_services.NewRequestClient();
-    m_services.PleaseWaitM(1, "Executing command. Please wait...");
+    std::shared_ptr<AgentTable> request = m_services.newRequestClient();
+    m_services.setMainPleaseWait(1, "Executing command. Please wait...");
     m_services.tasks().AddTask("ExecSql: " + trim(firstCharacters(trimmed, kTaskTextLength)), "t0", request);
-    m_services.SetStatus0({});
+    m_services.setStatusText({});
     request->commandText = trimmed;
     m_services.requestWorkers().start(
         request, RequestOperation::OpenResultSet,
@@ -93,7 +93,7 @@ void SqlExecution::ShowStatementResult(AgentTable& request, const RequestOutcome
     case RequestOutcome::Kind::FailedAndShown: // the request has shown its failure
         break;
     }
-    m_services.PleaseWaitM(0, {});
+    m_services.setMainPleaseWait(0, {});
     m_services.mainClient().requestState().busy = false;
     m_services.tasks().ClearTaskAndFreeCds(request);
 }
@@ -101,22 +101,22 @@ void SqlExecution::ShowStatementResult(AgentTable& request, const RequestOutcome
 void SqlExecution::showLoaded(AgentTable& request, const RequestOutcome& outcome,
                               const std::string& statement) {
     if (!outcome.hasResultSet) {
-        m_services.SetStatus0({});
+        m_services.setStatusText({});
         return;
     }
     const Table& table = request.table();
-    m_services.SetStatus0(table.isOpen() ? QString::fromStdString(rowCountText(
-                                               table.rowCount(), request.settings().MssqlConnectionString))
-                                         : QString());
+    m_services.setStatusText(table.isOpen() ? QString::fromStdString(rowCountText(
+                                                  table.rowCount(), request.settings().MssqlConnectionString))
+                                            : QString());
     m_showResult(request, statement);
 }
 
 void SqlExecution::onCancelled(AgentTable& request) {
     const QString notice =
         QString::fromStdString(cancelNotice(request.settings().MssqlConnectionString, request.commandText));
-    m_services.SetStatus0(notice);
-    m_services.LogMessage(notice);
-    m_services.PleaseWaitM(0, {});
+    m_services.setStatusText(notice);
+    m_services.logMessage(notice);
+    m_services.setMainPleaseWait(0, {});
     m_services.tasks().ClearTask(request);
     m_services.mainClient().requestState().busy = false;
 }

@@ -32,7 +32,7 @@ bool AlertCenter::fullScreenWindowInFront() const {
     return front && front->isFullScreen();
 }
 
-void AlertCenter::ShowAlert(const QString& text) {
+void AlertCenter::showAlert(const QString& text) {
     emit alerted(text);
     if (fullScreenWindowInFront()) {
         try {

@@ -8,7 +8,7 @@
 
 namespace tessix {
 
-// ShowAlert: a small popup at the right of the work area that fades out after three seconds without
+// showAlert: a small popup at the right of the work area that fades out after three seconds without
 // taking the focus; a line in "pending_alerts.log" while a full-screen window is in front.
 class AlertCenter : public QObject {
     Q_OBJECT
@@ -18,7 +18,7 @@ public:
     // The folder of "pending_alerts.log".
     void setSettingsFolder(const std::filesystem::path& folder) { m_settingsFolder = folder; }
 
-    void ShowAlert(const QString& text);
+    void showAlert(const QString& text);
 
     // The popups standing now (tests and screenshots look at them).
     int visibleCount() const { return m_visible; }

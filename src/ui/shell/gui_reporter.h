@@ -14,7 +14,7 @@ namespace tessix {
 // go to the alert handler.
 class GuiReporter : public Reporter {
 public:
-    // `notice` shows passing notices (ShowAlert); unset, notices are dropped.
+    // `notice` shows passing notices (showAlert); unset, notices are dropped.
     void setNoticeHandler(std::function<void(const std::string&)> notice) { m_notice = std::move(notice); }
 
     void showError(const std::string& text) override;

@@ -21,21 +21,21 @@ bool MainProjectWindow::hasActiveTasks() const {
 
 void MainProjectWindow::beginLoading(const std::string& text) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    m_window.PleaseWaitM(1, qt(text));
+    m_window.setMainPleaseWait(1, qt(text));
 }
 
 void MainProjectWindow::endLoading() {
-    m_window.PleaseWaitM(0, {});
+    m_window.setMainPleaseWait(0, {});
     QApplication::restoreOverrideCursor();
 }
 
 void MainProjectWindow::setStatusText(const std::string& text) {
-    m_window.SetStatus0(qt(text));
+    m_window.setStatusText(qt(text));
 }
 
 void MainProjectWindow::showProjectTitle(const std::string& titleSuffix, const std::string& status) {
     m_window.setWindowTitle(m_window.firstTitle() + qt(titleSuffix));
-    m_window.SetStatus2(qt(status));
+    m_window.setProjectStatus(qt(status));
 }
 
 void MainProjectWindow::setCloseProjectVisible(bool visible) {
@@ -54,7 +54,7 @@ void MainProjectWindow::projectClosing() {
 
 void MainProjectWindow::projectClosed() {
     m_window.m_registry.forEach([](WorkspacePage& page) { page.projectClosed(); });
-    m_window.SetStatus2("<no project>");
+    m_window.setProjectStatus("<no project>");
     m_window.setWindowTitle(m_window.firstTitle());
     m_window.setProjectMenusEnabled(false);
 }
@@ -68,7 +68,7 @@ void MainProjectWindow::clearTask(int taskId) {
 }
 
 void MainProjectWindow::hidePleaseWait() {
-    m_window.PleaseWaitGeneric(0, {});
+    m_window.setGenericPleaseWait(0, {});
 }
 
 } // namespace tessix

@@ -86,11 +86,11 @@ MainWindow::MainWindow(const CommandLine& commandLine, Reporter& reporter, Proje
     m_timerInit = new QTimer(this);
     m_timerInit->setSingleShot(true);
     m_timerInit->setInterval(100);
-    connect(m_timerInit, &QTimer::timeout, this, &MainWindow::TimerInitTimer);
+    connect(m_timerInit, &QTimer::timeout, this, &MainWindow::runDeferredStart);
     m_timerIsModified = new QTimer(this);
     m_timerIsModified->setInterval(1000);
-    connect(m_timerIsModified, &QTimer::timeout, this, &MainWindow::TimerIsModifiedTimer);
-    FormCreate();
+    connect(m_timerIsModified, &QTimer::timeout, this, &MainWindow::refreshModifiedMarker);
+    initialize();
 }
 
 MainWindow::~MainWindow() {
@@ -129,28 +129,28 @@ void MainWindow::buildStatusBar() {
         m_statusFields[i]->setMinimumWidth(kStatusWidths[i]);
         statusBar()->addWidget(m_statusFields[i], i == 2 ? 1 : 0);
     }
-    SetStatus2("<no project>");
+    setProjectStatus("<no project>");
 }
 
-void MainWindow::PleaseWaitM(int state, const QString& message) {
+void MainWindow::setMainPleaseWait(int state, const QString& message) {
     m_pleaseWaitMain->setState(state, message);
 }
 
-void MainWindow::PleaseWaitX(PleaseWaitPanel* panel, int state, const QString& message) {
+void MainWindow::setPleaseWait(PleaseWaitPanel* panel, int state, const QString& message) {
     panel->setState(state, state == 1 && message.isEmpty() ? tr("Please wait...") : message);
 }
 
-void MainWindow::PleaseWaitGeneric(int state, const QString& message) {
+void MainWindow::setGenericPleaseWait(int state, const QString& message) {
     if (state == 1)
         m_genericCancel = false;
-    PleaseWaitX(m_pleaseWaitGeneric, state, message);
+    setPleaseWait(m_pleaseWaitGeneric, state, message);
 }
 
-void MainWindow::SetStatus0(const QString& text) {
+void MainWindow::setStatusText(const QString& text) {
     m_statusFields[0]->setText(text);
 }
 
-void MainWindow::SetStatus2(const QString& text) {
+void MainWindow::setProjectStatus(const QString& text) {
     m_statusFields[2]->setText(text);
 }
 
@@ -158,11 +158,11 @@ QString MainWindow::statusText(int field) const {
     return m_statusFields[field]->text();
 }
 
-void MainWindow::ShowAlert(const QString& text) {
-    m_alerts.ShowAlert(text);
+void MainWindow::showAlert(const QString& text) {
+    m_alerts.showAlert(text);
 }
 
-void MainWindow::LogMessage(const QString& text) {
+void MainWindow::logMessage(const QString& text) {
     if (!m_messagesPanel->isVisible()) {
         m_messagesPanel->move(width() - m_messagesPanel->width() - 8,
                               height() - m_messagesPanel->height() - 188);
@@ -187,7 +187,7 @@ bool MainWindow::projectActive() const {
 
 bool MainWindow::ensureProjectOpen() {
     if (!projectActive())
-        ActionProjectsListExecute();
+        openProjectManager();
     return projectActive();
 }
 
@@ -195,7 +195,7 @@ AgentTable& MainWindow::mainClient() {
     return m_projects->mainClient();
 }
 
-std::shared_ptr<AgentTable> MainWindow::NewRequestClient() {
+std::shared_ptr<AgentTable> MainWindow::newRequestClient() {
     auto request = std::make_shared<AgentTable>(m_reporter);
     request->copySettingsFrom(mainClient());
     request->settings().SettingsFolder = ProjectFolder(m_projects->CurrentDetails);
@@ -226,7 +226,7 @@ void MainWindow::setProjectMenusEnabled(bool enabled) {
     m_executeHugeSql->setEnabled(enabled);
 }
 
-void MainWindow::ActionProjectsListExecute() {
+void MainWindow::openProjectManager() {
     std::unique_ptr<NamedLock> lock;
     try {
         lock = NamedLock::tryAcquire(lockNameOf("tessix_project_manager2"));

@@ -57,24 +57,24 @@ public:
     Reporter& reporter() override { return m_reporter; }
     ProjectQuestions& questions() override { return m_questions; }
     RequestWorkers& requestWorkers() override { return m_workers; }
-    void PleaseWaitM(int state, const QString& message) override;
-    void SetStatus0(const QString& text) override;
-    void ShowAlert(const QString& text) override;
-    void LogMessage(const QString& text) override;
+    void setMainPleaseWait(int state, const QString& message) override;
+    void setStatusText(const QString& text) override;
+    void showAlert(const QString& text) override;
+    void logMessage(const QString& text) override;
     bool projectActive() const override;
     bool ensureProjectOpen() override;
     AgentTable& mainClient() override;
-    std::shared_ptr<AgentTable> NewRequestClient() override;
+    std::shared_ptr<AgentTable> newRequestClient() override;
     void saveColumnSizes(const std::vector<std::string>& lines) override;
 
     // --- more of the window's services ---
     // A please-wait panel other than the main one: state 1 shows it with the message ("Please wait..." when
     // empty), others hide it.
-    void PleaseWaitX(PleaseWaitPanel* panel, int state, const QString& message);
-    void PleaseWaitGeneric(int state, const QString& message);
+    void setPleaseWait(PleaseWaitPanel* panel, int state, const QString& message);
+    void setGenericPleaseWait(int state, const QString& message);
     // The generic please-wait panel's "Cancel" was pressed since it was shown.
     bool genericCancelRequested() const { return m_genericCancel; }
-    void SetStatus2(const QString& text);
+    void setProjectStatus(const QString& text);
     QString statusText(int field) const;
 
     // --- projects ---
@@ -85,7 +85,7 @@ public:
     // Creates the demo project when needed, opens it on its first query and runs that query.
     void openDemoProject();
     // The project dialog (Ctrl+L), unless another running copy shows it.
-    void ActionProjectsListExecute();
+    void openProjectManager();
 
     // --- pages and panels ---
     const PageRegistry& pages() const { return m_registry; }
@@ -113,12 +113,12 @@ protected:
 private:
     friend class MainProjectWindow;
 
-    void FormCreate();
-    void FormShow();
-    void TimerInitTimer();
-    bool FormCloseQuery();
+    void initialize();
+    void onFirstShow();
+    void runDeferredStart();
+    bool confirmClose();
     void applicationActivated();
-    void TimerIsModifiedTimer();
+    void refreshModifiedMarker();
     void buildActions();
     void buildMenus();
     void buildToolBar();

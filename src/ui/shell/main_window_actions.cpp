@@ -31,7 +31,7 @@ void MainWindow::buildActions() {
         return created;
     };
     action("ActionProjectsList", {QKeySequence("Ctrl+L"), QKeySequence("Ctrl+Shift+L")},
-           &MainWindow::ActionProjectsListExecute);
+           &MainWindow::openProjectManager);
     action("Action_Debug", {QKeySequence("Ctrl+Shift+D")}, [this] {
         showDebugActions();
         WorkspacePage* current = currentPage();
@@ -57,7 +57,7 @@ void MainWindow::buildMenus() {
     m_closeProject = file->addAction(tr("Close project"), this, [this] {
         m_projects->CloseCurrentProject();
         if (!projectActive())
-            ActionProjectsListExecute();
+            openProjectManager();
     });
     m_closeProject->setObjectName("miCloseProject");
     file->addSeparator();
@@ -109,7 +109,7 @@ void MainWindow::buildToolBar() {
         });
     m_newProjectButton->setVisible(false);
     bar->addAction(themeIcon("folder-open", QStyle::SP_DirOpenIcon), tr("Open project"), this,
-                   &MainWindow::ActionProjectsListExecute)
+                   &MainWindow::openProjectManager)
         ->setObjectName("bOpenProject");
     m_registry.forEach([bar](WorkspacePage& page) { bar->addActions(page.toolBarActions()); });
     bar->addSeparator();
@@ -155,7 +155,7 @@ void MainWindow::startNewSession(const QStringList& extraArguments) {
 void MainWindow::startLocalAgent() {
     const int port = mainClient().ensureLocalAgent();
     if (port > 0)
-        ShowAlert(tr("TessixService is running on port %1").arg(port));
+        showAlert(tr("TessixService is running on port %1").arg(port));
 }
 
 void MainWindow::testLocalAgent() {

@@ -33,7 +33,7 @@ constexpr const char* kCloseWhileRunning = "Requests are still running. Cancel t
 
 } // namespace
 
-void MainWindow::FormCreate() {
+void MainWindow::initialize() {
     ClientEnvironment environment = clientEnvironment();
     environment.settingsFolder = GetSettingsFolder();
     environment.debug = m_commandLine.HasSwitch("debug");
@@ -53,10 +53,10 @@ void MainWindow::showEvent(QShowEvent* event) {
     if (m_shown)
         return;
     m_shown = true;
-    FormShow();
+    onFirstShow();
 }
 
-void MainWindow::FormShow() {
+void MainWindow::onFirstShow() {
     m_projects->ApplicationSettings().formShown();
     const std::string lastSelected = m_host->text("edLastSelectedProject");
     m_projects->CloseCurrentProject();
@@ -71,10 +71,10 @@ void MainWindow::FormShow() {
     m_timerInit->start();
 }
 
-void MainWindow::TimerInitTimer() {
+void MainWindow::runDeferredStart() {
     m_timerInit->stop();
     if (!fs::exists(GetSettingsFile(std::string(kProjectsFolderName)))) {
-        SetStatus0("Upgrading projects");
+        setStatusText("Upgrading projects");
         for (int i = 0; i < projects().size(); ++i) {
             try {
                 GetProjectDetails(projects().at(i));
@@ -82,7 +82,7 @@ void MainWindow::TimerInitTimer() {
                 m_reporter.showError(error.what());
             }
         }
-        SetStatus0({});
+        setStatusText({});
     }
     openStartProject();
     WorkspacePage& start = *m_registry.pages().front();
@@ -91,7 +91,7 @@ void MainWindow::TimerInitTimer() {
         m_pages->showPage(start);
     m_registry.forEach([this](WorkspacePage& page) { page.restoreSession(*m_host); });
     if (!projectActive())
-        ActionProjectsListExecute();
+        openProjectManager();
     emit initialized();
 }
 
@@ -142,14 +142,14 @@ void MainWindow::openDemoProject() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    if (!FormCloseQuery()) {
+    if (!confirmClose()) {
         event->ignore();
         return;
     }
     QMainWindow::closeEvent(event);
 }
 
-bool MainWindow::FormCloseQuery() {
+bool MainWindow::confirmClose() {
     if (m_workers.busy() && !m_questions.confirm(kCloseWhileRunning))
         return false;
     if (!pagesAllowClose() || !m_projects->ApplicationSettings().formCloseQuery())
@@ -188,7 +188,7 @@ void MainWindow::applicationActivated() {
     }
 }
 
-void MainWindow::TimerIsModifiedTimer() {
+void MainWindow::refreshModifiedMarker() {
     if (m_closing)
         return;
     QString title = windowTitle();

@@ -25,13 +25,13 @@ public:
     virtual RequestWorkers& requestWorkers() = 0;
 
     // The main please-wait panel: state 1 shows it (with the message when not empty), others hide it.
-    virtual void PleaseWaitM(int state, const QString& message) = 0;
+    virtual void setMainPleaseWait(int state, const QString& message) = 0;
     // Status bar field 0.
-    virtual void SetStatus0(const QString& text) = 0;
+    virtual void setStatusText(const QString& text) = 0;
     // A passing notice that takes no focus.
-    virtual void ShowAlert(const QString& text) = 0;
+    virtual void showAlert(const QString& text) = 0;
     // A line on top of the messages panel.
-    virtual void LogMessage(const QString& text) = 0;
+    virtual void logMessage(const QString& text) = 0;
 
     // A project is open (its details are active).
     virtual bool projectActive() const = 0;
@@ -41,7 +41,7 @@ public:
     virtual AgentTable& mainClient() = 0;
     // A fresh client object for one request: the main client's connection settings, the project folder for
     // its files.
-    virtual std::shared_ptr<AgentTable> NewRequestClient() = 0;
+    virtual std::shared_ptr<AgentTable> newRequestClient() = 0;
     // Writes the column widths of the result grids to the open project's file (nothing without a project).
     virtual void saveColumnSizes(const std::vector<std::string>& lines) = 0;
 };
