@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
     }
     std::stringstream text;
     text << in.rdbuf();
-    std::string filled = tessix::replaceAll(text.str(), "@SCRAMBLED_PASSWORD@", tessix::EncryptX(argv[3]));
+    std::string filled = tessix::replaceAll(text.str(), "@SCRAMBLED_PASSWORD@", tessix::encryptX(argv[3]));
     std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
     out << filled;
     return out ? 0 : 1;

@@ -9,7 +9,7 @@
 int main(int argc, char** argv) {
     try {
         tessix::ClientEnvironment environment;
-        environment.settingsFolder = tessix::GetSettingsFolder();
+        environment.settingsFolder = tessix::getSettingsFolder();
         tessix::setClientEnvironment(environment);
         return tessix::runTessixCli(std::vector<std::string>(argv + 1, argv + argc), std::cin, std::cout,
                                     std::cerr);

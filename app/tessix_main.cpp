@@ -25,7 +25,7 @@ namespace {
 constexpr const char* kUnavailableSwitches[] = {"get_db_schema", "incremental_backup", "sample_import"};
 
 void offerCrashReport(Reporter& reporter) {
-    std::optional<std::filesystem::path> report = takeCrashReport(GetSettingsFolder());
+    std::optional<std::filesystem::path> report = takeCrashReport(getSettingsFolder());
     if (!report)
         return;
     const QString path = QString::fromStdString(report->string());
@@ -34,7 +34,7 @@ void offerCrashReport(Reporter& reporter) {
             QObject::tr("Tessix Studio ended unexpectedly last time. A report was saved as\n%1\n\n"
                         "Open it now?")
                 .arg(path)) == QMessageBox::Yes)
-        ShellOpen(report->string(), {}, {}, reporter);
+        shellOpen(report->string(), {}, {}, reporter);
 }
 
 } // namespace
@@ -44,18 +44,18 @@ int main(int argc, char** argv) {
     sinceStart.start();
     const CommandLine commandLine(std::vector<std::string>(argv + 1, argv + argc));
     for (const char* name : kUnavailableSwitches)
-        if (commandLine.HasSwitch(name)) {
+        if (commandLine.hasSwitch(name)) {
             std::cerr << "tessix: \"" << name << "\" is not available in this version of Tessix Studio.\n";
             return 2;
         }
-    setNoInstall(commandLine.HasSwitch("noinstall"));
+    setNoInstall(commandLine.hasSwitch("noinstall"));
 
     DesktopApplication application(argc, argv);
     QApplication::setStyle("Fusion");
     QApplication::setApplicationName("Tessix Studio");
     // No display name: the window system would append it to a title that already starts with the product.
     QApplication::setWindowIcon(QIcon::fromTheme("applications-development"));
-    installCrashHandler(GetSettingsFolder());
+    installCrashHandler(getSettingsFolder());
     GuiReporter reporter;
     GuiQuestions questions;
     offerCrashReport(reporter);
@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
         [&window](const std::string& text) { window.showAlert(QString::fromStdString(text)); });
     if (!window.startedOk())
         return 1;
-    if (commandLine.HasSwitch("exit_when_shown")) {
+    if (commandLine.hasSwitch("exit_when_shown")) {
         // For the start-up benchmark: report when the window is up and ready, then end without asking about
         // the requests still running (the demo's first query).
         QObject::connect(&window, &MainWindow::initialized, &application, [&] {

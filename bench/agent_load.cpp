@@ -73,7 +73,7 @@ std::string readWhole(const std::filesystem::path& file) {
 void prepareFolder(const std::filesystem::path& folder) {
     std::filesystem::create_directories(folder);
     std::ofstream(folder / "tessix.config") << "[tessix_username]\r\ntessix_user1\r\n[tessix_password]\r\n"
-                                            << tessix::EncryptX("bench-password") << "\r\n";
+                                            << tessix::encryptX("bench-password") << "\r\n";
     std::ofstream(folder / "web.config")
         << "<configuration><appSettings><add key=\"use_compression\" value=\"false\"/></appSettings>"
            "<system.web><customErrors mode=\"Off\"/></system.web></configuration>";

@@ -118,12 +118,12 @@ template <class Reader, class Read> void readWholeFile(benchmark::State& state, 
 
 void BM_Utf8Reader(benchmark::State& state) {
     readWholeFile<tessix::Utf8LineReader>(state,
-                                          [](tessix::Utf8LineReader& r) { return r.GetStreamLinesUtf8(); });
+                                          [](tessix::Utf8LineReader& r) { return r.getStreamLinesUtf8(); });
 }
 
 void BM_AnsiReader(benchmark::State& state) {
     readWholeFile<tessix::AnsiLineReader>(state,
-                                          [](tessix::AnsiLineReader& r) { return r.GetStreamLinesWide(); });
+                                          [](tessix::AnsiLineReader& r) { return r.getStreamLinesWide(); });
 }
 
 } // namespace

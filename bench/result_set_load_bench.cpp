@@ -103,7 +103,7 @@ void BM_LoadReplyTable(benchmark::State& state) {
     tessix::SilentReporter reporter;
     tessix::ClientTable cds(reporter);
     for (auto _ : state) {
-        cds.LoadReplyTable(reply, "table1");
+        cds.loadReplyTable(reply, "table1");
         benchmark::DoNotOptimize(cds.table().rowCount());
     }
     if (cds.table().rowCount() != kRows)

@@ -60,42 +60,42 @@ template <class Lookup> void runLookups(benchmark::State& state, Lookup lookup) 
 
 void BM_FindTableOrView(benchmark::State& state) {
     runLookups(state,
-               [](const tessix::SchemaCache& c, const std::string& n) { return c.FindTableOrView(n); });
+               [](const tessix::SchemaCache& c, const std::string& n) { return c.findTableOrView(n); });
 }
 void BM_IsTable(benchmark::State& state) {
-    runLookups(state, [](const tessix::SchemaCache& c, const std::string& n) { return c.IsTable(n); });
+    runLookups(state, [](const tessix::SchemaCache& c, const std::string& n) { return c.isTable(n); });
 }
 void BM_GetObjectType(benchmark::State& state) {
-    runLookups(state, [](const tessix::SchemaCache& c, const std::string& n) { return c.GetObjectType(n); });
+    runLookups(state, [](const tessix::SchemaCache& c, const std::string& n) { return c.getObjectType(n); });
 }
 void BM_GetCanonicalObjectName(benchmark::State& state) {
     runLookups(state, [](const tessix::SchemaCache& c, const std::string& n) {
-        return c.GetCanonicalObjectName(n);
+        return c.getCanonicalObjectName(n);
     });
 }
 void BM_GetTablePrimaryKey(benchmark::State& state) {
     runLookups(state,
-               [](const tessix::SchemaCache& c, const std::string& n) { return c.GetTablePrimaryKey(n); });
+               [](const tessix::SchemaCache& c, const std::string& n) { return c.getTablePrimaryKey(n); });
 }
 void BM_IsPrimaryKeyField(benchmark::State& state) {
     runLookups(state, [](const tessix::SchemaCache& c, const std::string& n) {
-        return c.IsPrimaryKeyField(n, "column_1");
+        return c.isPrimaryKeyField(n, "column_1");
     });
 }
 void BM_GetFieldType_LastColumn(benchmark::State& state) {
     const std::string last = columnName(kColumnsPerObject - 1);
     runLookups(state, [&](const tessix::SchemaCache& c, const std::string& n) {
-        return c.GetFieldType(n.substr(1, n.size() - 2), last);
+        return c.getFieldType(n.substr(1, n.size() - 2), last);
     });
 }
 void BM_GetTableFieldList(benchmark::State& state) {
     runLookups(state, [](const tessix::SchemaCache& c, const std::string& n) {
-        return c.GetTableFieldList(n.substr(1, n.size() - 2));
+        return c.getTableFieldList(n.substr(1, n.size() - 2));
     });
 }
 void BM_MissingName(benchmark::State& state) {
     runLookups(state,
-               [](const tessix::SchemaCache& c, const std::string& n) { return c.FindTableOrView(n + "x"); });
+               [](const tessix::SchemaCache& c, const std::string& n) { return c.findTableOrView(n + "x"); });
 }
 
 std::string cacheFile() {
@@ -104,7 +104,7 @@ std::string cacheFile() {
                                   ("schema_cache_bench_" + std::to_string(::getpid()) + ".ini"))
                                      .string();
         tessix::SilentReporter silent;
-        largeCache().SaveSchemaCache(path, silent);
+        largeCache().saveSchemaCache(path, silent);
         return path;
     }();
     return file;
@@ -114,7 +114,7 @@ void BM_LoadSchemaCache(benchmark::State& state) {
     const std::string file = cacheFile();
     for (auto _ : state) {
         tessix::SchemaCache cache;
-        cache.LoadSchemaCache(file);
+        cache.loadSchemaCache(file);
         benchmark::DoNotOptimize(cache.fields().size());
     }
     state.counters["file_MB"] = double(std::filesystem::file_size(file)) / 1e6;
@@ -124,7 +124,7 @@ void BM_SaveSchemaCache(benchmark::State& state) {
     const std::string file = cacheFile() + ".out";
     tessix::SilentReporter silent;
     for (auto _ : state)
-        largeCache().SaveSchemaCache(file, silent);
+        largeCache().saveSchemaCache(file, silent);
     std::filesystem::remove(file);
 }
 

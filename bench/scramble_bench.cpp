@@ -32,15 +32,15 @@ void setBytes(benchmark::State& state, std::size_t bytes) {
 void BM_EncryptX(benchmark::State& state) {
     const std::string& text = sampleText();
     for (auto _ : state)
-        benchmark::DoNotOptimize(tessix::EncryptX(text));
+        benchmark::DoNotOptimize(tessix::encryptX(text));
     setBytes(state, text.size());
 }
 
 void BM_DecryptX(benchmark::State& state) {
-    const std::string scrambled = tessix::EncryptX(sampleText());
+    const std::string scrambled = tessix::encryptX(sampleText());
     for (auto _ : state)
-        benchmark::DoNotOptimize(tessix::DecryptX(scrambled));
-    setBytes(state, sampleText().size()); // counted in plain bytes, like EncryptX
+        benchmark::DoNotOptimize(tessix::decryptX(scrambled));
+    setBytes(state, sampleText().size()); // counted in plain bytes, like encryptX
 }
 
 void BM_MemchrLineCountFloor(benchmark::State& state) {

@@ -69,7 +69,7 @@ void BM_ReplyToGridOnScreen(benchmark::State& state) {
     const std::string& reply = sampleReply();
     int statement = 0;
     for (auto _ : state) {
-        cds.LoadReplyTable(reply, "table1");
+        cds.loadReplyTable(reply, "table1");
         // A new statement each time, so the columns are rebuilt and measured as for a new result.
         views.showResult(std::make_shared<tessix::Table>(cds.table()), {},
                          "select " + std::to_string(++statement));

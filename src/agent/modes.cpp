@@ -12,22 +12,22 @@ namespace tessix {
 namespace {
 
 void getConnectionStrings(Page& page) {
-    page.buffer().WriteX("[text]\r\n");
+    page.buffer().writeX("[text]\r\n");
     for (const std::string& name : page.config().connectionStringNames)
-        page.buffer().WriteX(name + "\r\n");
+        page.buffer().writeX(name + "\r\n");
 }
 
 void openSql(Page& page) {
     std::string sql = page.fields().decrypted("sql");
     if (startsWith(trim(sql), "tessix ")) {
-        page.ExecTessixCommand(trim(sql));
+        page.execTessixCommand(trim(sql));
         return;
     }
-    page.OuputAllResultSetsHtml(sql);
+    page.outputAllResultSetsHtml(sql);
 }
 
 void execSql(Page& page) {
-    page.ExecMultipleSql(page.fields().decrypted("sql"));
+    page.execMultipleSql(page.fields().decrypted("sql"));
 }
 
 std::map<std::string, ModeHandler>& modeTable() {
@@ -43,7 +43,7 @@ std::map<std::string, ModeHandler>& modeTable() {
          [](Page& page) { page.catalog().getTableSchema(page, page.fields().decrypted("object_name")); }},
         {"get_table_schema2",
          [](Page& page) {
-             page.catalog().getTableSchema2(page, StripObject(page.fields().decrypted("table_name")));
+             page.catalog().getTableSchema2(page, stripObject(page.fields().decrypted("table_name")));
          }},
         {"open_sql", openSql},
         {"exec_sql", execSql},
@@ -63,7 +63,7 @@ void runMode(Page& page, const std::string& mode) {
     if (it != modeTable().end())
         it->second(page);
     else if (isProtocolMode(mode))
-        page.buffer().FinalizeX2(notAvailableReply("mode", mode));
+        page.buffer().finalizeX2(notAvailableReply("mode", mode));
 }
 
 std::string notAvailableReply(const std::string& what, const std::string& name) {

@@ -20,21 +20,21 @@ Page::Page(const PageKind& kind, const std::filesystem::path& root, const WebCon
 
 std::string Page::run() {
     try {
-        m_buffer.WriteX(versionSection(m_kind.versionLine));
+        m_buffer.writeX(versionSection(m_kind.versionLine));
         authenticate();
 
         std::string mode = m_fields.decrypted("mode");
         if (isProtocolMode(mode))
             m_knownMode = mode;
         if (mode == "test_http" && !m_kind.compact)
-            m_buffer.FinalizeX();
+            m_buffer.finalizeX();
         if (mode == "get_connectionstrings") {
             runMode(*this, mode);
-            m_buffer.FinalizeX();
+            m_buffer.finalizeX();
         }
 
         if (m_fields.raw("connection_method").value_or("") != "1")
-            m_buffer.FinalizeX2("error: unknown connection method");
+            m_buffer.finalizeX2("error: unknown connection method");
         std::string connectionString = m_fields.decrypted("connection_string");
         if (m_kind.compact && !contains(connectionString, "Data Source="))
             connectionString = "Data Source=" + connectionString;
@@ -44,7 +44,7 @@ std::string Page::run() {
 
         writeStandardHeader();
         runMode(*this, mode);
-        m_buffer.FinalizeX();
+        m_buffer.finalizeX();
     } catch (const ReplyFinished&) {
     }
     return m_buffer.text();
@@ -54,13 +54,13 @@ void Page::openConnection(const std::string& connectionString) {
     try {
         m_connection = m_kind.open(connectionString, m_root, m_config, m_cancellation);
     } catch (const DataSourceError& error) {
-        m_buffer.FinalizeX2("error: " + std::string(error.what()));
+        m_buffer.finalizeX2("error: " + std::string(error.what()));
     }
 }
 
 void Page::authenticate() {
     if (!m_fields.has("username") || !m_fields.has("password"))
-        m_buffer.FinalizeX2("error: Please supply login information");
+        m_buffer.finalizeX2("error: Please supply login information");
     std::string user = m_fields.decrypted("username");
     std::string password = *m_fields.raw("password");
 
@@ -68,18 +68,18 @@ void Page::authenticate() {
     if (trim(credentials).empty())
         credentials = FRead1(m_root, "tessix.config");
     if (trim(credentials).empty())
-        m_buffer.FinalizeX2("error: This tessix service has not been assigned a password yet");
+        m_buffer.finalizeX2("error: This tessix service has not been assigned a password yet");
 
-    std::vector<std::string> lines = SplitLines(credentials);
+    std::vector<std::string> lines = splitTrimmedLines(credentials);
     std::string accountName = std::string(kCompactAccountName);
     if (!m_kind.compact) {
-        accountName = GetIniSectionStr("[tessix_username]", lines);
+        accountName = getIniSectionStr("[tessix_username]", lines);
         if (accountName.empty())
-            m_buffer.FinalizeX2("error: Could not read tessix username");
+            m_buffer.finalizeX2("error: Could not read tessix username");
     }
-    std::string storedPassword = GetIniSectionStr("[tessix_password]", lines);
+    std::string storedPassword = getIniSectionStr("[tessix_password]", lines);
     if (storedPassword.empty())
-        m_buffer.FinalizeX2("error: Could not read tessix password");
+        m_buffer.finalizeX2("error: Could not read tessix password");
 
     // Both comparisons always run, and the password one takes the same time wherever the texts differ.
     bool userMatches = user == accountName;
@@ -87,32 +87,32 @@ void Page::authenticate() {
     if (userMatches && passwordMatches)
         return;
     if (m_kind.compact)
-        m_buffer.FinalizeX2("error: Tessix authentication failed.");
-    m_buffer.FinalizeX2("error: Tessix authentication failed for user: " + user);
+        m_buffer.finalizeX2("error: Tessix authentication failed.");
+    m_buffer.finalizeX2("error: Tessix authentication failed for user: " + user);
 }
 
 void Page::stopWhenCancelled() {
     // An interrupt only stops the statement that runs; the next one of a script must not start.
     if (m_cancellation.cancelled())
-        m_buffer.FinalizeX2("error: the request was cancelled");
+        m_buffer.finalizeX2("error: the request was cancelled");
 }
 
 void Page::writeStandardHeader() {
-    m_buffer.WriteX(
+    m_buffer.writeX(
         standardHeaderRest(m_connection->serverVersion(), localTimestamp(), m_connection->databaseName()));
 }
 
-std::unique_ptr<ResultReader> Page::GetSql(const std::string& sql,
+std::unique_ptr<ResultReader> Page::getSql(const std::string& sql,
                                            const std::vector<std::string>& parameters) {
     stopWhenCancelled();
     try {
         return m_connection->query(sql, parameters, kNoTimeout);
     } catch (const DbError& error) {
-        m_buffer.FinalizeX2(statementErrorReply(error.what(), sql));
+        m_buffer.finalizeX2(statementErrorReply(error.what(), sql));
     }
 }
 
-std::unique_ptr<ResultReader> Page::GetSqlExc(const std::string& sql,
+std::unique_ptr<ResultReader> Page::getSqlExc(const std::string& sql,
                                               const std::vector<std::string>& parameters) {
     stopWhenCancelled();
     return m_connection->query(sql, parameters, kDefaultCommandTimeout);
@@ -123,7 +123,7 @@ void Page::ExecSql(const std::string& sql, const std::vector<std::string>& param
     try {
         m_connection->execute(sql, parameters, kDefaultCommandTimeout);
     } catch (const DbError& error) {
-        m_buffer.FinalizeX2(statementErrorReply(error.what(), sql));
+        m_buffer.finalizeX2(statementErrorReply(error.what(), sql));
     }
 }
 
@@ -141,23 +141,23 @@ std::optional<CellValue> firstValue(ResultReader& reader) {
 
 } // namespace
 
-std::string Page::GetSqlValueStr(const std::string& sql, const std::vector<std::string>& parameters) {
-    auto reader = GetSql(sql, parameters);
+std::string Page::getSqlValueStr(const std::string& sql, const std::vector<std::string>& parameters) {
+    auto reader = getSql(sql, parameters);
     auto value = firstValue(*reader);
     return value ? value->text : std::string();
 }
 
-std::int64_t Page::GetSqlValueInt(const std::string& sql, const std::vector<std::string>& parameters) {
-    auto reader = GetSql(sql, parameters);
+std::int64_t Page::getSqlValueInt(const std::string& sql, const std::vector<std::string>& parameters) {
+    auto reader = getSql(sql, parameters);
     auto value = firstValue(*reader);
     if (!value)
         return -1;
     return parseInt(value->text).value_or(-1);
 }
 
-void Page::OutputResultSetHtml(ResultReader& reader) {
+void Page::outputResultSetHtml(ResultReader& reader) {
     if (!reader.hasColumns()) {
-        m_buffer.WriteTable1NoHeader(kExecutedOk);
+        m_buffer.writeTable1NoHeader(kExecutedOk);
         return;
     }
     std::string table;
@@ -168,23 +168,23 @@ void Page::OutputResultSetHtml(ResultReader& reader) {
         writer.addRow(cells);
     }
     writer.finish();
-    m_buffer.WriteX(table);
+    m_buffer.writeX(table);
 }
 
-void Page::ExecuteAndOutputResultSetHtml(const std::string& section, const std::string& sql,
+void Page::executeAndOutputResultSetHtml(const std::string& section, const std::string& sql,
                                          const std::vector<std::string>& parameters) {
-    auto reader = GetSql(sql, parameters);
-    m_buffer.WriteX(sectionAfterBlankLine(section));
-    OutputResultSetHtml(*reader);
+    auto reader = getSql(sql, parameters);
+    m_buffer.writeX(sectionAfterBlankLine(section));
+    outputResultSetHtml(*reader);
 }
 
-void Page::OuputAllResultSetsHtml(const std::string& sql) {
+void Page::outputAllResultSetsHtml(const std::string& sql) {
     std::string statement = trim(replaceAll(sql, "all_results", ""));
-    auto reader = GetSql(statement);
+    auto reader = getSql(statement);
     int number = 0;
     do {
-        m_buffer.WriteX(sectionAfterBlankLine("table" + std::to_string(++number)));
-        OutputResultSetHtml(*reader);
+        m_buffer.writeX(sectionAfterBlankLine("table" + std::to_string(++number)));
+        outputResultSetHtml(*reader);
     } while (reader->nextResult());
 }
 
@@ -211,10 +211,10 @@ std::vector<std::string> splitNewCommand(const std::string& sql) {
     return pieces;
 }
 
-void Page::ExecMultipleSql(const std::string& sql) {
+void Page::execMultipleSql(const std::string& sql) {
     for (const std::string& piece : splitNewCommand(sql)) {
         if (startsWith(piece, "tessix "))
-            ExecTessixCommand(piece);
+            execTessixCommand(piece);
         else
             ExecSql(piece);
     }
@@ -233,16 +233,16 @@ CommandStatement parseCommandStatement(const std::string& statement) {
     }
     command.word = rest.substr(0, blank);
     for (const std::string& parameter : split(trim(rest.substr(blank + 1)), '|'))
-        command.parameters.push_back(StripObject(trim(parameter)));
+        command.parameters.push_back(stripObject(trim(parameter)));
     return command;
 }
 
-void Page::ExecTessixCommand(const std::string& statement) {
+void Page::execTessixCommand(const std::string& statement) {
     CommandStatement command = parseCommandStatement(statement);
     if (m_kind.catalog->runCommand(*this, command.word, command.parameters))
         return;
     if (isProtocolCommand(command.word))
-        m_buffer.FinalizeX2(notAvailableReply("command", command.word));
+        m_buffer.finalizeX2(notAvailableReply("command", command.word));
 }
 
 } // namespace tessix

@@ -5,22 +5,22 @@
 
 namespace tessix {
 
-void ReplyBuffer::FinalizeX(std::string_view s) {
+void ReplyBuffer::finalizeX(std::string_view s) {
     m_text += s;
     throw ReplyFinished{};
 }
 
-void ReplyBuffer::FinalizeX2(std::string_view s) {
+void ReplyBuffer::finalizeX2(std::string_view s) {
     m_text.assign(s);
     throw ReplyFinished{};
 }
 
-void ReplyBuffer::WriteTable1(std::string_view s) {
+void ReplyBuffer::writeTable1(std::string_view s) {
     m_text += sectionAfterBlankLine("table1");
-    WriteTable1NoHeader(s);
+    writeTable1NoHeader(s);
 }
 
-void ReplyBuffer::WriteTable1NoHeader(std::string_view s) {
+void ReplyBuffer::writeTable1NoHeader(std::string_view s) {
     m_text += oneRowTable(s);
 }
 

@@ -13,15 +13,15 @@ struct ReplyFinished {};
 class ReplyBuffer {
 public:
     // Appends s.
-    void WriteX(std::string_view s) { m_text += s; }
+    void writeX(std::string_view s) { m_text += s; }
     // Appends s and ends the request: no code after the call runs.
-    [[noreturn]] void FinalizeX(std::string_view s = {});
+    [[noreturn]] void finalizeX(std::string_view s = {});
     // Replaces everything written so far by s (the error reply) and ends the request.
-    [[noreturn]] void FinalizeX2(std::string_view s);
+    [[noreturn]] void finalizeX2(std::string_view s);
     // Appends CR LF "[table1]" CR LF and the one-row table holding s.
-    void WriteTable1(std::string_view s);
+    void writeTable1(std::string_view s);
     // Appends the one-row table holding s in a column "computed:String".
-    void WriteTable1NoHeader(std::string_view s);
+    void writeTable1NoHeader(std::string_view s);
 
     const std::string& text() const { return m_text; }
 

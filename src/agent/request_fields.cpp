@@ -52,7 +52,7 @@ std::optional<std::string> RequestFields::raw(std::string_view name) const {
 
 std::string RequestFields::decrypted(std::string_view name) const {
     auto value = raw(name);
-    return value ? DecryptX(*value) : std::string();
+    return value ? decryptX(*value) : std::string();
 }
 
 void addUrlEncodedFields(RequestFields& fields, std::string_view body) {

@@ -15,7 +15,7 @@ public:
     // The raw value as received, or nothing when the field is absent.
     std::optional<std::string> raw(std::string_view name) const;
     bool has(std::string_view name) const { return raw(name).has_value(); }
-    // DecryptX of the value; an absent field gives the empty text. Throws Error for a non-hexadecimal value.
+    // decryptX of the value; an absent field gives the empty text. Throws Error for a non-hexadecimal value.
     std::string decrypted(std::string_view name) const;
 
 private:

@@ -6,20 +6,20 @@
 
 namespace tessix {
 
-std::vector<std::string> SplitLines(std::string_view s) {
+std::vector<std::string> splitTrimmedLines(std::string_view s) {
     std::string text = replaceAll(replaceAll(s, "\r\n", "\r"), "\n", "\r");
     return split(trim(text), '\r');
 }
 
-std::vector<std::string> GetIniSection(std::string_view section, const std::vector<std::string>& lines) {
+std::vector<std::string> getIniSection(std::string_view section, const std::vector<std::string>& lines) {
     return readIniSection(lines, section);
 }
 
-std::string GetIniSectionStr(std::string_view section, const std::vector<std::string>& lines) {
+std::string getIniSectionStr(std::string_view section, const std::vector<std::string>& lines) {
     return readIniSectionValue(lines, section);
 }
 
-std::string RemoveTrailing(std::string_view s, std::string_view t) {
+std::string removeTrailing(std::string_view s, std::string_view t) {
     std::string text = trim(s);
     std::string tail = trim(t);
     if (!tail.empty() && endsWith(text, tail))
@@ -27,17 +27,17 @@ std::string RemoveTrailing(std::string_view s, std::string_view t) {
     return text;
 }
 
-std::string StripObject(std::string_view name) {
+std::string stripObject(std::string_view name) {
     if (contains(name, "."))
         return std::string(name);
     return replaceAll(replaceAll(name, "[", ""), "]", "");
 }
 
-std::string AddBrackets(std::string_view name) {
-    return "[" + StripObject(name) + "]";
+std::string addBrackets(std::string_view name) {
+    return "[" + stripObject(name) + "]";
 }
 
-bool IsWhiteSpace(char c) {
+bool isWhiteSpace(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
@@ -58,22 +58,22 @@ std::size_t afterNamePart(std::string_view text, std::size_t start) {
 // The end of an object name written at `start`: a blank or "(" outside brackets and quotes.
 std::size_t endOfName(std::string_view text, std::size_t start) {
     std::size_t i = start;
-    while (i < text.size() && !IsWhiteSpace(text[i]) && text[i] != '(')
+    while (i < text.size() && !isWhiteSpace(text[i]) && text[i] != '(')
         i = afterNamePart(text, i);
     return i;
 }
 
-std::string FixObjectNameWithBracketedName(const std::string& bracketed, std::string_view text) {
+std::string fixObjectNameWithBracketedName(const std::string& bracketed, std::string_view text) {
     std::size_t start = toLowerAscii(text).find("create ");
     if (start == std::string::npos)
         return std::string(text);
     auto skipWord = [&text](std::size_t i) {
-        while (i < text.size() && !IsWhiteSpace(text[i]))
+        while (i < text.size() && !isWhiteSpace(text[i]))
             ++i;
         return i;
     };
     auto skipBlanks = [&text](std::size_t i) {
-        while (i < text.size() && IsWhiteSpace(text[i]))
+        while (i < text.size() && isWhiteSpace(text[i]))
             ++i;
         return i;
     };
@@ -114,12 +114,12 @@ std::string bracketedObjectName(std::string_view name) {
     return join(parts, ".");
 }
 
-std::string FixObjectName(std::string_view name, std::string_view text) {
-    return FixObjectNameWithBracketedName(bracketedObjectName(name), text);
+std::string fixObjectName(std::string_view name, std::string_view text) {
+    return fixObjectNameWithBracketedName(bracketedObjectName(name), text);
 }
 
-std::string FixObjectName(std::string_view owner, std::string_view name, std::string_view text) {
-    return FixObjectNameWithBracketedName("[" + withoutBrackets(owner) + "].[" + withoutBrackets(name) + "]",
+std::string fixObjectName(std::string_view owner, std::string_view name, std::string_view text) {
+    return fixObjectNameWithBracketedName("[" + withoutBrackets(owner) + "].[" + withoutBrackets(name) + "]",
                                           text);
 }
 

@@ -20,7 +20,7 @@ void connectToProject(const SharedOptions& options, AgentTable& client) {
     client.settings().MssqlApplicationUrl = project.LocalWebServer ? "<auto>" : project.TessixUrl;
     client.settings().TessixUserName = project.LocalWebServer ? "" : project.TessixUserName;
     client.settings().TessixPassword =
-        project.LocalWebServer ? "" : UnscramblePassword(project.TessixPassword);
+        project.LocalWebServer ? "" : unscramblePassword(project.TessixPassword);
     client.settings().MssqlConnectionString = project.Type1ConnectionString;
 }
 
@@ -46,8 +46,8 @@ void connectToOptions(const SharedOptions& options, std::istream& in, AgentTable
 
 Project findProject(const std::string& name) {
     ProjectList projects;
-    projects.LoadProjectList();
-    const int index = projects.FindProject(name);
+    projects.loadProjectList();
+    const int index = projects.findProject(name);
     if (index < 0)
         throw Error("Project not found: " + name);
     Project project = projects.at(index);
@@ -65,7 +65,7 @@ bool connectClient(const SharedOptions& options, std::istream& in, Reporter& rep
         connectToOptions(options, in, client);
     client.settings().TessixInstanceId = "TessixCli";
     return !client.settings().MssqlLocalWebserver ||
-           RefreshLocalAgentFolder(agentResourcesPath(), localAgentFolder(), reporter);
+           refreshLocalAgentFolder(agentResourcesPath(), localAgentFolder(), reporter);
 }
 
 } // namespace tessix

@@ -43,7 +43,7 @@ int query(CommandContext& context) {
         if (failed(client, client.openResultSet()))
             return kExitFailed;
         if (!client.requestState().hasResultSet) {
-            context.out << GetReplySection(client.replyText(), "message") << '\n';
+            context.out << getReplySection(client.replyText(), "message") << '\n';
             return kExitSuccess;
         }
         context.reporter.flushInfos();

@@ -33,13 +33,13 @@ int refreshSchema(CommandContext& context) {
     if (options.url || options.user || options.password || options.connectionString || options.local)
         throw UsageError("refresh-schema takes the agent from the project: --project only");
     const Project project = findProject(*options.project);
-    const ProjectDetails details = GetProjectDetails(project);
+    const ProjectDetails details = getProjectDetails(project);
     if (project.LocalWebServer &&
-        !RefreshLocalAgentFolder(agentResourcesPath(), localAgentFolder(), context.reporter))
+        !refreshLocalAgentFolder(agentResourcesPath(), localAgentFolder(), context.reporter))
         return kExitFailed;
     AgentTable settings(context.reporter);
-    ApplyProjectToClient(project, settings);
-    settings.settings().SettingsFolder = ProjectFolder(details);
+    applyProjectToClient(project, settings);
+    settings.settings().SettingsFolder = projectFolder(details);
     settings.settings().TessixInstanceId = "TessixCli";
 
     SchemaCache cache;
@@ -48,7 +48,7 @@ int refreshSchema(CommandContext& context) {
     RequestWorkers workers(dispatcher);
     SchemaRefresh refresh(cache, window, context.reporter, workers);
     context.interrupts.setCancel([&refresh] { refresh.cancel(); });
-    refresh.RefreshSchemaCache(settings, details.DatabaseObjectsFile);
+    refresh.refreshSchemaCache(settings, details.DatabaseObjectsFile);
     refresh.waitUntilFinished();
     context.interrupts.clearCancel();
     context.reporter.flushInfos();

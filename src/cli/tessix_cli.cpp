@@ -49,7 +49,7 @@ void applyEnvironment(const SharedOptions& options) {
     ClientEnvironment environment = clientEnvironment();
     if (options.settings) {
         setSettingsFolderOverride(*options.settings);
-        environment.settingsFolder = GetSettingsFolder();
+        environment.settingsFolder = getSettingsFolder();
     }
     environment.debug = options.debug;
     environment.stallTimeoutSeconds = options.timeoutSeconds;

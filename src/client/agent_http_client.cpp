@@ -74,31 +74,31 @@ AgentHttpClient::AgentHttpClient() {
 }
 
 AgentHttpClient::~AgentHttpClient() {
-    Disconnect();
+    disconnect();
 }
 
 void AgentHttpClient::Post(std::string_view aUrl) {
-    SetUrl(aUrl);
+    setUrl(aUrl);
     requestMethod = HttpRequestMethod::Post;
     runExchange(HttpRequestMethod::Post);
 }
 
 void AgentHttpClient::Get(std::string_view aUrl) {
-    SetUrl(aUrl);
+    setUrl(aUrl);
     requestMethod = HttpRequestMethod::Get;
     runExchange(HttpRequestMethod::Get);
 }
 
-void AgentHttpClient::ExecuteUrl(std::string_view aUrl) {
-    SetUrl(aUrl);
+void AgentHttpClient::executeUrl(std::string_view aUrl) {
+    setUrl(aUrl);
     runExchange(multipartPost ? HttpRequestMethod::Post : requestMethod);
 }
 
-std::string AgentHttpClient::ResponseText() const {
+std::string AgentHttpClient::responseText() const {
     return join(replyLines, kCrLf);
 }
 
-void AgentHttpClient::SetUrl(std::string_view url) {
+void AgentHttpClient::setUrl(std::string_view url) {
     if (url == m_url)
         return;
     if (url.empty()) {
@@ -113,48 +113,48 @@ void AgentHttpClient::SetUrl(std::string_view url) {
     m_urlParts = std::move(parts);
 }
 
-void AgentHttpClient::SetTimeout(int /*value*/) {
+void AgentHttpClient::setTimeout(int /*value*/) {
     connectTimeoutMs = 0;
     sendTimeoutMs = 0;
     receiveTimeoutMs = 0;
 }
 
-void AgentHttpClient::SetUploadBufferSize(int bytes) {
+void AgentHttpClient::setUploadBufferSize(int bytes) {
     if (bytes >= 0)
         m_uploadBufferSize = bytes;
 }
 
-void AgentHttpClient::SetAccessType(HttpAccessType accessType) {
+void AgentHttpClient::setAccessType(HttpAccessType accessType) {
     dropConnectionIf(accessType != m_accessType);
     m_accessType = accessType;
 }
 
-void AgentHttpClient::SetProxyParams(const ProxySettings& params) {
+void AgentHttpClient::setProxyParams(const ProxySettings& params) {
     dropConnectionIf(!(params == m_proxyParams));
     m_proxyParams = params;
 }
 
-void AgentHttpClient::SetUserName(std::string_view userName) {
+void AgentHttpClient::setUserName(std::string_view userName) {
     dropConnectionIf(userName != m_userName);
     m_userName = userName;
 }
 
-void AgentHttpClient::SetPassword(std::string_view password) {
+void AgentHttpClient::setPassword(std::string_view password) {
     dropConnectionIf(password != m_password);
     m_password = password;
 }
 
-void AgentHttpClient::SetRequestHeader(std::string_view name, std::string_view value) {
+void AgentHttpClient::setRequestHeader(std::string_view name, std::string_view value) {
     dropConnectionIf(equalsIgnoreCase(name, "User-Agent") && value != m_requestHeader.value(name));
     m_requestHeader.set(name, value);
 }
 
-void AgentHttpClient::SetCaCertificateFile(std::string_view path) {
+void AgentHttpClient::setCaCertificateFile(std::string_view path) {
     dropConnectionIf(path != m_caCertificateFile);
     m_caCertificateFile = path;
 }
 
-void AgentHttpClient::Connect() {
+void AgentHttpClient::connect() {
     if (m_handle)
         return;
     initialiseLibraryOnce();
@@ -163,7 +163,7 @@ void AgentHttpClient::Connect() {
         throw AgentHttpError("Out of memory - URL:" + m_url);
 }
 
-void AgentHttpClient::Disconnect() {
+void AgentHttpClient::disconnect() {
     if (!m_handle)
         return;
     curl_easy_cleanup(asCurl(m_handle));
@@ -172,7 +172,7 @@ void AgentHttpClient::Disconnect() {
 
 void AgentHttpClient::dropConnectionIf(bool changed) {
     if (changed)
-        Disconnect();
+        disconnect();
 }
 
 void AgentHttpClient::clearReply() {
@@ -199,7 +199,7 @@ void AgentHttpClient::runExchange(HttpRequestMethod method) {
             throw AgentHttpError("Invalid HTTP Request: Length is 0");
     }
 
-    Connect();
+    connect();
     const bool followRedirects = !(options & kHttpNoAutoRedirect);
     std::string url = m_url;
     for (long redirects = 0;; ++redirects) {
@@ -243,7 +243,7 @@ void AgentHttpClient::performHop(Transfer& transfer, HttpRequestMethod method, c
     m_transfer = nullptr;
 
     if (transfer.callbackFailure) {
-        Disconnect();
+        disconnect();
         std::rethrow_exception(transfer.callbackFailure);
     }
     if (cancelled)
@@ -371,7 +371,7 @@ void AgentHttpClient::failExchange(const std::string& systemText) {
     std::string text = systemText;
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
         text.pop_back();
-    Disconnect();
+    disconnect();
     throw AgentHttpError(text + " - URL:" + m_url);
 }
 

@@ -76,10 +76,10 @@ public:
 
     // --- fields of the next body (kept across exchanges; a field set again gets the new value) ---
     // Adds a text field or replaces the value of the field with that name.
-    void AddMultipartVar(std::string_view field, std::string_view value) { m_fields.set(field, value); }
-    void AddVariable(std::string_view field, std::string_view value) { m_fields.set(field, value); }
-    const FormFields& PostVariables() const { return m_fields; }
-    FormFields& PostVariables() { return m_fields; }
+    void addMultipartVar(std::string_view field, std::string_view value) { m_fields.set(field, value); }
+    void addVariable(std::string_view field, std::string_view value) { m_fields.set(field, value); }
+    const FormFields& postVariables() const { return m_fields; }
+    FormFields& postVariables() { return m_fields; }
 
     // --- exchanges; each throws AgentHttpError (or Error) when no reply could be read ---
     // POSTs the fields to the URL with the body encoding of multipartPost.
@@ -87,34 +87,34 @@ public:
     // GETs the URL (fields are not sent).
     void Get(std::string_view aUrl);
     // POST or GET by requestMethod, POST whenever multipartPost is set.
-    void ExecuteUrl(std::string_view aUrl);
-    void Execute() { ExecuteUrl(m_url); }
+    void executeUrl(std::string_view aUrl);
+    void execute() { executeUrl(m_url); }
     // The reply lines joined with CR LF.
-    std::string ResponseText() const;
+    std::string responseText() const;
 
     // --- settings ---
     // Sets the target; a URL without "://" is taken as http. A new host or port drops the connection.
-    void SetUrl(std::string_view url);
+    void setUrl(std::string_view url);
     const std::string& url() const { return m_url; }
     const HttpUrl& urlParts() const { return m_urlParts; }
     // Sets the connect, send and receive time-outs all to 0 (none), whatever the value.
-    void SetTimeout(int value);
+    void setTimeout(int value);
     // Refuses negative sizes (the size stays as it was).
-    void SetUploadBufferSize(int bytes);
+    void setUploadBufferSize(int bytes);
     int uploadBufferSize() const { return m_uploadBufferSize; }
     // The following drop the open connection when they change anything.
-    void SetAccessType(HttpAccessType accessType);
-    void SetProxyParams(const ProxySettings& params);
-    void SetUserName(std::string_view userName);
-    void SetPassword(std::string_view password);
-    void SetRequestHeader(std::string_view name, std::string_view value);
+    void setAccessType(HttpAccessType accessType);
+    void setProxyParams(const ProxySettings& params);
+    void setUserName(std::string_view userName);
+    void setPassword(std::string_view password);
+    void setRequestHeader(std::string_view name, std::string_view value);
     // A file of trusted certificates to check https servers against, in place of the system's.
-    void SetCaCertificateFile(std::string_view path);
+    void setCaCertificateFile(std::string_view path);
     std::string requestHeader(std::string_view name) const { return m_requestHeader.value(name); }
 
     // Opens the connection state now (it also opens on the first exchange); Disconnect closes it.
-    void Connect();
-    void Disconnect();
+    void connect();
+    void disconnect();
     bool connected() const { return m_handle != nullptr; }
 
     // --- public state, as the client object reads and sets it ---

@@ -14,7 +14,7 @@
 namespace tessix {
 
 void AgentTable::setField(std::string_view name, std::string_view plainValue) {
-    setScrambledField(m_transport.PostVariables(), name, plainValue);
+    setScrambledField(m_transport.postVariables(), name, plainValue);
 }
 
 void AgentTable::saveDataPacketWhenDebugging() const {
@@ -24,7 +24,7 @@ void AgentTable::saveDataPacketWhenDebugging() const {
 
 void AgentTable::loadReplySection(std::string_view sectionName) {
     setAgentUrl(m_settings.MssqlApplicationUrl);
-    LoadReplyTable(m_replyText, sectionName);
+    loadReplyTable(m_replyText, sectionName);
     saveDataPacketWhenDebugging();
 }
 
@@ -96,19 +96,19 @@ bool AgentTable::openResultSet() {
     m_transport.multipartPost = true;
     setField("mode", "open_sql");
     setField("sql", commandText);
-    ResetDataSet();
+    resetDataSet();
     m_requestState.hasResultSet = false;
     if (commandText.empty() || !sendRequest())
         return false;
     diagnosticFiles().writeLastResultSet(m_replyText);
-    if (std::string message = GetReplySection(m_replyText, "message"); !message.empty()) {
+    if (std::string message = getReplySection(m_replyText, "message"); !message.empty()) {
         m_reporter->showInfo(message);
         return true;
     }
     m_requestState.hasResultSet = true;
     setAgentUrl(m_settings.MssqlApplicationUrl);
-    ParseAllTables(m_replyText);
-    LoadParsedTable("table1");
+    parseAllTables(m_replyText);
+    loadParsedTable("table1");
     saveDataPacketWhenDebugging();
     return true;
 }

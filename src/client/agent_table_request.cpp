@@ -60,7 +60,7 @@ bool AgentTable::sendRequest() {
     if (trim(m_settings.MssqlApplicationUrl).empty())
         return reportReplyFailure("Application URL not defined", true);
 
-    std::string url = composeAgentRequest(m_transport.PostVariables(),
+    std::string url = composeAgentRequest(m_transport.postVariables(),
                                           {m_settings.MssqlApplicationUrl, m_settings.TessixUserName,
                                            m_settings.TessixPassword, m_settings.MssqlConnectionString});
     m_transport.unzipMethod = UnzipMethod::Zlib;
@@ -76,7 +76,7 @@ bool AgentTable::sendRequest() {
     if (ActionCanceled)
         return false;
 
-    m_replyText = m_transport.ResponseText();
+    m_replyText = m_transport.responseText();
     DiagnosticFiles files = diagnosticFiles();
     if (clientEnvironment().debug)
         files.writeLastReply(m_replyText);
@@ -99,7 +99,7 @@ bool AgentTable::sendRequest() {
 
 bool AgentTable::sendTolerant() {
     FlagScope tolerant(m_ignoreSimpleErrors);
-    m_transport.SetTimeout(0);
+    m_transport.setTimeout(0);
     return sendRequest();
 }
 

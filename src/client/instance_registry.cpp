@@ -30,7 +30,7 @@ void markClientDestroyed(int instanceId) {
     destroyedIds().insert(instanceId);
 }
 
-bool CdsDestroyed(int instanceId) {
+bool agentTableDestroyed(int instanceId) {
     std::lock_guard lock(registryMutex());
     return destroyedIds().count(instanceId) > 0;
 }

@@ -9,11 +9,11 @@ int nextClientInstanceId();
 void markClientDestroyed(int instanceId);
 
 // True once the client object with this id has been destroyed.
-bool CdsDestroyed(int instanceId);
+bool agentTableDestroyed(int instanceId);
 
 // True while the client object with this id exists (ids never handed out count as existing).
-inline bool CdsAlive(int instanceId) {
-    return !CdsDestroyed(instanceId);
+inline bool agentTableAlive(int instanceId) {
+    return !agentTableDestroyed(instanceId);
 }
 
 } // namespace tessix

@@ -51,7 +51,7 @@ void ensureLocalCredentials(const fs::path& folder) {
     if (fs::exists(file) && localAgentPassword(folder))
         return;
     std::string text = "[tessix_username]\r\n" + std::string(kLocalAgentUserName) +
-                       "\r\n[tessix_password]\r\n" + EncryptX(generatedPassword()) + "\r\n";
+                       "\r\n[tessix_password]\r\n" + encryptX(generatedPassword()) + "\r\n";
     writeTextFileUtf8(file, text);
     fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace);
 }
@@ -94,7 +94,7 @@ fs::path localAgentFolder() {
     return clientEnvironment().settingsFolder / "TessixService";
 }
 
-bool RefreshLocalAgentFolder(const fs::path& resources, const fs::path& folder, Reporter& reporter) {
+bool refreshLocalAgentFolder(const fs::path& resources, const fs::path& folder, Reporter& reporter) {
     if (!fs::is_directory(resources)) {
         reporter.showError("Program components missing. Please reinstall the application. Error Code=CS001");
         return true;
@@ -136,7 +136,7 @@ std::optional<std::string> localAgentPassword(const fs::path& folder) {
         std::string scrambled = readIniSectionValue(lines, "tessix_password");
         if (scrambled.empty())
             return std::nullopt;
-        return DecryptX(scrambled);
+        return decryptX(scrambled);
     } catch (const Error&) {
         return std::nullopt;
     }

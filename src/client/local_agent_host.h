@@ -21,7 +21,7 @@ std::filesystem::path localAgentFolder();
 // generated password readable by this user only, which the installed files never replace. Reports
 // "...Error Code=CS001" and "...CS002" and goes on; returns false after "...CS003", when the program must
 // end.
-bool RefreshLocalAgentFolder(const std::filesystem::path& resources, const std::filesystem::path& folder,
+bool refreshLocalAgentFolder(const std::filesystem::path& resources, const std::filesystem::path& folder,
                              Reporter& reporter);
 
 // Asks the local agent serving the folder to stop and waits until it has; false when none was running or

@@ -7,20 +7,20 @@
 namespace tessix {
 
 std::string demoDatabasePath() {
-    return GetSettingsFile(std::string(kDemoDatabaseFileName));
+    return getSettingsFile(std::string(kDemoDatabaseFileName));
 }
 
 int ensureDemoProject(ProjectList& projects) {
     createDemoDatabase(demoDatabasePath());
-    int index = projects.FindProject(kDemoProjectName);
+    int index = projects.findProject(kDemoProjectName);
     if (index >= 0)
         return index;
-    Project& project = projects.CreateProject();
+    Project& project = projects.createProject();
     project.ProjectName = std::string(kDemoProjectName);
     project.LocalWebServer = true;
     project.Type1ConnectionString = demoDatabasePath();
     project.DefaultDatabase = "demo";
-    projects.SaveProjectList();
+    projects.saveProjectList();
     return projects.size() - 1;
 }
 

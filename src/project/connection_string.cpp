@@ -24,7 +24,7 @@ std::string trimOneTrailingSemicolon(std::string_view text) {
 
 } // namespace
 
-std::string ServerFromConnectionString(std::string_view connectionString) {
+std::string serverFromConnectionString(std::string_view connectionString) {
     const std::string lower = toLowerAscii(connectionString);
     const size_t hit = lower.find(kDataSource);
     if (hit == std::string::npos)
@@ -32,7 +32,7 @@ std::string ServerFromConnectionString(std::string_view connectionString) {
     return trim(itemValue(lower, hit + kDataSource.size()));
 }
 
-std::string DatabaseFileFromConnectionString(std::string_view connectionString) {
+std::string databaseFileFromConnectionString(std::string_view connectionString) {
     if (!contains(connectionString, "="))
         return trim(connectionString);
     const size_t hit = toLowerAscii(connectionString).find(kDataSource);
@@ -41,14 +41,14 @@ std::string DatabaseFileFromConnectionString(std::string_view connectionString) 
     return trim(itemValue(connectionString, hit + kDataSource.size()));
 }
 
-std::string CatalogFromConnectionString(std::string_view connectionString) {
+std::string catalogFromConnectionString(std::string_view connectionString) {
     const size_t hit = toLowerAscii(connectionString).rfind(kInitialCatalog);
     if (hit == std::string::npos)
         return {};
     return std::string(itemValue(connectionString, hit + kInitialCatalog.size()));
 }
 
-std::string SetCatalogInConnectionString(std::string_view connectionString, std::string_view catalog) {
+std::string setCatalogInConnectionString(std::string_view connectionString, std::string_view catalog) {
     std::string result = trimOneTrailingSemicolon(connectionString);
     const size_t hit = toLowerAscii(result).find(kInitialCatalog);
     if (hit != std::string::npos) {
@@ -60,11 +60,11 @@ std::string SetCatalogInConnectionString(std::string_view connectionString, std:
     return result + ";Initial Catalog=" + std::string(catalog);
 }
 
-bool SameServerAndDatabase(std::string_view first, std::string_view second) {
-    return equalsIgnoreCase(trim(ServerFromConnectionString(first)),
-                            trim(ServerFromConnectionString(second))) &&
-           equalsIgnoreCase(trim(CatalogFromConnectionString(first)),
-                            trim(CatalogFromConnectionString(second)));
+bool sameServerAndDatabase(std::string_view first, std::string_view second) {
+    return equalsIgnoreCase(trim(serverFromConnectionString(first)),
+                            trim(serverFromConnectionString(second))) &&
+           equalsIgnoreCase(trim(catalogFromConnectionString(first)),
+                            trim(catalogFromConnectionString(second)));
 }
 
 } // namespace tessix

@@ -7,19 +7,19 @@ namespace tessix {
 
 // The server of a connection string: the text after "data source=" (any case) up to the next ";",
 // lower-cased and trimmed; empty when there is no data source.
-std::string ServerFromConnectionString(std::string_view connectionString);
+std::string serverFromConnectionString(std::string_view connectionString);
 
 // The database file of a connection string for the SQLite page: the "Data Source" value as written, or the
 // whole text when it holds no "=".
-std::string DatabaseFileFromConnectionString(std::string_view connectionString);
+std::string databaseFileFromConnectionString(std::string_view connectionString);
 
 // The text after the last "Initial Catalog=" (any case) up to the next ";"; empty when there is none.
-std::string CatalogFromConnectionString(std::string_view connectionString);
+std::string catalogFromConnectionString(std::string_view connectionString);
 
 // The connection string with its "Initial Catalog=" item removed and ";Initial Catalog=" + catalog appended.
-std::string SetCatalogInConnectionString(std::string_view connectionString, std::string_view catalog);
+std::string setCatalogInConnectionString(std::string_view connectionString, std::string_view catalog);
 
 // Both strings name the same server and catalog (each compared trimmed, without regard to case).
-bool SameServerAndDatabase(std::string_view first, std::string_view second);
+bool sameServerAndDatabase(std::string_view first, std::string_view second);
 
 } // namespace tessix

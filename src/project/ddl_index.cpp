@@ -73,7 +73,7 @@ void DdlIndex::refresh(const std::string& ddlFile, Reporter& reporter) {
         makeHeader(line);
 }
 
-std::string DdlIndex::GetObjectDdl(const std::string& ddlFile, std::string_view objectName,
+std::string DdlIndex::getObjectDdl(const std::string& ddlFile, std::string_view objectName,
                                    Reporter& reporter) {
     refresh(ddlFile, reporter);
     const std::string header = "[" + std::string(objectName) + "]";
@@ -81,10 +81,10 @@ std::string DdlIndex::GetObjectDdl(const std::string& ddlFile, std::string_view 
     return trim(replaceAll(replaceAll(text, kPlusRule, ""), kEqualsRule, ""));
 }
 
-std::string DdlIndex::GetObjectScript(const std::string& ddlFile, std::string_view objectName, bool asAlter,
+std::string DdlIndex::getObjectScript(const std::string& ddlFile, std::string_view objectName, bool asAlter,
                                       const SchemaCache& cache, Reporter& reporter) {
-    std::string text = GetObjectDdl(ddlFile, objectName, reporter);
-    if (cache.IsTable(objectName))
+    std::string text = getObjectDdl(ddlFile, objectName, reporter);
+    if (cache.isTable(objectName))
         text = "--<create table script> [" + std::string(objectName) + "]" + std::string(kCrLf) + text;
     return asAlter ? alterInsteadOfCreate(text) : text;
 }

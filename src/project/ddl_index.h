@@ -17,11 +17,11 @@ public:
     // The object's text from the DDL file (lines of its section joined with CR LF, without the "+" and "="
     // rules); empty when the object has no section. Re-reads the file first when it changed (or is another
     // file), with the notice "splitting".
-    std::string GetObjectDdl(const std::string& ddlFile, std::string_view objectName, Reporter& reporter);
+    std::string getObjectDdl(const std::string& ddlFile, std::string_view objectName, Reporter& reporter);
 
-    // GetObjectDdl ready for copying or editing: a table gets a "--<create table script> [name]" line in
+    // getObjectDdl ready for copying or editing: a table gets a "--<create table script> [name]" line in
     // front; with `asAlter` the first "create " line (before any "alter " line) says "alter " instead.
-    std::string GetObjectScript(const std::string& ddlFile, std::string_view objectName, bool asAlter,
+    std::string getObjectScript(const std::string& ddlFile, std::string_view objectName, bool asAlter,
                                 const SchemaCache& cache, Reporter& reporter);
 
 private:

@@ -30,7 +30,7 @@ bool timesDiffer(DateValue first, DateValue second) {
     return milliseconds >= 2000 && !(milliseconds > 3598000 && milliseconds < 3602000);
 }
 
-bool IsFileChangedSince(const std::filesystem::path& path, DateValue recorded) {
+bool isFileChangedSince(const std::filesystem::path& path, DateValue recorded) {
     const DateValue current = fileModificationTime(path);
     return current != 0 && timesDiffer(current, recorded);
 }

@@ -14,6 +14,6 @@ DateValue fileModificationTime(const std::filesystem::path& path);
 bool timesDiffer(DateValue first, DateValue second);
 
 // The file's modification time moved since `recorded` (timesDiffer); false when the file is missing.
-bool IsFileChangedSince(const std::filesystem::path& path, DateValue recorded);
+bool isFileChangedSince(const std::filesystem::path& path, DateValue recorded);
 
 } // namespace tessix

@@ -37,7 +37,7 @@ void FormSettingsStore::setProjectExtension(const std::string& extension) {
     m_projectExtension = startsWith(extension, ".") ? extension : "." + extension;
 }
 
-std::string FormSettingsStore::Filter() const {
+std::string FormSettingsStore::filter() const {
     if (contains(m_filter, "|"))
         return m_filter;
     return replaceAll(m_filter + "|*." + m_projectExtension, "..", ".");
@@ -52,17 +52,17 @@ std::string FormSettingsStore::resolvedFileName(const std::string& fileName) con
     return resolved;
 }
 
-bool FormSettingsStore::SetProject(const std::string& fileName, bool autoSave, bool singleProjectMode) {
+bool FormSettingsStore::setProject(const std::string& fileName, bool autoSave, bool singleProjectMode) {
     AutoSave = autoSave;
     SingleProjectMode = singleProjectMode;
-    return SetProject(fileName);
+    return setProject(fileName);
 }
 
-bool FormSettingsStore::SetSingleProject() {
-    return SetProject(GetSettingsFile(applicationSettingsFileName()), true, true);
+bool FormSettingsStore::setSingleProject() {
+    return setProject(getSettingsFile(applicationSettingsFileName()), true, true);
 }
 
-bool FormSettingsStore::SetProject(const std::string& fileName) {
+bool FormSettingsStore::setProject(const std::string& fileName) {
     const std::string file = fileName.empty() ? std::string() : resolvedFileName(fileName);
     const std::string name = fs::path(file).stem().string();
     if (!file.empty() && !SingleProjectMode && !ForceNomutex) {
@@ -96,13 +96,13 @@ bool FormSettingsStore::SetProject(const std::string& fileName) {
         // Applying nothing keeps the form as it is, so a later save cannot wipe a file we failed to read.
         m_reporter.showError(error.what());
     }
-    if (!exists && OnSetProjectDefaultValues)
-        OnSetProjectDefaultValues(*this);
+    if (!exists && onSetProjectDefaultValues)
+        onSetProjectDefaultValues(*this);
     if (!SingleProjectMode && !ForceNocaptionchange)
         m_owner.setCaption((CaptionHeader.empty() ? std::string("Project: ") : CaptionHeader + ", ") +
                            ProjectName);
-    if (!ProjectName.empty() && OnProjectLoad)
-        OnProjectLoad(*this);
+    if (!ProjectName.empty() && onProjectLoad)
+        onProjectLoad(*this);
     return true;
 }
 
@@ -132,7 +132,7 @@ void FormSettingsStore::applyFile(const std::vector<std::string>& fileLines) {
         });
 }
 
-bool FormSettingsStore::ReloadProject() {
+bool FormSettingsStore::reloadProject() {
     if (!fileExists(ProjectFn)) {
         LastLoadedFileDt = 0;
         return false;
@@ -162,11 +162,11 @@ std::vector<std::string> FormSettingsStore::storeLinesReporting(Reporter& report
     return lines;
 }
 
-void FormSettingsStore::SaveProject() {
+void FormSettingsStore::saveProject() {
     if (ProjectFn.empty())
         return;
-    if (!AutoSave && OnProjectBeforeSave)
-        OnProjectBeforeSave(*this);
+    if (!AutoSave && onProjectBeforeSave)
+        onProjectBeforeSave(*this);
     bool written = true;
     try {
         writeOwnerOnlyTextFileLines(ProjectFn, storeLines());
@@ -178,16 +178,16 @@ void FormSettingsStore::SaveProject() {
     std::error_code error;
     if (!written || !fileExists(ProjectFn) || fs::file_size(ProjectFn, error) == 0)
         m_reporter.showError("Saving to " + ProjectFn + " FAILED");
-    if (OnProjectSave)
-        OnProjectSave(*this);
+    if (onProjectSave)
+        onProjectSave(*this);
 }
 
-void FormSettingsStore::Init() {
-    if (OnSetProjectDefaultValues)
-        OnSetProjectDefaultValues(*this);
+void FormSettingsStore::init() {
+    if (onSetProjectDefaultValues)
+        onSetProjectDefaultValues(*this);
 }
 
-bool FormSettingsStore::IsProjectChanged() const {
+bool FormSettingsStore::isProjectChanged() const {
     if (ProjectName.empty() || containsIgnoreCase(ProjectFn, "empty.ini"))
         return false;
     if (!fileExists(ProjectFn) || Modified)
@@ -204,20 +204,20 @@ bool FormSettingsStore::IsProjectChanged() const {
     return normalisedStoreLines(saved) != normalisedStoreLines(current);
 }
 
-bool FormSettingsStore::ProjectCanClose() {
-    if (IgnoreChangesOnExit || ProjectFn.empty() || !IsProjectChanged())
+bool FormSettingsStore::projectCanClose() {
+    if (IgnoreChangesOnExit || ProjectFn.empty() || !isProjectChanged())
         return true;
     if (ForceSaveChanges) {
-        SaveProject();
+        saveProject();
         return true;
     }
     const SaveChangesAnswer answer =
-        AskSaveChanges ? AskSaveChanges("Project " + ProjectName + " has changed. Save changes?" +
+        askSaveChanges ? askSaveChanges("Project " + ProjectName + " has changed. Save changes?" +
                                         "\r\r(Press Shift-Cancel to examine differences in Winmerge)")
                        : SaveChangesAnswer::Cancel;
     switch (answer) {
     case SaveChangesAnswer::Yes:
-        SaveProject();
+        saveProject();
         return true;
     case SaveChangesAnswer::No:
         Modified = false;
@@ -228,25 +228,25 @@ bool FormSettingsStore::ProjectCanClose() {
     return false;
 }
 
-bool FormSettingsStore::CloseProject(bool ignoreChanges) {
-    if (!ignoreChanges && !ProjectCanClose())
+bool FormSettingsStore::closeProject(bool ignoreChanges) {
+    if (!ignoreChanges && !projectCanClose())
         return false;
     m_lock.reset();
     Modified = false;
-    SetProject("");
-    if (OnProjectClose)
-        OnProjectClose(*this);
+    setProject("");
+    if (onProjectClose)
+        onProjectClose(*this);
     return true;
 }
 
-bool FormSettingsStore::ProjectModifiedExternally() const {
+bool FormSettingsStore::projectModifiedExternally() const {
     return fileExists(ProjectFn) && timesDiffer(fileModificationTime(ProjectFn), LastLoadedFileDt);
 }
 
-void FormSettingsStore::FormSize_Save() {
+void FormSettingsStore::formSizeSave() {
     if (!SaveFormSize || !m_owner.isForm())
         return;
-    const std::string file = PositionsFile.empty() ? GetSettingsFile(positionsFileName()) : PositionsFile;
+    const std::string file = PositionsFile.empty() ? getSettingsFile(positionsFileName()) : PositionsFile;
     try {
         writeTextFileLines(
             file, {positionsLine(m_owner.placement(), m_owner.workAreaWidth(), m_owner.workAreaHeight())});
@@ -255,7 +255,7 @@ void FormSettingsStore::FormSize_Save() {
     }
 }
 
-void FormSettingsStore::FormSize_Load() {
+void FormSettingsStore::formSizeLoad() {
     if (!SaveFormSize)
         return;
     if (!m_owner.isForm()) {
@@ -264,7 +264,7 @@ void FormSettingsStore::FormSize_Load() {
     }
     const int width = m_owner.workAreaWidth();
     const int height = m_owner.workAreaHeight();
-    const std::string file = PositionsFile.empty() ? GetSettingsFile(positionsFileName()) : PositionsFile;
+    const std::string file = PositionsFile.empty() ? getSettingsFile(positionsFileName()) : PositionsFile;
     std::vector<std::string> lines;
     if (fileExists(file)) {
         try {
@@ -285,19 +285,19 @@ void FormSettingsStore::formShown() {
     m_shown = true;
     if (!SingleProjectMode)
         return;
-    SetSingleProject();
-    FormSize_Load();
+    setSingleProject();
+    formSizeLoad();
 }
 
 bool FormSettingsStore::formCloseQuery() {
     if (!Active)
         return true;
-    if (AutoSave && OnProjectBeforeSave)
-        OnProjectBeforeSave(*this);
-    if (AutoSave && (FlagSaveAlways || IsProjectChanged()))
-        SaveProject();
-    FormSize_Save();
-    return ProjectCanClose();
+    if (AutoSave && onProjectBeforeSave)
+        onProjectBeforeSave(*this);
+    if (AutoSave && (FlagSaveAlways || isProjectChanged()))
+        saveProject();
+    formSizeSave();
+    return projectCanClose();
 }
 
 } // namespace tessix

@@ -28,22 +28,22 @@ public:
 
     // The extension of store files; a missing leading "." is added.
     void setProjectExtension(const std::string& extension);
-    const std::string& ProjectExtension() const { return m_projectExtension; }
+    const std::string& projectExtension() const { return m_projectExtension; }
     // The file-dialog filter: the text given, or with no "|" in it text + "|*." + extension (".." made ".").
     void setFilter(const std::string& filter) { m_filter = filter; }
-    std::string Filter() const;
+    std::string filter() const;
 
     std::string CaptionHeader;
     std::vector<std::string> PropertiesList;
     bool SingleProjectMode = false;
     bool SaveFormSize = false;
-    Event OnProjectLoad;
-    Event OnProjectSave;
-    Event OnProjectBeforeSave;
-    Event OnProjectClose;
-    Event OnSetProjectDefaultValues;
+    Event onProjectLoad;
+    Event onProjectSave;
+    Event onProjectBeforeSave;
+    Event onProjectClose;
+    Event onSetProjectDefaultValues;
     // Asks whether to save a changed store that is being closed; unset means Cancel.
-    std::function<SaveChangesAnswer(const std::string& question)> AskSaveChanges;
+    std::function<SaveChangesAnswer(const std::string& question)> askSaveChanges;
 
     std::string ProjectName;
     std::string ProjectFn;
@@ -62,29 +62,29 @@ public:
     // Makes `fileName` the store's file and applies it to the form; false when another copy holds its lock
     // (after "Could not create mutex: " + lock name and "Project " + name + " is already open"). An empty
     // name closes the file and clears the controls.
-    bool SetProject(const std::string& fileName);
-    bool SetProject(const std::string& fileName, bool autoSave, bool singleProjectMode);
+    bool setProject(const std::string& fileName);
+    bool setProject(const std::string& fileName, bool autoSave, bool singleProjectMode);
     // Auto-saving single-project mode on the application settings file of the settings folder.
-    bool SetSingleProject();
+    bool setSingleProject();
     // Re-applies the file (false, and the recorded time 0, when it is missing).
-    bool ReloadProject();
+    bool reloadProject();
     // Writes every property to ProjectFn; "Saving to " + ProjectFn + " FAILED" when that did not work.
-    void SaveProject();
-    void SaveSettings() { SaveProject(); }
-    // Fires OnSetProjectDefaultValues.
-    void Init();
+    void saveProject();
+    void saveSettings() { saveProject(); }
+    // Fires onSetProjectDefaultValues.
+    void init();
 
     // The form differs from the file (sections compared in any order).
-    bool IsProjectChanged() const;
+    bool isProjectChanged() const;
     // True when the store may close: unchanged, saved on request (Yes), changes dropped (No).
-    bool ProjectCanClose();
+    bool projectCanClose();
     // Releases the file (false when the user keeps it open).
-    bool CloseProject(bool ignoreChanges);
+    bool closeProject(bool ignoreChanges);
     // The file changed on disk since it was read or written (two seconds or more, not one hour).
-    bool ProjectModifiedExternally() const;
+    bool projectModifiedExternally() const;
 
-    void FormSize_Load();
-    void FormSize_Save();
+    void formSizeLoad();
+    void formSizeSave();
     // What the form's first showing and its close request run.
     void formShown();
     bool formCloseQuery();
@@ -92,7 +92,7 @@ public:
     // The form whose controls the store mirrors.
     PropertyHost& owner() const { return m_owner; }
 
-    // The lines SaveProject writes.
+    // The lines saveProject writes.
     std::vector<std::string> storeLines() const;
 
 private:

@@ -43,7 +43,7 @@ std::string lockFilePath(const std::string& lockName) {
     // Leading dots would make "." and ".." or hidden files.
     if (fileName.front() == '.')
         fileName.insert(0, "%");
-    return GetSettingsFolder() + std::string(kLocksFolderName) + "/" + fileName + ".lock";
+    return getSettingsFolder() + std::string(kLocksFolderName) + "/" + fileName + ".lock";
 }
 
 std::unique_ptr<NamedLock> NamedLock::tryAcquire(const std::string& lockName) {
@@ -71,7 +71,7 @@ NamedLock::~NamedLock() {
     ::close(m_fd);
 }
 
-const std::string& SessionInstanceId() {
+const std::string& sessionInstanceId() {
     static std::once_flag once;
     static std::string id;
     static std::unique_ptr<NamedLock> held;

@@ -37,6 +37,6 @@ std::string lockFilePath(const std::string& lockName);
 
 // The session instance identifier: "Tessix" + the smallest n >= 1 whose lock is free, taken on the first
 // call and held for the life of the process.
-const std::string& SessionInstanceId();
+const std::string& sessionInstanceId();
 
 } // namespace tessix

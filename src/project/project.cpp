@@ -5,13 +5,13 @@
 
 namespace tessix {
 
-void Project::CopyFrom(const Project& other) {
+void Project::copyFrom(const Project& other) {
     const std::string keptId = Id;
     *this = other;
     Id = keptId;
 }
 
-bool Project::IsPHP() const {
+bool Project::isPhp() const {
     return containsIgnoreCase(TessixUrl, ".php");
 }
 

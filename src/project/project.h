@@ -19,10 +19,10 @@ struct Project {
     std::string DefaultDatabase;
 
     // Copies every field but Id.
-    void CopyFrom(const Project& other);
+    void copyFrom(const Project& other);
 
     // The agent URL names a PHP page.
-    bool IsPHP() const;
+    bool isPhp() const;
 
     // Stores a new or changed password in its scrambled "ENC-" form.
     void setPassword(std::string_view plain);

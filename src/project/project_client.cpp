@@ -8,14 +8,14 @@
 
 namespace tessix {
 
-void ApplyProjectToClient(const Project& project, AgentTable& client) {
+void applyProjectToClient(const Project& project, AgentTable& client) {
     // There is one connection method; any number selects it.
     if (!parseInt(project.ConnectionType))
         throw Error("'" + project.ConnectionType + "' is not a valid integer value");
     client.settings().MssqlLocalWebserver = project.LocalWebServer;
     client.settings().MssqlApplicationUrl = project.LocalWebServer ? "<auto>" : project.TessixUrl;
     client.settings().TessixUserName = project.TessixUserName;
-    client.settings().TessixPassword = UnscramblePassword(project.TessixPassword);
+    client.settings().TessixPassword = unscramblePassword(project.TessixPassword);
     client.settings().MssqlDatabaseName = project.DefaultDatabase;
     client.settings().MssqlConnectionString = project.Type1ConnectionString;
 }

@@ -67,8 +67,8 @@ private:
 // A SQLite project has no server and no database list: its file says where the data is.
 std::string serverAndDatabaseText(const Project& project) {
     if (usesCompactPage(project.Type1ConnectionString))
-        return " :: file: [" + DatabaseFileFromConnectionString(project.Type1ConnectionString) + "]";
-    return " :: server: [" + ServerFromConnectionString(project.Type1ConnectionString) + "]" +
+        return " :: file: [" + databaseFileFromConnectionString(project.Type1ConnectionString) + "]";
+    return " :: server: [" + serverFromConnectionString(project.Type1ConnectionString) + "]" +
            " :: database: [" + project.DefaultDatabase + "]";
 }
 
@@ -127,14 +127,14 @@ ProjectController::ProjectController(ProjectList& projects, PropertyHost& mainFo
 ProjectController::~ProjectController() = default;
 
 void ProjectController::loadProjects() {
-    m_projects.LoadProjectList();
+    m_projects.loadProjectList();
     setLines(m_mainForm, kTunnels, m_projects.tunnelLines());
-    MigrateProjectFolders(m_projects);
+    migrateProjectFolders(m_projects);
 }
 
-bool ProjectController::OpenProject(int index) {
+bool ProjectController::openProject(int index) {
     ProjectLoading = true;
-    CloseCurrentProject();
+    closeCurrentProject();
     ProjectLoading = false;
     if (m_projects.CurrentProjectIndex != -1)
         return false;
@@ -149,18 +149,18 @@ bool ProjectController::OpenProject(int index) {
     if (project.TessixUrl.empty())
         project.TessixUrl = "localhost";
     m_window.showProjectTitle(projectTitleSuffix(project), projectStatusText(project));
-    CurrentDetails = GetProjectDetails(project);
+    CurrentDetails = getProjectDetails(project);
     CurrentDetails.Active = true;
 
-    m_mainClient->settings().SettingsFolder = ProjectFolder(CurrentDetails);
-    m_mainClient->settings().TessixInstanceId = SessionInstanceId();
-    const std::string settingsFile = ProjectFile(CurrentDetails, "settings.ini");
+    m_mainClient->settings().SettingsFolder = projectFolder(CurrentDetails);
+    m_mainClient->settings().TessixInstanceId = sessionInstanceId();
+    const std::string settingsFile = projectFile(CurrentDetails, "settings.ini");
     if (!fileExists(settingsFile))
         writeTextFileUtf8(settingsFile, "");
     m_projectSettings.ProjectFn = settingsFile;
-    m_projectSettings.ReloadProject();
-    ApplyProjectToClient(project, *m_mainClient);
-    m_applicationSettings.SaveProject();
+    m_projectSettings.reloadProject();
+    applyProjectToClient(project, *m_mainClient);
+    m_applicationSettings.saveProject();
 
     OpenedProject opened{project, CurrentDetails, false, {}};
     loadProjectFiles(opened);
@@ -172,10 +172,10 @@ bool ProjectController::OpenProject(int index) {
 void ProjectController::loadProjectFiles(OpenedProject& opened) {
     m_schemaCache.clear();
     if (fileExists(CurrentDetails.DatabaseObjectsFile)) {
-        m_schemaCache.LoadSchemaCache(CurrentDetails.DatabaseObjectsFile);
+        m_schemaCache.loadSchemaCache(CurrentDetails.DatabaseObjectsFile);
         opened.schemaLoaded = true;
     } else if (!ComparisonSetupOpening) {
-        RefreshSchemaCache();
+        refreshSchemaCache();
     }
     if (!fileExists(CurrentDetails.DdlFn))
         m_window.startDdlGeneration();
@@ -199,15 +199,15 @@ void ProjectController::showDatabasesFromSettings() {
     m_window.showDatabases(databases, CurrentDetails.DatabaseId);
 }
 
-bool ProjectController::OpenProjectByName(const std::string& name) {
-    const int index = m_projects.FindProject(name);
+bool ProjectController::openProjectByName(const std::string& name) {
+    const int index = m_projects.findProject(name);
     if (index < 0)
         return false;
-    OpenProject(index);
+    openProject(index);
     return true;
 }
 
-bool ProjectController::CloseCurrentProject() {
+bool ProjectController::closeCurrentProject() {
     if (m_projects.CurrentProjectIndex == -1)
         return true;
     if (m_window.hasActiveTasks()) {
@@ -216,7 +216,7 @@ bool ProjectController::CloseCurrentProject() {
         return false;
     }
     if (!m_projectSettings.ProjectFn.empty())
-        m_projectSettings.SaveProject();
+        m_projectSettings.saveProject();
     m_projectSettings.ProjectFn.clear();
     setText(m_mainForm, kLastSelectedProject, "");
     m_window.setCloseProjectVisible(false);
@@ -229,8 +229,8 @@ bool ProjectController::CloseCurrentProject() {
     return true;
 }
 
-void ProjectController::SwitchDatabase(const std::string& database) {
-    Project* open = m_projects.CurrentProject();
+void ProjectController::switchDatabase(const std::string& database) {
+    Project* open = m_projects.currentProject();
     if (!open)
         return;
     if (m_window.hasActiveTasks()) {
@@ -249,28 +249,28 @@ void ProjectController::SwitchDatabase(const std::string& database) {
     if (target < 0) {
         m_window.setStatusText("Creating project for database: " + database);
         const Project source = *open;
-        const std::string name = m_projects.MakeUniqueProjectName(
+        const std::string name = m_projects.makeUniqueProjectName(
             replaceAll(source.ProjectName, source.DefaultDatabase, database));
-        Project& created = m_projects.CreateProject();
-        created.CopyFrom(source);
+        Project& created = m_projects.createProject();
+        created.copyFrom(source);
         created.ProjectName = name;
         created.DefaultDatabase = database;
-        created.Type1ConnectionString = SetCatalogInConnectionString(source.Type1ConnectionString, database);
-        m_projects.SaveProjectList();
+        created.Type1ConnectionString = setCatalogInConnectionString(source.Type1ConnectionString, database);
+        m_projects.saveProjectList();
         target = m_projects.size() - 1;
     }
-    if (!OpenProject(target))
+    if (!openProject(target))
         return;
     const std::vector<std::string> databases = sorted(boxItems);
     setLines(m_mainForm, kDatabases, databases);
-    m_projectSettings.SaveProject();
+    m_projectSettings.saveProject();
     m_window.showDatabases(databases, m_projects.at(target).DefaultDatabase);
 }
 
-bool ProjectController::RefreshSchemaCache() {
+bool ProjectController::refreshSchemaCache() {
     if (m_projects.CurrentProjectIndex == -1)
         return false;
-    return m_schemaRefresh->RefreshSchemaCache(*m_mainClient, CurrentDetails.DatabaseObjectsFile);
+    return m_schemaRefresh->refreshSchemaCache(*m_mainClient, CurrentDetails.DatabaseObjectsFile);
 }
 
 void ProjectController::refreshSchemaCommand() {
@@ -278,23 +278,23 @@ void ProjectController::refreshSchemaCommand() {
         m_reporter.showNotice("already refreshing cache");
         return;
     }
-    RefreshSchemaCache();
+    refreshSchemaCache();
     m_window.startDdlGeneration();
 }
 
-bool ProjectController::RefreshTableFields(const std::string& tableName) {
+bool ProjectController::refreshTableFields(const std::string& tableName) {
     if (m_projects.CurrentProjectIndex == -1)
         return false;
-    return tessix::RefreshTableFields(m_schemaCache, *m_mainClient, tableName,
+    return tessix::refreshTableFields(m_schemaCache, *m_mainClient, tableName,
                                       CurrentDetails.DatabaseObjectsFile, m_reporter);
 }
 
-std::string ProjectController::GetObjectDdl(const std::string& objectName) {
-    return m_ddlIndex.GetObjectDdl(CurrentDetails.DdlFn, objectName, m_reporter);
+std::string ProjectController::getObjectDdl(const std::string& objectName) {
+    return m_ddlIndex.getObjectDdl(CurrentDetails.DdlFn, objectName, m_reporter);
 }
 
-std::string ProjectController::GetObjectScript(const std::string& objectName, bool asAlter) {
-    return m_ddlIndex.GetObjectScript(CurrentDetails.DdlFn, objectName, asAlter, m_schemaCache, m_reporter);
+std::string ProjectController::getObjectScript(const std::string& objectName, bool asAlter) {
+    return m_ddlIndex.getObjectScript(CurrentDetails.DdlFn, objectName, asAlter, m_schemaCache, m_reporter);
 }
 
 } // namespace tessix

@@ -41,8 +41,8 @@ public:
     ProjectList& projects() const { return m_projects; }
     ProjectDetails CurrentDetails;
     SchemaCache& schemaCache() { return m_schemaCache; }
-    FormSettingsStore& ApplicationSettings() { return m_applicationSettings; }
-    FormSettingsStore& ProjectSettings() { return m_projectSettings; }
+    FormSettingsStore& applicationSettings() { return m_applicationSettings; }
+    FormSettingsStore& projectSettings() { return m_projectSettings; }
     // The main query client, configured for the open project.
     AgentTable& mainClient() { return *m_mainClient; }
     SchemaRefresh& schemaRefresh() { return *m_schemaRefresh; }
@@ -56,23 +56,23 @@ public:
     // Opens the project at `index` after closing the open one; false when the close was refused. Throws
     // Error for a project whose connection type is not a number (the project then stays half open, as
     // the window shows the error and the project dialog).
-    bool OpenProject(int index);
+    bool openProject(int index);
     // Opens the project of this name; false when there is none.
-    bool OpenProjectByName(const std::string& name);
+    bool openProjectByName(const std::string& name);
     // Saves and closes the open project; refused ("You cannot switch away ...") while tasks run.
-    bool CloseCurrentProject();
+    bool closeCurrentProject();
     // Opens the project of the same agent on `database`, creating it from the open one when there is none.
-    void SwitchDatabase(const std::string& database);
+    void switchDatabase(const std::string& database);
     // Starts the schema refresh of the open project; false when one runs already or none is open.
-    bool RefreshSchemaCache();
+    bool refreshSchemaCache();
     // The "Refresh Schema" command: the alert "already refreshing cache" while a refresh runs, else a
     // refresh and the generation of the database text.
     void refreshSchemaCommand();
     // Replaces the cached columns of one table by a probe of the server (blocking).
-    bool RefreshTableFields(const std::string& tableName);
+    bool refreshTableFields(const std::string& tableName);
     // The object's text and script from the open project's DDL file.
-    std::string GetObjectDdl(const std::string& objectName);
-    std::string GetObjectScript(const std::string& objectName, bool asAlter);
+    std::string getObjectDdl(const std::string& objectName);
+    std::string getObjectScript(const std::string& objectName, bool asAlter);
 
 private:
     class RefreshWindow;

@@ -25,7 +25,7 @@ std::string ensureFolder(const std::string& folder) {
 }
 
 std::string projectsRoot() {
-    return GetSettingsFolder() + std::string(kProjectsFolderName) + "/";
+    return getSettingsFolder() + std::string(kProjectsFolderName) + "/";
 }
 
 // The older layout named a project's files host + "_" + database id + something, beside the project list.
@@ -54,13 +54,13 @@ void moveLegacyFiles(const ProjectDetails& details) {
     if (!key)
         return;
     std::error_code error;
-    for (const fs::directory_entry& entry : fs::directory_iterator(GetSettingsFolder(), error)) {
+    for (const fs::directory_entry& entry : fs::directory_iterator(getSettingsFolder(), error)) {
         if (!entry.is_regular_file(error))
             continue;
         const auto target = movedLegacyName(entry.path().filename().string(), *key);
         if (!target)
             continue;
-        const fs::path destination = fs::path(ProjectFolder(details)) / *target;
+        const fs::path destination = fs::path(projectFolder(details)) / *target;
         // Never replace a file the project folder already has.
         if (!fs::exists(destination, error))
             fs::rename(entry.path(), destination, error);
@@ -95,41 +95,41 @@ std::string databaseIdOf(std::string_view database) {
     return replaceAll(replaceAll(replaceAll(database, "\\", "_"), ":", "_"), "/", "_");
 }
 
-ProjectDetails GetProjectDetails(const Project& project) {
+ProjectDetails getProjectDetails(const Project& project) {
     ProjectDetails details;
     details.Project_Id = project.Id;
     details.TunnelHostName = tunnelHostNameOf(project.TessixUrl);
-    details.DatabaseServer = ServerFromConnectionString(project.Type1ConnectionString);
+    details.DatabaseServer = serverFromConnectionString(project.Type1ConnectionString);
     details.DatabaseId = databaseIdOf(project.DefaultDatabase);
     details.ImportProjectsMask = details.TunnelHostName + "_" + details.DatabaseId + "_";
     moveLegacyFiles(details);
-    details.DdlFn = ProjectFile(details, "MsSqlDdl.sql");
-    details.DatabaseObjectsFile = ProjectFile(details, "Objects.ini");
-    details.HistoryFile = ProjectFile(details, "History.log");
-    details.SpHistoryFile = ProjectFile(details, "Sp.log");
-    details.SqlDraftFile = ProjectFile(details, "Draft.sql");
-    details.ColumnSizesFile = ProjectFile(details, "Columns.ini");
-    details.LastBackupStateFile = ProjectFile(details, "LastBackupState.ini");
+    details.DdlFn = projectFile(details, "MsSqlDdl.sql");
+    details.DatabaseObjectsFile = projectFile(details, "Objects.ini");
+    details.HistoryFile = projectFile(details, "History.log");
+    details.SpHistoryFile = projectFile(details, "Sp.log");
+    details.SqlDraftFile = projectFile(details, "Draft.sql");
+    details.ColumnSizesFile = projectFile(details, "Columns.ini");
+    details.LastBackupStateFile = projectFile(details, "LastBackupState.ini");
     return details;
 }
 
-std::string ProjectFolder(const ProjectDetails& details) {
+std::string projectFolder(const ProjectDetails& details) {
     return ensureFolder(projectFolderPath(details.Project_Id));
 }
 
-std::string ProjectFile(const ProjectDetails& details, std::string_view name) {
-    return ProjectFolder(details) + std::string(name);
+std::string projectFile(const ProjectDetails& details, std::string_view name) {
+    return projectFolder(details) + std::string(name);
 }
 
-std::string BackupFolder(const ProjectDetails& details) {
-    return ensureFolder(ProjectFolder(details) + "DbBackups/");
+std::string backupFolder(const ProjectDetails& details) {
+    return ensureFolder(projectFolder(details) + "DbBackups/");
 }
 
-std::string BackupFile(const ProjectDetails& details, std::string_view name) {
-    return BackupFolder(details) + std::string(name);
+std::string backupFile(const ProjectDetails& details, std::string_view name) {
+    return backupFolder(details) + std::string(name);
 }
 
-void MigrateProjectFolders(const ProjectList& projects) {
+void migrateProjectFolders(const ProjectList& projects) {
     for (int i = 0; i < projects.size(); ++i) {
         const Project& project = projects.at(i);
         if (!isGuidText(project.Id))

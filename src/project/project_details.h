@@ -33,23 +33,23 @@ struct ProjectDetails {
 
 // The details of a project; first moves the project's files of the older layout from the settings folder
 // into its project folder. Throws Error("Invalid project id: " + id) for an id that is not a GUID.
-ProjectDetails GetProjectDetails(const Project& project);
+ProjectDetails getProjectDetails(const Project& project);
 
 // The folder of the project with this id, without creating it; throws Error("Invalid project id: " + id)
 // for an id that is not a GUID.
 std::string projectFolderPath(const std::string& projectId);
 
 // "Tessix Projects/" + Project_Id + "/" in the settings folder, created when missing.
-std::string ProjectFolder(const ProjectDetails& details);
+std::string projectFolder(const ProjectDetails& details);
 
 // A file of the project folder.
-std::string ProjectFile(const ProjectDetails& details, std::string_view name);
+std::string projectFile(const ProjectDetails& details, std::string_view name);
 
 // The project folder's "DbBackups/", created when missing.
-std::string BackupFolder(const ProjectDetails& details);
+std::string backupFolder(const ProjectDetails& details);
 
 // A file of the backup folder.
-std::string BackupFile(const ProjectDetails& details, std::string_view name);
+std::string backupFile(const ProjectDetails& details, std::string_view name);
 
 // The agent host of a URL as used in file names: after "://", up to the first "/" and ":", dots made "_".
 std::string tunnelHostNameOf(std::string_view url);
@@ -59,6 +59,6 @@ std::string databaseIdOf(std::string_view database);
 
 // For every project whose folder has no entries: the folder of the older layout ("Tessix Projects/" + host
 // + "_" + database id) takes its place.
-void MigrateProjectFolders(const ProjectList& projects);
+void migrateProjectFolders(const ProjectList& projects);
 
 } // namespace tessix

@@ -64,7 +64,7 @@ std::pair<std::string, int> splitNameCounter(std::string_view name) {
 } // namespace
 
 std::string projectListFile() {
-    return GetSettingsFile(std::string(kProjectListFileName));
+    return getSettingsFile(std::string(kProjectListFileName));
 }
 
 std::string storableProjectName(std::string_view name) {
@@ -74,7 +74,7 @@ std::string storableProjectName(std::string_view name) {
     return result;
 }
 
-void ProjectList::LoadProjectList() {
+void ProjectList::loadProjectList() {
     m_projects.clear();
     CurrentProjectIndex = -1;
     moveOldProjectListFile();
@@ -91,10 +91,10 @@ void ProjectList::LoadProjectList() {
         m_projects.push_back(std::move(project));
     }
     if (idGenerated)
-        SaveProjectList();
+        saveProjectList();
 }
 
-void ProjectList::SaveProjectList() const {
+void ProjectList::saveProjectList() const {
     std::vector<std::string> lines{"[projects]"};
     for (const auto& project : m_projects)
         lines.push_back(storableProjectName(project->ProjectName));
@@ -115,7 +115,7 @@ void ProjectList::SaveProjectList() const {
     writeOwnerOnlyTextFileLines(projectListFile(), lines);
 }
 
-int ProjectList::FindProject(std::string_view name) const {
+int ProjectList::findProject(std::string_view name) const {
     const std::string wanted = toLowerAscii(trim(name));
     for (size_t i = 0; i < m_projects.size(); ++i)
         if (toLowerAscii(trim(m_projects[i]->ProjectName)) == wanted)
@@ -123,28 +123,28 @@ int ProjectList::FindProject(std::string_view name) const {
     return -1;
 }
 
-std::string ProjectList::MakeUniqueProjectName(std::string_view name) const {
-    if (FindProject(name) == -1)
+std::string ProjectList::makeUniqueProjectName(std::string_view name) const {
+    if (findProject(name) == -1)
         return std::string(name);
     auto [base, counter] = splitNameCounter(name);
     std::string candidate = counter == 0 ? base : base + " (" + std::to_string(counter + 1) + ")";
-    while (FindProject(candidate) != -1) {
+    while (findProject(candidate) != -1) {
         ++counter;
         candidate = base + " (" + std::to_string(counter + 1) + ")";
     }
     return candidate;
 }
 
-Project& ProjectList::CreateProject() {
+Project& ProjectList::createProject() {
     auto project = std::make_unique<Project>();
     project->Id = newGuidText();
-    project->ProjectName = MakeUniqueProjectName(kNewProjectName);
+    project->ProjectName = makeUniqueProjectName(kNewProjectName);
     project->setPassword(defaultAgentPassword());
     m_projects.push_back(std::move(project));
     return *m_projects.back();
 }
 
-Project* ProjectList::CurrentProject() const {
+Project* ProjectList::currentProject() const {
     if (CurrentProjectIndex < 0 || CurrentProjectIndex >= size())
         return nullptr;
     return m_projects[size_t(CurrentProjectIndex)].get();

@@ -14,22 +14,22 @@ class ProjectList {
 public:
     // Replaces the list by the file's projects (an empty list when there is no file). Projects without an
     // id get a fresh one and the list is saved at once. Throws Error when the file exists but cannot be read.
-    void LoadProjectList();
+    void loadProjectList();
 
     // Writes the whole list file in one step.
-    void SaveProjectList() const;
+    void saveProjectList() const;
 
     // Index of the first project whose trimmed name equals the trimmed name given (any case); -1 if none.
-    int FindProject(std::string_view name) const;
+    int findProject(std::string_view name) const;
 
     // The name itself when no project has it, else base + " (n)" with the first free n.
-    std::string MakeUniqueProjectName(std::string_view name) const;
+    std::string makeUniqueProjectName(std::string_view name) const;
 
     // Appends a project with the defaults of a new project and returns it (the caller saves the list).
-    Project& CreateProject();
+    Project& createProject();
 
     // The open project, or nothing.
-    Project* CurrentProject() const;
+    Project* currentProject() const;
 
     // One line per distinct agent URL (any case; the first wins): URL + "##" + account + "##" + password.
     std::vector<std::string> tunnelLines() const;

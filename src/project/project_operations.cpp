@@ -13,16 +13,16 @@ namespace tessix {
 
 Project* duplicateProject(ProjectList& projects, int index, ProjectQuestions& questions, Reporter& reporter) {
     const Project& source = projects.at(index);
-    std::string proposal = projects.MakeUniqueProjectName(source.ProjectName);
+    std::string proposal = projects.makeUniqueProjectName(source.ProjectName);
     while (true) {
         const auto name = questions.askText("New project", "New project name", proposal);
         if (!name || trim(*name).empty())
             return nullptr;
-        if (projects.FindProject(*name) == -1) {
-            Project& copy = projects.CreateProject();
-            copy.CopyFrom(source);
+        if (projects.findProject(*name) == -1) {
+            Project& copy = projects.createProject();
+            copy.copyFrom(source);
             copy.ProjectName = trim(*name);
-            projects.SaveProjectList();
+            projects.saveProjectList();
             return &copy;
         }
         reporter.showError("There is another project with this name. Please type another one");
@@ -47,9 +47,9 @@ bool deleteProject(ProjectList& projects, int index, ProjectQuestions& questions
     } catch (const Error&) {
         // An id that is no GUID never had a folder.
     }
-    RemoveFromSimilarProjects(projects, project.ProjectName, openProject);
+    removeFromSimilarProjects(projects, project.ProjectName, openProject);
     projects.remove(index);
-    projects.SaveProjectList();
+    projects.saveProjectList();
     return true;
 }
 

@@ -17,14 +17,14 @@ std::string defaultAgentPassword() {
     return TESSIX_DEFAULT_AGENT_PASSWORD;
 }
 
-std::string UnscramblePassword(std::string_view stored) {
+std::string unscramblePassword(std::string_view stored) {
     if (!contains(stored, kScrambledPrefix))
         return std::string(stored);
-    return DecryptX(replaceAll(stored, kScrambledPrefix, ""));
+    return decryptX(replaceAll(stored, kScrambledPrefix, ""));
 }
 
 std::string scrambledPasswordForm(std::string_view plain) {
-    return std::string(kScrambledPrefix) + EncryptX(plain);
+    return std::string(kScrambledPrefix) + encryptX(plain);
 }
 
 } // namespace tessix

@@ -10,7 +10,7 @@ std::string defaultAgentPassword();
 
 // The plain password of a stored one: all "ENC-" removed and the rest unscrambled when the text contains
 // "ENC-", else the text unchanged. Throws Error for scrambled text that is not hexadecimal.
-std::string UnscramblePassword(std::string_view stored);
+std::string unscramblePassword(std::string_view stored);
 
 // The form in which a new or changed password is stored: "ENC-" + its scrambled text.
 std::string scrambledPasswordForm(std::string_view plain);

@@ -26,7 +26,7 @@ void SchemaCache::clear() {
 void SchemaCache::addObject(DatabaseObject object) {
     const auto index = std::uint32_t(m_objects.size());
     m_objectsByName[object.ObjectName].push_back(index);
-    if (std::string bare = StripBrackets(object.ObjectName); bare != object.ObjectName)
+    if (std::string bare = stripBrackets(object.ObjectName); bare != object.ObjectName)
         m_oddObjectsByBareName[std::move(bare)].push_back(index);
     m_objects.push_back(std::move(object));
 }
@@ -63,30 +63,30 @@ template <class Wanted> int SchemaCache::firstObject(std::string_view name, Want
     return -1;
 }
 
-int SchemaCache::FindTableOrView(std::string_view name) const {
+int SchemaCache::findTableOrView(std::string_view name) const {
     return firstObject(lookupName(name), isTableOrView);
 }
 
-bool SchemaCache::IsTable(std::string_view name) const {
+bool SchemaCache::isTable(std::string_view name) const {
     return firstObject(lookupName(name), [](const DatabaseObject& o) { return o.ObjectType == "T"; }) >= 0;
 }
 
-bool SchemaCache::IsView(std::string_view name) const {
+bool SchemaCache::isView(std::string_view name) const {
     return firstObject(lookupName(name), [](const DatabaseObject& o) { return o.ObjectType == "V"; }) >= 0;
 }
 
-std::string SchemaCache::GetObjectType(std::string_view name) const {
+std::string SchemaCache::getObjectType(std::string_view name) const {
     const int index = firstObject(lookupName(name), [](const DatabaseObject&) { return true; });
     return index < 0 ? std::string() : m_objects[size_t(index)].ObjectType;
 }
 
-std::string SchemaCache::GetCanonicalObjectName(std::string_view name) const {
-    const std::string bare = StripBrackets(name);
+std::string SchemaCache::getCanonicalObjectName(std::string_view name) const {
+    const std::string bare = stripBrackets(name);
     std::uint32_t first = UINT32_MAX;
     // A stored name equal to its bare form is found under itself; the others under their bare form.
     if (const auto found = m_objectsByName.find(bare); found != m_objectsByName.end())
         for (std::uint32_t index : found->second)
-            if (StripBrackets(m_objects[index].ObjectName) == m_objects[index].ObjectName) {
+            if (stripBrackets(m_objects[index].ObjectName) == m_objects[index].ObjectName) {
                 first = index;
                 break;
             }
@@ -95,17 +95,17 @@ std::string SchemaCache::GetCanonicalObjectName(std::string_view name) const {
     return first == UINT32_MAX ? std::string(name) : m_objects[first].ObjectName;
 }
 
-std::string SchemaCache::GetTablePrimaryKey(std::string_view tableName) const {
-    const auto found = m_firstKeyByTable.find(StripBrackets(tableName));
+std::string SchemaCache::getTablePrimaryKey(std::string_view tableName) const {
+    const auto found = m_firstKeyByTable.find(stripBrackets(tableName));
     return found == m_firstKeyByTable.end() ? std::string() : m_primaryKeys[found->second].PrimaryKey;
 }
 
-bool SchemaCache::IsPrimaryKeyField(std::string_view tableName, std::string_view columnName) const {
-    const std::string key = "," + toLowerAscii(trim(GetTablePrimaryKey(tableName))) + ",";
+bool SchemaCache::isPrimaryKeyField(std::string_view tableName, std::string_view columnName) const {
+    const std::string key = "," + toLowerAscii(trim(getTablePrimaryKey(tableName))) + ",";
     return contains(key, "," + toLowerAscii(trim(columnName)) + ",");
 }
 
-std::string SchemaCache::GetFieldType(std::string_view tableName, std::string_view columnName) const {
+std::string SchemaCache::getFieldType(std::string_view tableName, std::string_view columnName) const {
     const auto found = m_fieldsByTable.find(trimView(tableName));
     if (found == m_fieldsByTable.end())
         return {};
@@ -116,7 +116,7 @@ std::string SchemaCache::GetFieldType(std::string_view tableName, std::string_vi
     return {};
 }
 
-std::vector<std::string> SchemaCache::GetTableFieldList(std::string_view tableName) const {
+std::vector<std::string> SchemaCache::getTableFieldList(std::string_view tableName) const {
     std::vector<std::string> lines;
     const auto found = m_fieldsByTable.find(trimView(tableName));
     if (found == m_fieldsByTable.end())
@@ -127,8 +127,8 @@ std::vector<std::string> SchemaCache::GetTableFieldList(std::string_view tableNa
     return lines;
 }
 
-std::string SchemaCache::GetTableFieldText(std::string_view tableName) const {
-    return join(GetTableFieldList(tableName), kCrLf);
+std::string SchemaCache::getTableFieldText(std::string_view tableName) const {
+    return join(getTableFieldList(tableName), kCrLf);
 }
 
 } // namespace tessix

@@ -51,35 +51,35 @@ public:
 
     // Replaces the lists by the schema cache file's ("Objects.ini"); a file that cannot be read leaves
     // them empty.
-    void LoadSchemaCache(const std::filesystem::path& file);
+    void loadSchemaCache(const std::filesystem::path& file);
     // Writes the lists to the file; the first write of a file shows "Database initialized. New database
     // contains " + count + " objects.". False, without a message, when the file could not be written.
-    bool SaveSchemaCache(const std::filesystem::path& file, Reporter& reporter) const;
+    bool saveSchemaCache(const std::filesystem::path& file, Reporter& reporter) const;
     // Replaces the lists by a "get_db_objects" reply's sections and returns its database names (the
     // "[databases]" lines joined and trimmed). Lines written with "," in place of "#" show the separator
     // message once.
-    std::string ParseObjectsReply(const std::vector<std::string>& replyLines, Reporter& reporter);
+    std::string parseObjectsReply(const std::vector<std::string>& replyLines, Reporter& reporter);
     // Supersedes the cached columns of `tableName` (name and column type pairs follow in order).
     void replaceTableFields(const std::string& tableName,
                             const std::vector<std::pair<std::string, std::string>>& columns);
 
     // Index of the first table or view of this name; -1 when none.
-    int FindTableOrView(std::string_view name) const;
-    bool IsTable(std::string_view name) const;
-    bool IsView(std::string_view name) const;
+    int findTableOrView(std::string_view name) const;
+    bool isTable(std::string_view name) const;
+    bool isView(std::string_view name) const;
     // Type code of the first object of this name; empty when none.
-    std::string GetObjectType(std::string_view name) const;
+    std::string getObjectType(std::string_view name) const;
     // The server's spelling of the first object of this name; the name itself when none.
-    std::string GetCanonicalObjectName(std::string_view name) const;
+    std::string getCanonicalObjectName(std::string_view name) const;
     // The key columns of the first key entry of this table; empty when none.
-    std::string GetTablePrimaryKey(std::string_view tableName) const;
-    bool IsPrimaryKeyField(std::string_view tableName, std::string_view columnName) const;
+    std::string getTablePrimaryKey(std::string_view tableName) const;
+    bool isPrimaryKeyField(std::string_view tableName, std::string_view columnName) const;
     // The type of the first cached column of this table and name; empty when none.
-    std::string GetFieldType(std::string_view tableName, std::string_view columnName) const;
+    std::string getFieldType(std::string_view tableName, std::string_view columnName) const;
     // One "column: type" line per cached column of the table, in cache order.
-    std::vector<std::string> GetTableFieldList(std::string_view tableName) const;
-    // GetTableFieldList joined with CR LF.
-    std::string GetTableFieldText(std::string_view tableName) const;
+    std::vector<std::string> getTableFieldList(std::string_view tableName) const;
+    // getTableFieldList joined with CR LF.
+    std::string getTableFieldText(std::string_view tableName) const;
 
 private:
     // Index of the first object with this name (compared as stored) whose type passes `wanted`; -1 if none.

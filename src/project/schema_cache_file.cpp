@@ -32,7 +32,7 @@ void readPrimaryKeys(SchemaCache& cache, const std::vector<std::string>& lines) 
 
 } // namespace
 
-void SchemaCache::LoadSchemaCache(const std::filesystem::path& file) {
+void SchemaCache::loadSchemaCache(const std::filesystem::path& file) {
     clear();
     std::vector<std::string> lines;
     try {
@@ -56,7 +56,7 @@ void SchemaCache::LoadSchemaCache(const std::filesystem::path& file) {
     readPrimaryKeys(*this, lines);
 }
 
-bool SchemaCache::SaveSchemaCache(const std::filesystem::path& file, Reporter& reporter) const {
+bool SchemaCache::saveSchemaCache(const std::filesystem::path& file, Reporter& reporter) const {
     std::error_code error;
     const bool existed = std::filesystem::exists(file, error);
     std::string text;
@@ -87,12 +87,12 @@ bool SchemaCache::SaveSchemaCache(const std::filesystem::path& file, Reporter& r
     return true;
 }
 
-std::string SchemaCache::ParseObjectsReply(const std::vector<std::string>& replyLines, Reporter& reporter) {
+std::string SchemaCache::parseObjectsReply(const std::vector<std::string>& replyLines, Reporter& reporter) {
     clear();
     for (const std::string& line : readIniSection(replyLines, "objects")) {
         const std::vector<std::string> parts = split(trimView(line), ',');
         if (parts.size() == 2)
-            addObject(DatabaseObject{cachedTypeCode(trim(parts[0])), StripBrackets(parts[1])});
+            addObject(DatabaseObject{cachedTypeCode(trim(parts[0])), stripBrackets(parts[1])});
     }
     bool separatorNoticeShown = false;
     for (const std::string& line : readIniSection(replyLines, "table_fields")) {

@@ -17,14 +17,14 @@ bool isNameCharacter(unsigned char c) {
 
 } // namespace
 
-std::string StripBrackets(std::string_view text) {
+std::string stripBrackets(std::string_view text) {
     std::string_view result = trimView(text);
     if (result.size() >= 2 && result.front() == '[' && result.back() == ']')
         result = trimView(result.substr(1, result.size() - 2));
     return std::string(result);
 }
 
-std::string NormaliseObjectName(std::string_view text) {
+std::string normaliseObjectName(std::string_view text) {
     std::string result;
     for (char c : toLowerAscii(trimView(text))) {
         if (c == '[' || c == ']')
@@ -34,12 +34,12 @@ std::string NormaliseObjectName(std::string_view text) {
     return result;
 }
 
-bool SameObjectName(std::string_view first, std::string_view second) {
-    return NormaliseObjectName(first) == NormaliseObjectName(second);
+bool sameObjectName(std::string_view first, std::string_view second) {
+    return normaliseObjectName(first) == normaliseObjectName(second);
 }
 
-bool IsValidObjectName(std::string_view text) {
-    const std::string name = StripBrackets(text);
+bool isValidObjectName(std::string_view text) {
+    const std::string name = stripBrackets(text);
     if (name.empty())
         return false;
     const unsigned char first = static_cast<unsigned char>(name.front());
@@ -52,7 +52,7 @@ bool IsValidObjectName(std::string_view text) {
 }
 
 std::string lookupName(std::string_view text) {
-    return replaceAll(StripBrackets(text), "~", " ");
+    return replaceAll(stripBrackets(text), "~", " ");
 }
 
 } // namespace tessix

@@ -6,19 +6,19 @@
 namespace tessix {
 
 // Trimmed, without one pair of enclosing square brackets, trimmed again.
-std::string StripBrackets(std::string_view text);
+std::string stripBrackets(std::string_view text);
 
 // Trimmed, lower-cased, without any "[" or "]", every "~" a space: the form in which names are compared.
-std::string NormaliseObjectName(std::string_view text);
+std::string normaliseObjectName(std::string_view text);
 
-// The two names are equal after NormaliseObjectName.
-bool SameObjectName(std::string_view first, std::string_view second);
+// The two names are equal after normaliseObjectName.
+bool sameObjectName(std::string_view first, std::string_view second);
 
-// After trimming and StripBrackets: not empty, starting with a letter or "_", and made of letters, digits,
+// After trimming and stripBrackets: not empty, starting with a letter or "_", and made of letters, digits,
 // "_", "[", "]", blanks and characters beyond ASCII.
-bool IsValidObjectName(std::string_view text);
+bool isValidObjectName(std::string_view text);
 
-// A name as the cache lookups take it: trimmed, StripBrackets, every "~" a space.
+// A name as the cache lookups take it: trimmed, stripBrackets, every "~" a space.
 std::string lookupName(std::string_view text);
 
 } // namespace tessix

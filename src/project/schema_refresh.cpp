@@ -48,10 +48,10 @@ struct SchemaRefresh::State {
 void SchemaRefresh::State::finish(AgentTable& cds, const RequestOutcome& outcome) {
     switch (outcome.kind) {
     case RequestOutcome::Kind::Ok: {
-        const std::string databases = cache.ParseObjectsReply(splitLines(cds.replyText()), reporter);
+        const std::string databases = cache.parseObjectsReply(splitLines(cds.replyText()), reporter);
         window.databasesListed(databases);
         window.schemaRefreshed();
-        cache.SaveSchemaCache(objectsFile, reporter);
+        cache.saveSchemaCache(objectsFile, reporter);
         return;
     }
     case RequestOutcome::Kind::Failed:
@@ -84,7 +84,7 @@ SchemaRefresh::~SchemaRefresh() {
     cancel();
 }
 
-bool SchemaRefresh::RefreshSchemaCache(const AgentTable& settingsSource,
+bool SchemaRefresh::refreshSchemaCache(const AgentTable& settingsSource,
                                        const std::filesystem::path& objectsFile) {
     if (m_state->running.exchange(true))
         return false;
@@ -133,10 +133,10 @@ void SchemaRefresh::waitUntilFinished() {
 }
 
 std::string tableProbeStatement(const std::string& tableName) {
-    return "select * from " + quoteSqlIdentifier(StripBrackets(tableName)) + " where 1=2 ";
+    return "select * from " + quoteSqlIdentifier(stripBrackets(tableName)) + " where 1=2 ";
 }
 
-bool RefreshTableFields(SchemaCache& cache, const AgentTable& settingsSource, const std::string& tableName,
+bool refreshTableFields(SchemaCache& cache, const AgentTable& settingsSource, const std::string& tableName,
                         const std::filesystem::path& objectsFile, Reporter& reporter) {
     AgentTable cds(reporter);
     cds.copySettingsFrom(settingsSource);
@@ -149,11 +149,11 @@ bool RefreshTableFields(SchemaCache& cache, const AgentTable& settingsSource, co
         // The row number the agent puts in front of every result set is no column of the table.
         if (&column == &cds.table().columns().front() && column.name == "AutoRowId")
             continue;
-        columns.emplace_back(column.name, DataTypeToString(column.kind));
+        columns.emplace_back(column.name, dataTypeToString(column.kind));
     }
     // A bracketed name would neither match the cached columns nor be found by later lookups.
-    cache.replaceTableFields(StripBrackets(tableName), columns);
-    cache.SaveSchemaCache(objectsFile, reporter);
+    cache.replaceTableFields(stripBrackets(tableName), columns);
+    cache.saveSchemaCache(objectsFile, reporter);
     return true;
 }
 

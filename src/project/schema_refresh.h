@@ -41,7 +41,7 @@ public:
 
     // Starts a refresh with a new client object taking `settingsSource`'s connection settings, writing
     // `objectsFile` when the reply arrives; false (doing nothing) while a refresh runs.
-    bool RefreshSchemaCache(const AgentTable& settingsSource, const std::filesystem::path& objectsFile);
+    bool refreshSchemaCache(const AgentTable& settingsSource, const std::filesystem::path& objectsFile);
     bool running() const;
     // Cancels the running refresh (the cache keeps its contents).
     void cancel();
@@ -56,10 +56,10 @@ private:
 // Replaces the cached columns of `tableName` (brackets stripped) by a fresh probe of the server through a
 // client object with `settingsSource`'s settings, then saves the cache to `objectsFile`. False, leaving the
 // cache as it was, when the probe failed (the client object has reported why).
-bool RefreshTableFields(SchemaCache& cache, const AgentTable& settingsSource, const std::string& tableName,
+bool refreshTableFields(SchemaCache& cache, const AgentTable& settingsSource, const std::string& tableName,
                         const std::filesystem::path& objectsFile, Reporter& reporter);
 
-// The probe statement of RefreshTableFields: the bracketed name with "]" doubled, so a name cannot end the
+// The probe statement of refreshTableFields: the bracketed name with "]" doubled, so a name cannot end the
 // bracket early.
 std::string tableProbeStatement(const std::string& tableName);
 

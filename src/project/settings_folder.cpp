@@ -74,7 +74,7 @@ std::string programFolder() {
     return withTrailingSlash(exe.parent_path().string());
 }
 
-std::string GetSettingsFolder() {
+std::string getSettingsFolder() {
     std::string folder;
     {
         std::lock_guard lock(g_mutex);
@@ -89,10 +89,10 @@ std::string GetSettingsFolder() {
     return folder;
 }
 
-std::string GetSettingsFile(const std::string& name) {
+std::string getSettingsFile(const std::string& name) {
     if (startsWith(name, "/"))
         return name;
-    return GetSettingsFolder() + name;
+    return getSettingsFolder() + name;
 }
 
 std::string temporaryFolder() {
@@ -119,8 +119,8 @@ std::string positionsFileName(std::string_view programFile) {
 }
 
 void moveOldProjectListFile() {
-    const std::string current = GetSettingsFile(std::string(kProjectListFileName));
-    const std::string old = GetSettingsFile(std::string(kOldProjectListFileName));
+    const std::string current = getSettingsFile(std::string(kProjectListFileName));
+    const std::string old = getSettingsFile(std::string(kOldProjectListFileName));
     std::error_code error;
     if (fs::exists(current, error) || !fs::exists(old, error))
         return;

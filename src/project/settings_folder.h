@@ -14,7 +14,7 @@ inline constexpr std::string_view kLocksFolderName = "locks";
 // The desktop program's file name; its settings files are named after it.
 inline constexpr std::string_view kProgramFileName = "tessix";
 
-// Makes every later GetSettingsFolder return `folder` (tests, tessix-cli --settings); empty restores the
+// Makes every later getSettingsFolder return `folder` (tests, tessix-cli --settings); empty restores the
 // normal rules.
 void setSettingsFolderOverride(const std::string& folder);
 
@@ -23,10 +23,10 @@ void setNoInstall(bool noInstall);
 
 // The settings folder with a trailing "/": the override, else the program's folder with "noinstall",
 // else $XDG_CONFIG_HOME/tessix-studio/ (default ~/.config/tessix-studio/). Created (owner only) if missing.
-std::string GetSettingsFolder();
+std::string getSettingsFolder();
 
 // `name` unchanged when it is an absolute path, else the settings folder plus `name`.
-std::string GetSettingsFile(const std::string& name);
+std::string getSettingsFile(const std::string& name);
 
 // $XDG_CACHE_HOME/tessix-studio/temp/ (default ~/.cache/tessix-studio/temp/), created when missing; under
 // an override, the override's "temp/" so that tests leave nothing behind.

@@ -65,12 +65,12 @@ void editSimilarProjects(const ProjectList& projects, const LineEdit& edit, Prop
 
 } // namespace
 
-void RenameInSimilarProjects(const ProjectList& projects, const std::string& oldName,
+void renameInSimilarProjects(const ProjectList& projects, const std::string& oldName,
                              const std::string& newName, PropertyHost* openProject) {
     editSimilarProjects(projects, editOf(oldName, newName), openProject);
 }
 
-void RemoveFromSimilarProjects(const ProjectList& projects, const std::string& name,
+void removeFromSimilarProjects(const ProjectList& projects, const std::string& name,
                                PropertyHost* openProject) {
     editSimilarProjects(projects, editOf(name, std::nullopt), openProject);
 }

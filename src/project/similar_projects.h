@@ -13,11 +13,11 @@ inline constexpr const char* kSimilarProjectsControl = "edSimilarProjects";
 
 // Renames `oldName` to `newName` in the similar-projects list of every project's "settings.ini" and, when
 // a project is open, in its control on `openProject` (which may be null).
-void RenameInSimilarProjects(const ProjectList& projects, const std::string& oldName,
+void renameInSimilarProjects(const ProjectList& projects, const std::string& oldName,
                              const std::string& newName, PropertyHost* openProject);
 
 // Removes `name` from the same lists.
-void RemoveFromSimilarProjects(const ProjectList& projects, const std::string& name,
+void removeFromSimilarProjects(const ProjectList& projects, const std::string& name,
                                PropertyHost* openProject);
 
 } // namespace tessix

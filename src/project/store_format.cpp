@@ -21,7 +21,7 @@ std::string Escape(std::string_view value) {
     return trim(join(lines, kCrLf));
 }
 
-std::string Unescape(std::string_view value) {
+std::string unescape(std::string_view value) {
     std::vector<std::string> lines = splitLines(value);
     for (std::string& line : lines)
         if (startsWith(line, ">"))

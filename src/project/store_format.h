@@ -11,7 +11,7 @@ namespace tessix {
 std::string Escape(std::string_view value);
 
 // Reverses Escape: the first character of every line that starts with ">" goes, and the result is trimmed.
-std::string Unescape(std::string_view value);
+std::string unescape(std::string_view value);
 
 // The file lines with the lines of section `name` (the exact header "[name]") replaced by `sectionLines`,
 // or with header and lines appended when the section is missing.

@@ -172,7 +172,7 @@ void applyStoredPropertyValue(PropertyHost& host, const std::string& component, 
         return;
     switch (property) {
     case Property::Text:
-        host.setText(component, Unescape(value));
+        host.setText(component, unescape(value));
         return;
     case Property::ItemIndex:
         host.setInteger(component, name, integerOr(value, -1));
@@ -186,15 +186,15 @@ void applyStoredPropertyValue(PropertyHost& host, const std::string& component, 
     case Property::Items:
         if (host.kindOf(component) == ControlKind::ListView) {
             std::vector<ListViewItem> items;
-            for (const std::string& line : splitLines(Unescape(value)))
+            for (const std::string& line : splitLines(unescape(value)))
                 items.push_back(listViewItemOf(line));
             host.setListViewItems(component, items);
             return;
         }
-        host.setLines(component, splitLines(Unescape(value)));
+        host.setLines(component, splitLines(unescape(value)));
         return;
     case Property::Lines:
-        host.setLines(component, splitLines(Unescape(value)));
+        host.setLines(component, splitLines(unescape(value)));
         return;
     case Property::Date:
         host.setDate(component, parseDateTime(trim(value), kDatePattern).value_or(nowLocal()));

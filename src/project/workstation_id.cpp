@@ -20,7 +20,7 @@ std::string computerName() {
 
 } // namespace
 
-std::string GenerateWorkStationId(FormSettingsStore& applicationSettings) {
+std::string generateWorkStationId(FormSettingsStore& applicationSettings) {
     PropertyHost& host = applicationSettings.owner();
     std::string id = host.text(kWorkStationIdControl);
     if (!id.empty())
@@ -29,7 +29,7 @@ std::string GenerateWorkStationId(FormSettingsStore& applicationSettings) {
     std::uniform_int_distribution<int> number(1000000, 9999999);
     id = computerName() + "-" + std::to_string(number(device));
     host.setText(kWorkStationIdControl, id);
-    applicationSettings.SaveProject();
+    applicationSettings.saveProject();
     return id;
 }
 

@@ -45,7 +45,7 @@ std::string agentPageUrl(std::string_view url, std::string_view connectionString
 }
 
 void setScrambledField(FormFields& fields, std::string_view name, std::string_view plainValue) {
-    fields.set(name, EncryptX(plainValue));
+    fields.set(name, encryptX(plainValue));
 }
 
 std::string composeAgentRequest(FormFields& fields, const AgentConnection& connection) {

@@ -23,7 +23,7 @@ bool usesCompactPage(std::string_view connectionString);
 // The URL to post to: "Tessix.aspx" replaced by "TessixCe.aspx" (exact case) when usesCompactPage.
 std::string agentPageUrl(std::string_view url, std::string_view connectionString);
 
-// Sets the field to EncryptX of the plain value.
+// Sets the field to encryptX of the plain value.
 void setScrambledField(FormFields& fields, std::string_view name, std::string_view plainValue);
 
 // Adds the common fields after the operation's own ("connection_method" = "1" in clear, then "username",

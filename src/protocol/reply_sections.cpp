@@ -5,11 +5,11 @@
 
 namespace tessix {
 
-std::string GetReplySection(std::string_view reply, std::string_view name) {
-    return GetReplySection(splitLines(reply), name);
+std::string getReplySection(std::string_view reply, std::string_view name) {
+    return getReplySection(splitLines(reply), name);
 }
 
-std::string GetReplySection(const std::vector<std::string>& lines, std::string_view name) {
+std::string getReplySection(const std::vector<std::string>& lines, std::string_view name) {
     return readIniSectionValue(lines, name);
 }
 
@@ -22,7 +22,7 @@ std::string objectTextOfReply(std::string_view reply) {
 }
 
 std::int64_t sectionInteger(std::string_view reply, std::string_view name) {
-    return parseInt(GetReplySection(reply, name)).value_or(0);
+    return parseInt(getReplySection(reply, name)).value_or(0);
 }
 
 } // namespace tessix

@@ -51,7 +51,7 @@ constexpr std::array<std::uint8_t, 256> kHexValues = [] {
 
 } // namespace
 
-std::string EncryptX(std::string_view text) {
+std::string encryptX(std::string_view text) {
     std::string result(text.size() * 2, '\0');
     std::uint32_t key = kStartKey;
     char* out = result.data();
@@ -64,7 +64,7 @@ std::string EncryptX(std::string_view text) {
     return result;
 }
 
-std::string DecryptX(std::string_view scrambled) {
+std::string decryptX(std::string_view scrambled) {
     std::string result(scrambled.size() / 2, '\0');
     std::uint32_t key = kStartKey;
     std::uint8_t invalid = 0;

@@ -12,33 +12,33 @@ namespace tessix {
 ClientTable::ClientTable(Reporter& reporter, std::string tableName)
     : m_reporter(&reporter), m_tableName(std::move(tableName)) {}
 
-void ClientTable::ConvertFixedWidthToTsv(std::vector<std::string>& sl) {
-    convertFixedWidthToTsv(sl, *m_reporter);
+void ClientTable::convertFixedWidthToTsv(std::vector<std::string>& sl) {
+    tessix::convertFixedWidthToTsv(sl, *m_reporter);
 }
 
-void ClientTable::InitSchema(std::string_view schemaLine) {
-    LoadFromString_Tsv_ViaXml(schemaLine);
+void ClientTable::initSchema(std::string_view schemaLine) {
+    loadFromStringTsvViaXml(schemaLine);
 }
 
-void ClientTable::ClearTableData() {
-    LoadFromString_Tsv_ViaXml(GenerateLineFromSchema_Tsv());
+void ClientTable::clearTableData() {
+    loadFromStringTsvViaXml(generateLineFromSchemaTsv());
 }
 
-void ClientTable::ResetDataSet() {
+void ClientTable::resetDataSet() {
     m_editor.reset();
     m_table.close();
 }
 
-void ClientTable::DeleteAll() {
+void ClientTable::deleteAll() {
     if (m_table.isOpen())
         m_editor.deleteAll();
 }
 
-std::string ClientTable::GenerateLineFromSchema_Tsv() const {
+std::string ClientTable::generateLineFromSchemaTsv() const {
     return schemaLineOfColumns(m_table.columns());
 }
 
-void ClientTable::ExportToTsv(const std::string& fn) {
+void ClientTable::exportToTsv(const std::string& fn) {
     std::error_code ignored;
     // A folder of that name is no file to replace.
     if (!std::filesystem::is_directory(fn, ignored))

@@ -40,66 +40,66 @@ public:
 
     // Splits a reply, its HTML markers cleaned, into its sections: each header line ("[...]") with the
     // non-empty lines under it (lines before the first header belong to none). Throws Error "Stream passed
-    // to ParseAllTables is empty" and the errors of the marker cleaning.
-    void ParseAllTables(std::string_view inputStr);
+    // to parseAllTables is empty" and the errors of the marker cleaning.
+    void parseAllTables(std::string_view inputStr);
 
     // Loads the first parsed section whose header is name or "[" + name + "]" as a reply table; leaves the
     // table reset when there is none. Throws Error "No tables loaded" when nothing has been parsed.
-    void LoadParsedTable(std::string_view name);
+    void loadParsedTable(std::string_view name);
 
     // Loads an HTML-TD result set from a whole reply, or from its section `sectionName` when one is given
     // (a first line starting with "[" is dropped). Throws Error "Stream passed to OpenHtmlTable is empty",
     // "No data to load for table", the marker-cleaning errors and those of the line loaders.
-    void LoadReplyTable(std::string_view reply, std::string_view sectionName = {});
+    void loadReplyTable(std::string_view reply, std::string_view sectionName = {});
 
     // Loads lines in HTML-TD form (cells separated by "<td>"): leading "//" and empty lines skipped, the
     // first line is the schema line, every further non-empty line a row. Lines with fewer cells than
     // columns are skipped (the first one of a load reported in an error box), extra cells ignored. Throws
     // Error "no schema line for " + name, "(k) could not create dataset " + name (no columns), and the
     // errors of schema reading and cell conversion.
-    void LoadFromSl_HtmlTd(const std::vector<std::string>& sl);
+    void loadFromSlHtmlTd(const std::vector<std::string>& sl);
 
-    // LoadFromSl_HtmlTd for lines in TSV form (cells separated by TAB).
-    void LoadFromSl_Tsv_ViaXml(const std::vector<std::string>& sl);
+    // loadFromSlHtmlTd for lines in TSV form (cells separated by TAB).
+    void loadFromSlTsvViaXml(const std::vector<std::string>& sl);
 
-    // LoadFromSl_Tsv_ViaXml of the lines of a text.
-    void LoadFromString_Tsv_ViaXml(std::string_view s);
+    // loadFromSlTsvViaXml of the lines of a text.
+    void loadFromStringTsvViaXml(std::string_view s);
 
     // Loads loose TSV lines: lines empty or "," after trimming dropped, cells trimmed. Without a schema
     // line in front, one is made of "field" + n + ":String:255" for the cell count of the last line.
     // Throws Error "Fields in schema line <> # of fields: ..." when the last line's cell count differs
-    // from the schema line's, and the errors of LoadFromSl_Tsv_ViaXml.
-    void LoadFromSl_Tsv_Stream_ViaXml(const std::vector<std::string>& slIn, bool schemaInFirstLine);
+    // from the schema line's, and the errors of loadFromSlTsvViaXml.
+    void loadFromSlTsvStreamViaXml(const std::vector<std::string>& slIn, bool schemaInFirstLine);
 
     // Reads a TSV (or, converted, fixed-width) file into the table. customSchema: empty for the file's own
     // schema line, "auto" for columns "field" + n, else schema items separated by ",". maxRows -1 reads the
     // whole file; any other value reads only the line reader's first read and keeps at most maxRows lines
     // (schema line included), saying so in an information box. loadSchemaOnly keeps the first line alone.
-    void ImportFromTsvFile_ViaXml(const std::string& fn, bool ignoreFirstLine, int dateformat,
+    void importFromTsvFileViaXml(const std::string& fn, bool ignoreFirstLine, int dateformat,
                                   std::string_view customSchema, bool convertFixedToCSV, int maxRows,
                                   bool loadSchemaOnly);
 
     // See convertFixedWidthToTsv.
-    void ConvertFixedWidthToTsv(std::vector<std::string>& sl);
+    void convertFixedWidthToTsv(std::vector<std::string>& sl);
 
     // Makes the table an empty one with the columns of a schema line.
-    void InitSchema(std::string_view schemaLine);
+    void initSchema(std::string_view schemaLine);
 
     // Removes every row by reloading the table from its own schema line.
-    void ClearTableData();
+    void clearTableData();
 
     // Closes the table and removes every column.
-    void ResetDataSet();
+    void resetDataSet();
 
     // Removes every row of an open table, each logged as a deletion.
-    void DeleteAll();
+    void deleteAll();
 
     // The schema line of the current columns (see schemaLineOfColumns).
-    std::string GenerateLineFromSchema_Tsv() const;
+    std::string generateLineFromSchemaTsv() const;
 
     // Writes the table to a TSV file (UTF-8 with byte-order mark, CR LF; see tsvExportText). When an existing
     // file cannot be deleted, shows the error box "File already exists, and could not be deleted" instead.
-    void ExportToTsv(const std::string& fn);
+    void exportToTsv(const std::string& fn);
 
     // The reader's state of the last load.
     const std::string& schemaLine() const { return SchemaLine; }

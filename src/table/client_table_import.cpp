@@ -37,7 +37,7 @@ std::vector<std::string> readImportLines(const std::string& fn, int maxRows, boo
         return readTextFileLines(fn);
     // A sample of the file: the lines of the line reader's first read.
     LineReader reader(fn, false);
-    std::vector<std::string> lines = reader.GetStreamLines();
+    std::vector<std::string> lines = reader.getStreamLines();
     if (loadSchemaOnly && lines.size() > 1)
         lines.resize(1);
     return lines;
@@ -45,7 +45,7 @@ std::vector<std::string> readImportLines(const std::string& fn, int maxRows, boo
 
 } // namespace
 
-void ClientTable::LoadFromSl_Tsv_Stream_ViaXml(const std::vector<std::string>& slIn, bool schemaInFirstLine) {
+void ClientTable::loadFromSlTsvStreamViaXml(const std::vector<std::string>& slIn, bool schemaInFirstLine) {
     startLoad();
     std::vector<std::string> lines(1); // the schema line goes first
     for (size_t i = schemaInFirstLine ? 1 : 0; i < slIn.size(); ++i) {
@@ -65,16 +65,16 @@ void ClientTable::LoadFromSl_Tsv_Stream_ViaXml(const std::vector<std::string>& s
                 "Fields in schema line <> # of fields: Details: schema: " + std::to_string(schemaItems) +
                 " <> data: " + std::to_string(lastCells) + "\r\n" + lines.front());
     }
-    LoadFromSl_Tsv_ViaXml(lines);
+    loadFromSlTsvViaXml(lines);
 }
 
-void ClientTable::ImportFromTsvFile_ViaXml(const std::string& fn, bool ignoreFirstLine, int dateformat,
+void ClientTable::importFromTsvFileViaXml(const std::string& fn, bool ignoreFirstLine, int dateformat,
                                            std::string_view customSchema, bool convertFixedToCSV, int maxRows,
                                            bool loadSchemaOnly) {
     startLoad();
     std::vector<std::string> lines = readImportLines(fn, maxRows, loadSchemaOnly);
     if (convertFixedToCSV)
-        ConvertFixedWidthToTsv(lines);
+        convertFixedWidthToTsv(lines);
     if (ignoreFirstLine && !lines.empty())
         lines.erase(lines.begin());
     const bool automaticSchema = customSchema == "auto";
@@ -89,9 +89,9 @@ void ClientTable::ImportFromTsvFile_ViaXml(const std::string& fn, bool ignoreFir
         lines.resize(size_t(maxRows));
     }
     if (automaticSchema)
-        LoadFromSl_Tsv_Stream_ViaXml(lines, false);
+        loadFromSlTsvStreamViaXml(lines, false);
     else
-        LoadFromSl_Tsv_ViaXml(lines);
+        loadFromSlTsvViaXml(lines);
 }
 
 } // namespace tessix

@@ -64,10 +64,10 @@ std::vector<Column> loadedColumns(const std::vector<SchemaColumn>& schema) {
 
 void ClientTable::startLoad() {
     fInitialized = false;
-    ResetDataSet();
+    resetDataSet();
 }
 
-void ClientTable::ParseAllTables(std::string_view inputStr) {
+void ClientTable::parseAllTables(std::string_view inputStr) {
     _tablesAr.clear();
     _tableDataAr.clear();
     if (inputStr.empty())
@@ -86,7 +86,7 @@ void ClientTable::ParseAllTables(std::string_view inputStr) {
     _tablesParsed = true;
 }
 
-void ClientTable::LoadParsedTable(std::string_view name) {
+void ClientTable::loadParsedTable(std::string_view name) {
     if (ActionCanceled)
         return;
     startLoad();
@@ -95,13 +95,13 @@ void ClientTable::LoadParsedTable(std::string_view name) {
     const std::string bracketed = "[" + std::string(name) + "]";
     for (size_t i = 0; i < _tablesAr.size(); ++i) {
         if (_tablesAr[i] == name || _tablesAr[i] == bracketed) {
-            LoadReplyTable(join(_tableDataAr[i], kCrLf));
+            loadReplyTable(join(_tableDataAr[i], kCrLf));
             return;
         }
     }
 }
 
-void ClientTable::LoadReplyTable(std::string_view reply, std::string_view sectionName) {
+void ClientTable::loadReplyTable(std::string_view reply, std::string_view sectionName) {
     if (ActionCanceled)
         return;
     startLoad();
@@ -113,7 +113,7 @@ void ClientTable::LoadReplyTable(std::string_view reply, std::string_view sectio
     if (sectionName.empty()) {
         lines = lineViews(text);
     } else {
-        section = GetReplySection(text, sectionName);
+        section = getReplySection(text, sectionName);
         lines = lineViews(section);
         auto firstLine =
             std::find_if(lines.begin(), lines.end(), [](std::string_view line) { return !line.empty(); });
@@ -126,15 +126,15 @@ void ClientTable::LoadReplyTable(std::string_view reply, std::string_view sectio
     loadLines(std::move(lines), kHtmlTdSeparator);
 }
 
-void ClientTable::LoadFromSl_HtmlTd(const std::vector<std::string>& sl) {
+void ClientTable::loadFromSlHtmlTd(const std::vector<std::string>& sl) {
     loadLines(views(sl), kHtmlTdSeparator);
 }
 
-void ClientTable::LoadFromSl_Tsv_ViaXml(const std::vector<std::string>& sl) {
+void ClientTable::loadFromSlTsvViaXml(const std::vector<std::string>& sl) {
     loadLines(views(sl), "\t");
 }
 
-void ClientTable::LoadFromString_Tsv_ViaXml(std::string_view s) {
+void ClientTable::loadFromStringTsvViaXml(std::string_view s) {
     loadLines(lineViews(s), "\t");
 }
 

@@ -14,7 +14,7 @@ std::string attribute(std::string_view name, const std::string& value) {
 
 // "<FIELD attrname="%s" fieldtype="%s" %s/>" with the kind's further attributes in the last place.
 std::string fieldLine(const Column& column) {
-    std::string type = DataTypeToXMLString(column.kind);
+    std::string type = dataTypeToXmlString(column.kind);
     std::string extra;
     switch (column.kind) {
     case FieldKind::String:

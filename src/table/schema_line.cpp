@@ -79,7 +79,7 @@ std::vector<SchemaColumn> readSchemaLine(std::string_view line, std::string_view
         std::vector<std::string> parts = trimmedParts(item);
         SchemaColumn column;
         column.name = parts[0];
-        column.kind = StringToDataType(parts.size() > 1 ? std::string_view(parts[1]) : "String", agentUrl);
+        column.kind = stringToDataType(parts.size() > 1 ? std::string_view(parts[1]) : "String", agentUrl);
         if (isTextKind(column.kind)) {
             column.width = textColumnWidth(item, parts, column.kind);
             if (column.width == kWideMemoWidth)

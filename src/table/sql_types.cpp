@@ -27,8 +27,8 @@ bool isOneOf(std::string_view text, std::initializer_list<std::string_view> name
 
 } // namespace
 
-std::string SqlColumnType(const Column& column) {
-    std::string type = DataTypeToMSSqlString(column.kind);
+std::string sqlColumnType(const Column& column) {
+    std::string type = dataTypeToMsSqlString(column.kind);
     switch (column.kind) {
     case FieldKind::String:
         return sizedType(type, column.width, column.width + 1LL, kLongestVarchar);
@@ -41,7 +41,7 @@ std::string SqlColumnType(const Column& column) {
     }
 }
 
-std::string SchemaItemSqlType(std::string_view item) {
+std::string schemaItemSqlType(std::string_view item) {
     std::vector<std::string_view> parts = splitView(item, ":");
     if (parts.size() < 2)
         return "";

@@ -59,7 +59,7 @@ std::string schemaLineOfColumns(const std::vector<Column>& columns) {
     for (const Column& column : columns) {
         if (!line.empty())
             line += '\t';
-        line += column.name + ":" + DataTypeToString(column.kind);
+        line += column.name + ":" + dataTypeToString(column.kind);
         if (column.kind == FieldKind::String || column.kind == FieldKind::WideString)
             line += ":" + std::to_string(column.width);
     }

@@ -7,8 +7,8 @@
 
 namespace tessix {
 
-// The schema line of columns: name + ":" + DataTypeToString of the kind (+ ":" + width for string and
-// wide string columns), joined by TAB. Throws Error for a kind DataTypeToString has no name for.
+// The schema line of columns: name + ":" + dataTypeToString of the kind (+ ":" + width for string and
+// wide string columns), joined by TAB. Throws Error for a kind dataTypeToString has no name for.
 std::string schemaLineOfColumns(const std::vector<Column>& columns);
 
 // The table as TSV text: the schema line, then one line per row, every line ended by CR LF. Date-times are

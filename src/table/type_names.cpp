@@ -81,7 +81,7 @@ constexpr std::array kLowerCaseNames = std::to_array<TypeNameEntry>({
     {"datetime2", K::DateTime},
     {"smalldatetime", K::DateTime},
     {"smallmoney", K::Currency},
-    {"timestamp", K::Blob}, // a date-time for ".php" agents, see StringToDataType
+    {"timestamp", K::Blob}, // a date-time for ".php" agents, see stringToDataType
     {"tinyint", K::SmallInt},
     {"uniqueidentifier", K::String},
     {"varchar", K::String},
@@ -144,7 +144,7 @@ std::string nameOf(FieldKind kind, std::string_view KindNames::*table, std::stri
 
 } // namespace
 
-FieldKind StringToDataType(std::string_view typeName, std::string_view agentUrl) {
+FieldKind stringToDataType(std::string_view typeName, std::string_view agentUrl) {
     const std::string lower = toLowerAscii(typeName);
     for (const TypeNameEntry& entry : kLowerCaseNames) {
         if (entry.name != lower)
@@ -162,19 +162,19 @@ FieldKind StringToDataType(std::string_view typeName, std::string_view agentUrl)
     throw Error("Unknown field type \"" + std::string(typeName) + "\" in function StringToDataType");
 }
 
-std::string DataTypeToString(FieldKind kind) {
+std::string dataTypeToString(FieldKind kind) {
     return nameOf(kind, &KindNames::own, "DataTypeToString");
 }
 
-std::string DataTypeToMSSqlString(FieldKind kind) {
+std::string dataTypeToMsSqlString(FieldKind kind) {
     return nameOf(kind, &KindNames::msSql, "DataTypeToMSSqlString");
 }
 
-std::string DataTypeToMDBString(FieldKind kind) {
+std::string dataTypeToMdbString(FieldKind kind) {
     return nameOf(kind, &KindNames::mdb, "DataTypeToMDBString");
 }
 
-std::string DataTypeToXMLString(FieldKind kind) {
+std::string dataTypeToXmlString(FieldKind kind) {
     return nameOf(kind, &KindNames::xml, "DataTypeToXMLString");
 }
 

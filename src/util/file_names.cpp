@@ -25,18 +25,18 @@ bool somethingExists(const std::string& path) {
 
 } // namespace
 
-std::string TimeStampedFileName(const std::string& name) {
-    return TimeStampedFileName(name, nowLocal());
+std::string timeStampedFileName(const std::string& name) {
+    return timeStampedFileName(name, nowLocal());
 }
 
-std::string TimeStampedFileName(const std::string& name, DateValue when) {
+std::string timeStampedFileName(const std::string& name, DateValue when) {
     auto [stem, extension] = splitExtension(name);
     if (!stem.ends_with("_"))
         stem += "_";
     return stem + formatDateTime(when, "yyyymmdd_hhnnss_zzz") + extension;
 }
 
-std::string FreeFileName(const std::string& path) {
+std::string freeFileName(const std::string& path) {
     if (!somethingExists(path))
         return path;
     const auto [stem, extension] = splitExtension(path);

@@ -27,11 +27,11 @@ AnsiLineReader::AnsiLineReader(const std::string& fileName, size_t bufferSize)
 AnsiLineReader::AnsiLineReader(std::unique_ptr<std::istream> stream, size_t bufferSize)
     : m_chunker(streamSource(std::move(stream)), byteRules(bufferSize, false)) {}
 
-std::vector<std::string> AnsiLineReader::GetStreamLinesWide() {
+std::vector<std::string> AnsiLineReader::getStreamLinesWide() {
     return m_lines.nextLines(m_chunker, LineDecoding::Ansi);
 }
 
-std::vector<std::string> AnsiLineReader::GetStreamLinesUtf8() {
+std::vector<std::string> AnsiLineReader::getStreamLinesUtf8() {
     return m_lines.nextLines(m_chunker, LineDecoding::UntrustedUtf8);
 }
 
@@ -41,7 +41,7 @@ WideLineReader::WideLineReader(const std::string& fileName, size_t bufferSize)
 WideLineReader::WideLineReader(std::unique_ptr<std::istream> stream, size_t bufferSize)
     : m_chunker(streamSource(std::move(stream)), wideRules(bufferSize)) {}
 
-std::vector<std::string> WideLineReader::GetStreamLines() {
+std::vector<std::string> WideLineReader::getStreamLines() {
     if (!m_started) {
         m_started = true;
         const std::string_view head = m_chunker.peek(2);
@@ -60,7 +60,7 @@ Utf8LineReader::Utf8LineReader(const std::string& fileName, size_t bufferSize)
 Utf8LineReader::Utf8LineReader(std::unique_ptr<std::istream> stream, size_t bufferSize)
     : m_chunker(streamSource(std::move(stream)), byteRules(bufferSize, false)) {}
 
-std::vector<std::string> Utf8LineReader::GetStreamLinesWide() {
+std::vector<std::string> Utf8LineReader::getStreamLinesWide() {
     if (!m_started) {
         m_started = true;
         if (m_chunker.peek(kUtf8Bom.size()) == kUtf8Bom)
@@ -75,11 +75,11 @@ BinaryLineReader::BinaryLineReader(const std::string& fileName, size_t bufferSiz
 BinaryLineReader::BinaryLineReader(std::unique_ptr<std::istream> stream, size_t bufferSize)
     : m_chunker(streamSource(std::move(stream)), byteRules(bufferSize, true)) {}
 
-std::vector<std::string> BinaryLineReader::GetStreamLinesWide() {
+std::vector<std::string> BinaryLineReader::getStreamLinesWide() {
     return m_lines.nextLines(m_chunker, LineDecoding::Ansi, true);
 }
 
-std::vector<std::string> BinaryLineReader::GetStreamLinesAnsi() {
+std::vector<std::string> BinaryLineReader::getStreamLinesAnsi() {
     return m_lines.nextLines(m_chunker, LineDecoding::AsIs, true);
 }
 

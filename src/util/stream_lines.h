@@ -25,9 +25,9 @@ public:
     explicit AnsiLineReader(std::unique_ptr<std::istream> stream, size_t bufferSize = kDefaultLineBufferSize);
 
     // The next lines, decoded with the ANSI code page.
-    std::vector<std::string> GetStreamLinesWide();
+    std::vector<std::string> getStreamLinesWide();
     // The next lines, decoded as UTF-8 (invalid sequences become U+FFFD).
-    std::vector<std::string> GetStreamLinesUtf8();
+    std::vector<std::string> getStreamLinesUtf8();
 
 private:
     LineChunker m_chunker;
@@ -42,7 +42,7 @@ public:
     explicit WideLineReader(std::unique_ptr<std::istream> stream, size_t bufferSize = kDefaultLineBufferSize);
 
     // The next lines.
-    std::vector<std::string> GetStreamLines();
+    std::vector<std::string> getStreamLines();
 
 private:
     LineChunker m_chunker;
@@ -58,9 +58,9 @@ public:
     explicit Utf8LineReader(std::unique_ptr<std::istream> stream, size_t bufferSize = kDefaultLineBufferSize);
 
     // The next lines (invalid sequences become U+FFFD).
-    std::vector<std::string> GetStreamLinesWide();
-    // The same as GetStreamLinesWide.
-    std::vector<std::string> GetStreamLinesUtf8() { return GetStreamLinesWide(); }
+    std::vector<std::string> getStreamLinesWide();
+    // The same as getStreamLinesWide.
+    std::vector<std::string> getStreamLinesUtf8() { return getStreamLinesWide(); }
 
 private:
     LineChunker m_chunker;
@@ -78,16 +78,16 @@ public:
                               size_t bufferSize = kDefaultLineBufferSize);
 
     // The next lines, decoded with the ANSI code page.
-    std::vector<std::string> GetStreamLinesWide();
+    std::vector<std::string> getStreamLinesWide();
     // The next lines as bytes, not decoded.
-    std::vector<std::string> GetStreamLinesAnsi();
+    std::vector<std::string> getStreamLinesAnsi();
 
 private:
     LineChunker m_chunker;
     LineListMaker m_lines;
 };
 
-// File types found by DetectFileType.
+// File types found by detectFileType.
 inline constexpr int kFileTypeUnreadable = -1;
 inline constexpr int kFileTypeAnsi = 1;
 inline constexpr int kFileTypeUtf16Le = 2;
@@ -96,11 +96,11 @@ inline constexpr int kFileTypeUtf8Bom = 4;
 
 // The text kind of a file from its first 1000 bytes: -1 unreadable, 1 ANSI, 2 UTF-16 LE (FF FE),
 // 3 binary or UTF-16 BE (FE FF), 4 UTF-8 with byte-order mark (EF BB BF).
-int DetectFileType(const std::string& fileName);
+int detectFileType(const std::string& fileName);
 
 // True for bytes starting with "MZ", holding four control characters other than TAB, LF and CR (zero
 // bytes not counted), or with more than 40% of them control characters or bytes above 240.
-bool LooksBinary(const unsigned char* bytes, size_t n);
+bool looksBinary(const unsigned char* bytes, size_t n);
 
 // Detects a file's kind and reads it with the matching reader.
 class LineReader {
@@ -116,7 +116,7 @@ public:
 
     // The next lines; empty at the end and always for a refused binary file. Throws Error("x") for an
     // unreadable file.
-    std::vector<std::string> GetStreamLines();
+    std::vector<std::string> getStreamLines();
 
     int fileType() const { return m_fileType; }
     int exitCode() const { return m_exitCode; }

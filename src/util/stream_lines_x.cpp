@@ -11,7 +11,7 @@ constexpr size_t kDetectionBytes = 1000;
 
 } // namespace
 
-bool LooksBinary(const unsigned char* bytes, size_t n) {
+bool looksBinary(const unsigned char* bytes, size_t n) {
     if (n >= 2 && bytes[0] == 'M' && bytes[1] == 'Z')
         return true;
     size_t controls = 0;
@@ -31,7 +31,7 @@ bool LooksBinary(const unsigned char* bytes, size_t n) {
     return n > 0 && double(suspects) / double(n) > 0.4;
 }
 
-int DetectFileType(const std::string& fileName) {
+int detectFileType(const std::string& fileName) {
     std::FILE* file = std::fopen(fileName.c_str(), "rb");
     if (!file)
         return kFileTypeUnreadable;
@@ -46,11 +46,11 @@ int DetectFileType(const std::string& fileName) {
     if (n >= 3 && head[0] == 0xEF && head[1] == 0xBB && head[2] == 0xBF)
         return kFileTypeUtf8Bom;
     const bool bigEndianBom = n >= 2 && head[0] == 0xFE && head[1] == 0xFF;
-    return (bigEndianBom || LooksBinary(head, n)) ? kFileTypeBinary : kFileTypeAnsi;
+    return (bigEndianBom || looksBinary(head, n)) ? kFileTypeBinary : kFileTypeAnsi;
 }
 
 LineReader::LineReader(const std::string& fileName, bool allowBinary, size_t bufferSize)
-    : m_fileType(DetectFileType(fileName)), m_allowBinary(allowBinary) {
+    : m_fileType(detectFileType(fileName)), m_allowBinary(allowBinary) {
     if (m_fileType == kFileTypeBinary && !allowBinary) {
         m_exitCode = kExitBinaryRefused;
         return;
@@ -82,17 +82,17 @@ LineReader::LineReader(const std::string& fileName, bool allowBinary, size_t buf
 
 LineReader::~LineReader() = default;
 
-std::vector<std::string> LineReader::GetStreamLines() {
+std::vector<std::string> LineReader::getStreamLines() {
     if (m_fileType == kFileTypeUnreadable)
         throw Error("x");
     if (sln1)
-        return sln1->GetStreamLinesWide();
+        return sln1->getStreamLinesWide();
     if (sln2)
-        return sln2->GetStreamLines();
+        return sln2->getStreamLines();
     if (sln3)
-        return sln3->GetStreamLinesWide();
+        return sln3->getStreamLinesWide();
     if (sln4)
-        return sln4->GetStreamLinesWide();
+        return sln4->getStreamLinesWide();
     return {};
 }
 

@@ -97,7 +97,7 @@ class AgentEndToEnd : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         s_folder = std::make_unique<TempFolder>();
-        writeFile(root() / "tessix.config", credentials("tessix_user1", EncryptX(kPassword)));
+        writeFile(root() / "tessix.config", credentials("tessix_user1", encryptX(kPassword)));
         writeFile(root() / "web.config", webConfig("false", "Off"));
         createDemoDatabase(root() / "demo.db");
         s_agent = std::make_unique<AgentProcess>(root());
@@ -108,7 +108,7 @@ protected:
     }
     void TearDown() override {
         writeFile(root() / "web.config", webConfig("false", "Off"));
-        writeFile(root() / "tessix.config", credentials("tessix_user1", EncryptX(kPassword)));
+        writeFile(root() / "tessix.config", credentials("tessix_user1", encryptX(kPassword)));
         std::filesystem::remove(root() / "tessix.ini");
     }
 
@@ -135,7 +135,7 @@ std::unique_ptr<AgentProcess> AgentEndToEnd::s_agent;
 TEST_F(AgentEndToEnd, AuthenticationFailuresAreExactErrorReplies) {
     AgentClient client = compact();
     EXPECT_EQ(client
-                  .postRaw("/TessixCe.aspx", "mode=" + EncryptX("test_http") + "&username=" + EncryptX("x"),
+                  .postRaw("/TessixCe.aspx", "mode=" + encryptX("test_http") + "&username=" + encryptX("x"),
                            "application/x-www-form-urlencoded")
                   .text,
               "error: Please supply login information");
@@ -149,7 +149,7 @@ TEST_F(AgentEndToEnd, AuthenticationFailuresAreExactErrorReplies) {
     writeFile(root() / "tessix.config", credentials("tessix_user1", kPassword));
     EXPECT_EQ(compact().post("test_http").text, "error: Tessix authentication failed.");
 
-    writeFile(root() / "tessix.config", "[tessix_password]\r\n" + EncryptX(kPassword) + "\r\n");
+    writeFile(root() / "tessix.config", "[tessix_password]\r\n" + encryptX(kPassword) + "\r\n");
     EXPECT_EQ(main().post("test_http").text, "error: Could not read tessix username");
     writeFile(root() / "tessix.config", "[tessix_username]\r\ntessix_user1\r\n[tessix_password]\r\n\r\n");
     EXPECT_EQ(main().post("test_http").text, "error: Could not read tessix password");
@@ -160,7 +160,7 @@ TEST_F(AgentEndToEnd, AuthenticationFailuresAreExactErrorReplies) {
 }
 
 TEST_F(AgentEndToEnd, TessixIniComesFirstAndTessixConfigStandsInWhenItIsEmpty) {
-    writeFile(root() / "tessix.ini", credentials("ini_user", EncryptX("ini-password")));
+    writeFile(root() / "tessix.ini", credentials("ini_user", encryptX("ini-password")));
     EXPECT_EQ(main("ini_user", "ini-password").post("test_http").text,
               "[tessix version]\r\ntessix_ASPX_1.0.0.64\r\n");
     EXPECT_NE(main().post("test_http").text.find("authentication failed"), std::string::npos);
@@ -169,9 +169,9 @@ TEST_F(AgentEndToEnd, TessixIniComesFirstAndTessixConfigStandsInWhenItIsEmpty) {
 }
 
 TEST_F(AgentEndToEnd, ConnectionMethodMustBeOneInClear) {
-    std::string body = "mode=" + EncryptX("get_databases") + "&username=" + EncryptX("tessix_user1") +
-                       "&password=" + EncryptX(kPassword) + "&connection_method=" + EncryptX("1") +
-                       "&connection_string=" + EncryptX("demo.db");
+    std::string body = "mode=" + encryptX("get_databases") + "&username=" + encryptX("tessix_user1") +
+                       "&password=" + encryptX(kPassword) + "&connection_method=" + encryptX("1") +
+                       "&connection_string=" + encryptX("demo.db");
     EXPECT_EQ(compact().postRaw("/TessixCe.aspx", body, "application/x-www-form-urlencoded").text,
               "error: unknown connection method");
 }
@@ -256,9 +256,9 @@ TEST_F(AgentEndToEnd, BothBodyEncodingsGiveTheSameReply) {
 
 TEST_F(AgentEndToEnd, GetRequestsReadTheQueryStringWithFieldNamesInAnyCase) {
     httplib::Client client("127.0.0.1", s_agent->port());
-    std::string query = "/tessixce.ASPX?MODE=" + EncryptX("get_databases") +
-                        "&UserName=" + EncryptX("tessix_user1") + "&PASSWORD=" + EncryptX(kPassword) +
-                        "&Connection_Method=1&connection_STRING=" + EncryptX("demo.db");
+    std::string query = "/tessixce.ASPX?MODE=" + encryptX("get_databases") +
+                        "&UserName=" + encryptX("tessix_user1") + "&PASSWORD=" + encryptX(kPassword) +
+                        "&Connection_Method=1&connection_STRING=" + encryptX("demo.db");
     auto result = client.Get(query.c_str());
     ASSERT_TRUE(result);
     EXPECT_EQ(result->status, 200);
@@ -292,7 +292,7 @@ TEST_F(AgentEndToEnd, CompressionOnlyForExactlyTrue) {
 
 TEST_F(AgentEndToEnd, CellsAreRenderedAndEscapedByDeclaredType) {
     AgentReply reply = compact().post("open_sql", fields({{"sql", "select * from customers order by id"}}));
-    EXPECT_EQ(GetReplySection(reply.text, "table1"),
+    EXPECT_EQ(getReplySection(reply.text, "table1"),
               "<table><tr bgcolor=aaaaff><td>AutoRowId:int<td>id:bigint:8<td>name:NVARCHAR:50"
               "<td>note:TEXT:2147483647<td>active:BOOLEAN:8<td>joined:DATETIME:8<td>born:DATE:8<td>photo:"
               "BLOB:2147483647"
@@ -463,21 +463,21 @@ TEST_F(AgentEndToEnd, CatalogModesOfTheCompactPage) {
         "</table>");
 
     std::string objects = compact().post("get_db_objects").text;
-    EXPECT_EQ(GetReplySection(objects, "objects"),
+    EXPECT_EQ(getReplySection(objects, "objects"),
               "U,customers\r\nU,log\r\nU,numbers\r\nU,we\"ird]\r\nV,active_customers\r\nTR,customers_audit");
-    EXPECT_EQ(GetReplySection(objects, "primary_keys"),
+    EXPECT_EQ(getReplySection(objects, "primary_keys"),
               "customers:id\r\nlog:id\r\nnumbers:n,label\r\nwe\"ird]:");
-    std::string fieldsSection = GetReplySection(objects, "table_fields");
+    std::string fieldsSection = getReplySection(objects, "table_fields");
     EXPECT_NE(fieldsSection.find("customers#name#NVARCHAR(50)\r\n"), std::string::npos);
     EXPECT_NE(fieldsSection.find("customers#price#DECIMAL(10,2)"), std::string::npos);
     EXPECT_NE(fieldsSection.find("active_customers#name#NVARCHAR(50)"), std::string::npos);
 
-    std::string schema2 = GetReplySection(
+    std::string schema2 = getReplySection(
         compact().post("get_table_schema2", fields({{"table_name", "[customers]"}})).text, "table1");
     EXPECT_EQ(schema2,
               "id:INTEGER:IDENT:PK\tname:NVARCHAR:50:REQ\tnote:TEXT\tactive:BOOLEAN:DEF=1\tjoined:DATETIME\t"
               "born:DATE\tphoto:BLOB\tprice:DECIMAL:10:2:DEF='12[colon]30'");
-    EXPECT_EQ(GetReplySection(compact().post("get_table_schema2", fields({{"table_name", "numbers"}})).text,
+    EXPECT_EQ(getReplySection(compact().post("get_table_schema2", fields({{"table_name", "numbers"}})).text,
                               "table1"),
               "n:INTEGER:REQ:PK\tlabel:VARCHAR:10:PK");
 
@@ -532,7 +532,7 @@ TEST_F(AgentEndToEnd, DatabaseSchemaHasTableBlocksAndOtherObjects) {
 }
 
 TEST_F(AgentEndToEnd, UnhandledFailuresGiveTheServerErrorPage) {
-    std::string body = "mode=" + EncryptX("test_http") + "&username=ZZ&password=" + EncryptX(kPassword);
+    std::string body = "mode=" + encryptX("test_http") + "&username=ZZ&password=" + encryptX(kPassword);
     AgentReply detailed = compact().postRaw("/TessixCe.aspx", body, "application/x-www-form-urlencoded");
     EXPECT_EQ(detailed.status, 500);
     EXPECT_NE(detailed.text.find("<span><H1>Server Error"), std::string::npos);
@@ -567,7 +567,7 @@ TEST_F(AgentEndToEnd, TheLogNamesModesButNoFieldValues) {
     EXPECT_NE(log.find("mode=open_sql status=200"), std::string::npos);
     EXPECT_EQ(log.find("very-secret-literal"), std::string::npos);
     EXPECT_EQ(log.find(kPassword), std::string::npos);
-    EXPECT_EQ(log.find(EncryptX(kPassword)), std::string::npos);
+    EXPECT_EQ(log.find(encryptX(kPassword)), std::string::npos);
     EXPECT_EQ(log.find("demo.db"), std::string::npos);
 }
 

@@ -145,7 +145,7 @@ class AgentHttp : public ::testing::Test {
 protected:
     void SetUp() override {
         writeFile(m_folder.path() / "tessix.config",
-                  "[tessix_username]\r\ntessix_user1\r\n[tessix_password]\r\n" + EncryptX(kPassword) +
+                  "[tessix_username]\r\ntessix_user1\r\n[tessix_password]\r\n" + encryptX(kPassword) +
                       "\r\n");
         writeFile(m_folder.path() / "web.config",
                   "<?xml version=\"1.0\"?>\n<configuration><appSettings><add key=\"max_request_bytes\" "

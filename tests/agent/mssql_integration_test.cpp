@@ -21,7 +21,7 @@ protected:
         m_connectionString = connectionString;
         std::ofstream(m_folder.path() / "tessix.config")
             << "[tessix_username]\r\nuser\r\n[tessix_password]\r\n"
-            << EncryptX("pw") << "\r\n";
+            << encryptX("pw") << "\r\n";
         m_agent = std::make_unique<AgentProcess>(m_folder.path());
     }
     AgentClient client() const { return AgentClient(m_agent->port(), "user", "pw", m_connectionString); }
@@ -39,12 +39,12 @@ protected:
 TEST_F(MssqlIntegration, StandardHeaderAndResultSets) {
     AgentReply reply = client().post("open_sql", sql("select 1 as a, cast(1 as bit) b, N'x<y' c; select 2"));
     ASSERT_EQ(reply.status, 200) << reply.text;
-    EXPECT_FALSE(GetReplySection(reply.text, "sql server version").empty());
-    EXPECT_EQ(GetReplySection(reply.text, "table1"),
+    EXPECT_FALSE(getReplySection(reply.text, "sql server version").empty());
+    EXPECT_EQ(getReplySection(reply.text, "table1"),
               "<table><tr "
               "bgcolor=aaaaff><td>AutoRowId:int<td>a:int:4<td>b:bit:1<td>c:nvarchar:3<tr><td>1<td>1<td>True"
               "<td>x&lt;y</table>");
-    EXPECT_NE(GetReplySection(reply.text, "table2").find("<td>computed_1:int:4"), std::string::npos);
+    EXPECT_NE(getReplySection(reply.text, "table2").find("<td>computed_1:int:4"), std::string::npos);
 }
 
 TEST_F(MssqlIntegration, SchemaModesAndFailingStatements) {
@@ -53,7 +53,7 @@ TEST_F(MssqlIntegration, SchemaModesAndFailingStatements) {
                sql("if object_id('tessix_it') is not null drop table tessix_it--new command "
                    "create table tessix_it (id int identity primary key, name nvarchar(20) not null "
                    "default 'a:b', price decimal(18,2))"));
-    EXPECT_EQ(GetReplySection(agent
+    EXPECT_EQ(getReplySection(agent
                                   .post("get_table_schema2",
                                         [] {
                                             FormFields fields;
@@ -64,7 +64,7 @@ TEST_F(MssqlIntegration, SchemaModesAndFailingStatements) {
                               "table1"),
               "id:int:REQ:IDENT:PK\tname:nvarchar:20:REQ:DEF=('a[colon]b')\tprice:decimal:18:2");
     std::string objects = agent.post("get_db_objects").text;
-    EXPECT_NE(GetReplySection(objects, "primary_keys").find("tessix_it:id"), std::string::npos);
+    EXPECT_NE(getReplySection(objects, "primary_keys").find("tessix_it:id"), std::string::npos);
     EXPECT_EQ(agent.post("exec_sql", sql("select * from tessix_no_such_table")).text.rfind("error: ", 0), 0u);
     agent.post("exec_sql", sql("drop table tessix_it"));
 }

@@ -21,7 +21,7 @@ protected:
             GTEST_SKIP() << "the FreeTDS ODBC driver (Debian package tdsodbc) is not installed";
         std::ofstream(m_folder.path() / "tessix.config")
             << "[tessix_username]\r\nuser\r\n[tessix_password]\r\n"
-            << EncryptX("pw") << "\r\n";
+            << encryptX("pw") << "\r\n";
     }
 
     // Starts the TDS server with `statements` (a JSON array) and an agent that reaches it.
@@ -68,13 +68,13 @@ TEST_F(MssqlPage, OpenSqlWritesEveryResultSetOfTheBatch) {
         {"columns": [{"name": "", "type": "bigint"}], "rows": [[2]]}]}])");
     AgentReply reply = post("open_sql", "select 1 as a; select 2");
     ASSERT_EQ(reply.status, 200) << reply.text << m_server->log();
-    EXPECT_EQ(GetReplySection(reply.text, "sql server version"), "16.00.4096");
-    EXPECT_EQ(GetReplySection(reply.text, "database"), "tessix\r\n<br>");
+    EXPECT_EQ(getReplySection(reply.text, "sql server version"), "16.00.4096");
+    EXPECT_EQ(getReplySection(reply.text, "database"), "tessix\r\n<br>");
     EXPECT_EQ(
-        GetReplySection(reply.text, "table1"),
+        getReplySection(reply.text, "table1"),
         "<table><tr bgcolor=aaaaff><td>AutoRowId:int<td>a:int:4<td>b:nvarchar:10<tr><td>1<td>1<td>x&lt;y"
         "<tr><td>2<td><td></table>");
-    EXPECT_EQ(GetReplySection(reply.text, "table2"),
+    EXPECT_EQ(getReplySection(reply.text, "table2"),
               "<table><tr bgcolor=aaaaff><td>AutoRowId:int<td>computed_1:bigint:8<tr><td>1<td>2</table>");
     EXPECT_NE(m_server->log().find("login: user=sa password=secret database=tessix"), std::string::npos);
 }
@@ -110,7 +110,7 @@ TEST_F(MssqlPage, LongUnicodeTextsKeepCharactersOutsideTheBasicPlane) {
           faces + R"(", ")" + faces + R"("]]}]}])");
     AgentReply reply = post("open_sql", "select notes");
     std::string row = "<tr><td>1<td>" + faces + "<td>" + faces + "</table>";
-    std::string table = GetReplySection(reply.text, "table1");
+    std::string table = getReplySection(reply.text, "table1");
     ASSERT_GE(table.size(), row.size()) << reply.text.substr(0, 500);
     EXPECT_TRUE(table.substr(table.size() - row.size()) == row);
 }
@@ -127,7 +127,7 @@ TEST_F(MssqlPage, TypesAreNamedAndSizedAsTheServerHasThemAndFloatsAreShortest) {
                   "03:04:05.1234567", "2024-01-02 03:04:05.1234567+02:00", "x", 3.14, 3.14, "12.50"],
                  [null, null, null, null, null, null, null, null, 0.1, 1e-10, null]]}]}])");
     AgentReply reply = post("open_sql", "select types");
-    std::string table = GetReplySection(reply.text, "table1");
+    std::string table = getReplySection(reply.text, "table1");
     EXPECT_EQ(
         table.substr(0, table.find("<tr><td>1<td>")),
         "<table><tr bgcolor=aaaaff><td>AutoRowId:int<td>sm:smallmoney:4<td>m:money:8<td>sd:smalldatetime:4"
@@ -143,7 +143,7 @@ TEST_F(MssqlPage, ABatchReadsOnPastAnUpdateThatChangedNoRow) {
                 {"columns": [{"name": "x", "type": "int"}], "rows": [[5]]}]},
               {"sql": "update t set a = 1 where 1 = 0; select * from nowhere", "results": [{"done": 0},
                 {"error": "Invalid object name 'nowhere'.", "number": 208}]}])");
-    EXPECT_EQ(GetReplySection(post("open_sql", "update t set a = 1 where 1 = 0; select 5").text, "table1"),
+    EXPECT_EQ(getReplySection(post("open_sql", "update t set a = 1 where 1 = 0; select 5").text, "table1"),
               "<table><tr bgcolor=aaaaff><td>AutoRowId:int<td>x:int:4<tr><td>1<td>5</table>");
     EXPECT_EQ(post("exec_sql", "update t set a = 1 where 1 = 0; select * from nowhere")
                   .text.rfind("error: Invalid object name 'nowhere'.", 0),
@@ -185,7 +185,7 @@ TEST_F(MssqlPage, SchemaModesReadTheCatalogThroughParameters) {
                   {"columns": [{"name": "Text", "type": "nvarchar", "size": 255}],
                    "rows": [["CREATE FUNCTION [dbo].[f](@p [int])\r\n"], ["RETURNS int AS BEGIN RETURN @p END"]]}]}
                ])js");
-    EXPECT_EQ(GetReplySection(postField("get_table_schema2", "table_name", "[orders]").text, "table1"),
+    EXPECT_EQ(getReplySection(postField("get_table_schema2", "table_name", "[orders]").text, "table1"),
               "id:int:REQ:IDENT:PK\tname:nvarchar:20:REQ:DEF=('a[colon]b')\tprice:decimal:18:2")
         << m_server->log();
     std::string text = postField("get_object_text", "object_name", "dbo.f").text;

@@ -56,7 +56,7 @@ int tableCount(const std::filesystem::path& file) {
 TEST(PageCancel, AScriptCancelledBetweenStatementsStartsNoFurtherStatement) {
     TempFolder folder;
     std::ofstream(folder.path() / "tessix.config", std::ios::binary)
-        << "[tessix_username]\r\ntessix_user1\r\n[tessix_password]\r\n" << EncryptX(kPassword) << "\r\n";
+        << "[tessix_username]\r\ntessix_user1\r\n[tessix_password]\r\n" << encryptX(kPassword) << "\r\n";
     const std::filesystem::path database = folder.path() / "script.db";
     ASSERT_EQ(tableCount(database), 0); // creates the empty database
 
@@ -70,11 +70,11 @@ TEST(PageCancel, AScriptCancelledBetweenStatementsStartsNoFurtherStatement) {
 
     RequestFields fields;
     fields.add("connection_method", "1");
-    fields.add("username", EncryptX("tessix_user1"));
-    fields.add("password", EncryptX(kPassword));
-    fields.add("connection_string", EncryptX("Data Source=./script.db"));
-    fields.add("mode", EncryptX("exec_sql"));
-    fields.add("sql", EncryptX("create table first (n int)\r\n--new command\r\ncreate table second (n int)\r\n"
+    fields.add("username", encryptX("tessix_user1"));
+    fields.add("password", encryptX(kPassword));
+    fields.add("connection_string", encryptX("Data Source=./script.db"));
+    fields.add("mode", encryptX("exec_sql"));
+    fields.add("sql", encryptX("create table first (n int)\r\n--new command\r\ncreate table second (n int)\r\n"
                                "--new command\r\ncreate table third (n int)"));
     RequestCancellation cancellation;
     ServedRequest served = servePage(kind, folder.path(), fields, true, cancellation);

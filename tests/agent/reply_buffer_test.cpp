@@ -14,9 +14,9 @@ TEST(ReplyBuffer, FinalizingEndsProcessingPastAModesOwnErrorHandler) {
     ReplyBuffer buffer;
     bool ranAfterFinalize = false;
     auto mode = [&] {
-        buffer.WriteX("[tessix version]\r\n");
+        buffer.writeX("[tessix version]\r\n");
         try {
-            buffer.FinalizeX2("error: stop here");
+            buffer.finalizeX2("error: stop here");
         } catch (const std::exception&) {
             ranAfterFinalize = true; // a mode's handler for its own failures never sees the end of a request
         }
@@ -29,11 +29,11 @@ TEST(ReplyBuffer, FinalizingEndsProcessingPastAModesOwnErrorHandler) {
 
 TEST(ReplyBuffer, WriteTable1AddsTheSectionAndTheOneRowTable) {
     ReplyBuffer buffer;
-    buffer.WriteTable1("done");
+    buffer.writeTable1("done");
     EXPECT_EQ(buffer.text(),
               "\r\n[table1]\r\n<table><tr bgcolor=aaaaff><td>AutoRowId:int<td>computed:String<tr><td>1"
               "<td>done</table>");
-    EXPECT_THROW(buffer.FinalizeX("!"), ReplyFinished);
+    EXPECT_THROW(buffer.finalizeX("!"), ReplyFinished);
     EXPECT_TRUE(buffer.text().ends_with("</table>!"));
 }
 

@@ -13,7 +13,7 @@ struct FixCase {
     std::string expected;
 };
 
-TEST(FixObjectName, ReplacesTheThirdWordOfTheFirstCreate) {
+TEST(fixObjectName, ReplacesTheThirdWordOfTheFirstCreate) {
     const std::vector<FixCase> cases = {
         // The CR after the old name goes with it; the LF (the last blank) stays.
         {"Proc1", "CREATE PROCEDURE dbo.Proc1\r\nAS select 1", "CREATE PROCEDURE [Proc1]\nAS select 1"},
@@ -35,8 +35,8 @@ TEST(FixObjectName, ReplacesTheThirdWordOfTheFirstCreate) {
         {"[a.b]", "create view [x (1)]\nas", "create view [a.b]\nas"},
     };
     for (const FixCase& c : cases)
-        EXPECT_EQ(FixObjectName(c.name, c.text), c.expected) << c.text;
-    EXPECT_EQ(FixObjectName("[dbo]", "[V1]", "CREATE VIEW dbo.V1 AS select 1"),
+        EXPECT_EQ(fixObjectName(c.name, c.text), c.expected) << c.text;
+    EXPECT_EQ(fixObjectName("[dbo]", "[V1]", "CREATE VIEW dbo.V1 AS select 1"),
               "CREATE VIEW [dbo].[V1] AS select 1");
 }
 
@@ -49,22 +49,22 @@ TEST(SharedRoutines, BracketedObjectNamesSplitTheOwner) {
 }
 
 TEST(SharedRoutines, NamesAndTrailingTexts) {
-    EXPECT_EQ(StripObject("[Orders]"), "Orders");
-    EXPECT_EQ(StripObject("[dbo].[Orders]"), "[dbo].[Orders]");
-    EXPECT_EQ(AddBrackets("Orders"), "[Orders]");
-    EXPECT_EQ(AddBrackets("[Orders]"), "[Orders]");
-    EXPECT_EQ(RemoveTrailing("  select 1 go ", "go"), "select 1 ");
-    EXPECT_EQ(RemoveTrailing("abc", "x"), "abc");
+    EXPECT_EQ(stripObject("[Orders]"), "Orders");
+    EXPECT_EQ(stripObject("[dbo].[Orders]"), "[dbo].[Orders]");
+    EXPECT_EQ(addBrackets("Orders"), "[Orders]");
+    EXPECT_EQ(addBrackets("[Orders]"), "[Orders]");
+    EXPECT_EQ(removeTrailing("  select 1 go ", "go"), "select 1 ");
+    EXPECT_EQ(removeTrailing("abc", "x"), "abc");
 }
 
 TEST(SharedRoutines, SplitLinesKeepsInnerBlankLinesAndTheSectionRuleSkipsThem) {
     std::vector<std::string> lines =
-        SplitLines("\r\n[tessix_username]\r\n\r\ntessix_user1\n[tessix_password]\rABCD\r\n\r\n");
+        splitTrimmedLines("\r\n[tessix_username]\r\n\r\ntessix_user1\n[tessix_password]\rABCD\r\n\r\n");
     EXPECT_EQ(lines, (std::vector<std::string>{"[tessix_username]", "", "tessix_user1", "[tessix_password]",
                                                "ABCD"}));
-    EXPECT_EQ(GetIniSectionStr("tessix_username", lines), "tessix_user1");
-    EXPECT_EQ(GetIniSectionStr("[tessix_password]", lines), "ABCD");
-    EXPECT_EQ(GetIniSectionStr("missing", lines), "");
+    EXPECT_EQ(getIniSectionStr("tessix_username", lines), "tessix_user1");
+    EXPECT_EQ(getIniSectionStr("[tessix_password]", lines), "ABCD");
+    EXPECT_EQ(getIniSectionStr("missing", lines), "");
 }
 
 TEST(NewCommandSplitting, SplitsWhereverTheMarkerStandsAndDropsBlankPieces) {

@@ -119,7 +119,7 @@ TEST(SqliteTypes, ResultSetsLoadIntoTheClientTableAsStored) {
             rows.push_back(cells);
         }
         EXPECT_EQ(schemaItem(reader->columns().at(0)), c.schema) << c.declared << " " << c.values;
-        ASSERT_NO_THROW(client.LoadReplyTable(htmlTdTable(reader->columns(), rows)))
+        ASSERT_NO_THROW(client.loadReplyTable(htmlTdTable(reader->columns(), rows)))
             << c.declared << " " << c.values;
         std::vector<std::string> loaded;
         for (std::size_t row = 0; row < client.table().rowCount(); ++row)

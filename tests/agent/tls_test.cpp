@@ -39,7 +39,7 @@ void writeSelfSignedCertificate(const std::filesystem::path& certificateFile,
 TEST(AgentTls, ServesThePagesOverHttpsWithTheGivenCertificate) {
     TempFolder folder;
     std::ofstream(folder.path() / "tessix.config") << "[tessix_username]\r\nu\r\n[tessix_password]\r\n"
-                                                   << EncryptX("p") << "\r\n";
+                                                   << encryptX("p") << "\r\n";
     writeSelfSignedCertificate(folder.path() / "cert.pem", folder.path() / "key.pem");
     AgentProcess agent(folder.path(), {"--cert", (folder.path() / "cert.pem").string(), "--key",
                                        (folder.path() / "key.pem").string()});
@@ -47,7 +47,7 @@ TEST(AgentTls, ServesThePagesOverHttpsWithTheGivenCertificate) {
     httplib::SSLClient client("127.0.0.1", agent.port());
     client.enable_server_certificate_verification(false);
     std::string body =
-        "mode=" + EncryptX("test_http") + "&username=" + EncryptX("u") + "&password=" + EncryptX("p");
+        "mode=" + encryptX("test_http") + "&username=" + encryptX("u") + "&password=" + encryptX("p");
     auto result = client.Post("/Tessix.aspx", body, "application/x-www-form-urlencoded");
     ASSERT_TRUE(result) << httplib::to_string(result.error());
     EXPECT_EQ(result->body, "[tessix version]\r\ntessix_ASPX_1.0.0.64\r\n");

@@ -38,7 +38,7 @@ TEST(AgentHttpClientUrl, SplitsUrlsAndAddsTheDefaultScheme) {
     };
     for (const UrlCase& c : cases) {
         AgentHttpClient http;
-        http.SetUrl(c.url);
+        http.setUrl(c.url);
         EXPECT_EQ(http.urlParts().scheme, c.scheme) << c.url;
         EXPECT_EQ(http.urlParts().host, c.host) << c.url;
         EXPECT_EQ(http.urlParts().port, c.port) << c.url;
@@ -48,10 +48,10 @@ TEST(AgentHttpClientUrl, SplitsUrlsAndAddsTheDefaultScheme) {
 
 TEST(AgentHttpClientUrl, RefusesOtherSchemesEmptyUrlsAndUnreadableUrls) {
     AgentHttpClient http;
-    EXPECT_EQ(errorOf([&] { http.SetUrl("ftp://files.example/x"); }),
+    EXPECT_EQ(errorOf([&] { http.setUrl("ftp://files.example/x"); }),
               "Invalid url 'ftp://files.example/x' - only supports 'http' and 'https' schemes");
     EXPECT_EQ(errorOf([&] { http.Post(""); }), "Empty URL");
-    std::string unreadable = errorOf([&] { http.SetUrl("http://bad host/"); });
+    std::string unreadable = errorOf([&] { http.setUrl("http://bad host/"); });
     EXPECT_TRUE(unreadable.ends_with(" - URL:http://bad host/")) << unreadable;
     EXPECT_GT(unreadable.size(), std::string(" - URL:http://bad host/").size());
 }
@@ -73,8 +73,8 @@ TEST_F(AgentHttpClientExchange, SendsUrlEncodedAndMultipartBodies) {
     });
     server.start();
 
-    http.AddVariable("value", "a b%");
-    http.AddVariable("mode", "1");
+    http.addVariable("value", "a b%");
+    http.addVariable("mode", "1");
     http.Post(server.url("/echo"));
     EXPECT_EQ(body, "value=a%20b%25&mode=1");
     EXPECT_EQ(contentType, "application/x-www-form-urlencoded");
@@ -90,7 +90,7 @@ TEST_F(AgentHttpClientExchange, SendsUrlEncodedAndMultipartBodies) {
 TEST_F(AgentHttpClientExchange, MultipartNeedsPostAndFields) {
     http.multipartPost = true;
     EXPECT_EQ(errorOf([&] { http.Post("http://127.0.0.1:9/x"); }), "multipart error: no variables to post");
-    http.AddMultipartVar("mode", "x");
+    http.addMultipartVar("mode", "x");
     EXPECT_EQ(errorOf([&] { http.Get("http://127.0.0.1:9/x"); }),
               "RequestMethod must be POST in MultipartPost");
 }
@@ -103,11 +103,11 @@ TEST_F(AgentHttpClientExchange, ReadsAnErrorStatusReplyCompletely) {
     });
     server.start();
 
-    http.AddVariable("mode", "x");
+    http.addVariable("mode", "x");
     http.Post(server.url("/fail"));
     EXPECT_EQ(http.errorCode, 500);
     EXPECT_EQ(http.errorMessage, "Internal Server Error");
-    EXPECT_EQ(http.ResponseText(), page);
+    EXPECT_EQ(http.responseText(), page);
 }
 
 TEST_F(AgentHttpClientExchange, KeepsTheConnectionForTheSameEndpointOnly) {
@@ -122,7 +122,7 @@ TEST_F(AgentHttpClientExchange, KeepsTheConnectionForTheSameEndpointOnly) {
     server.start();
     other.start();
 
-    http.AddVariable("mode", "x");
+    http.addVariable("mode", "x");
     http.Post(server.url("/a"));
     http.Post(server.url("/a"));
     http.Post(other.url("/b"));
@@ -139,11 +139,11 @@ TEST_F(AgentHttpClientExchange, AChangedUserAgentOrCredentialOpensANewConnection
         res.set_content("ok", "text/plain");
     });
     server.start();
-    http.AddVariable("mode", "x");
+    http.addVariable("mode", "x");
     http.Post(server.url("/a"));
-    http.SetRequestHeader("User-Agent", "other agent");
+    http.setRequestHeader("User-Agent", "other agent");
     http.Post(server.url("/a"));
-    http.SetUserName("someone");
+    http.setUserName("someone");
     http.Post(server.url("/a"));
     ASSERT_EQ(clientPorts.size(), 3u);
     EXPECT_NE(clientPorts[0], clientPorts[1]);
@@ -159,11 +159,11 @@ TEST_F(AgentHttpClientExchange, SendsBackTheCookiesOfEarlierRepliesUnlessCookies
     });
     server.start();
 
-    http.AddVariable("mode", "x");
+    http.addVariable("mode", "x");
     for (int i = 0; i < 3; ++i)
         http.Post(server.url("/a"));
     http.options |= kHttpNoCookies;
-    http.Disconnect();
+    http.disconnect();
     http.Post(server.url("/a"));
     EXPECT_EQ(cookies, (std::vector<std::string>{"", "session=s1", "session=s2", ""}));
 }
@@ -184,11 +184,11 @@ TEST_F(AgentHttpClientExchange, ReportsDownloadAndUploadProgress) {
     http.onUploadProgress = [&](AgentHttpClient&, std::int64_t done, std::int64_t total) {
         uploads.emplace_back(done, total);
     };
-    http.SetUploadBufferSize(1000);
-    http.AddVariable("data", std::string(5000, 'd'));
+    http.setUploadBufferSize(1000);
+    http.addVariable("data", std::string(5000, 'd'));
     http.Post(server.url("/big"));
 
-    std::string sent = urlEncodedBody(http.PostVariables());
+    std::string sent = urlEncodedBody(http.postVariables());
     EXPECT_EQ(received, sent);
     ASSERT_GE(uploads.size(), 5u);
     EXPECT_EQ(uploads.front(), std::make_pair(std::int64_t(1000), std::int64_t(sent.size())));
@@ -201,8 +201,8 @@ TEST_F(AgentHttpClientExchange, ReportsDownloadAndUploadProgress) {
 }
 
 TEST_F(AgentHttpClientExchange, AZeroUploadBufferCannotSendABody) {
-    http.SetUploadBufferSize(0);
-    http.AddVariable("mode", "x");
+    http.setUploadBufferSize(0);
+    http.addVariable("mode", "x");
     EXPECT_EQ(errorOf([&] { http.Post("http://127.0.0.1:9/x"); }), "Invalid HTTP Request: Length is 0");
 }
 
@@ -225,7 +225,7 @@ TEST(AgentHttpClientCancel, EndsAnExchangeWhileTheServerStalls) {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         http.cancelled = true;
     });
-    http.AddVariable("mode", "x");
+    http.addVariable("mode", "x");
     http.Post(server.url("/stall"));
     bool serverStillStalled;
     {
@@ -257,7 +257,7 @@ TEST_F(AgentHttpClientExchange, TheReceiveTimeoutBoundsASilenceNotASlowReply) {
     });
     server.start();
     http.receiveTimeoutMs = 700;
-    http.AddVariable("mode", "x");
+    http.addVariable("mode", "x");
 
     http.Post(server.url("/trickle"));
     EXPECT_EQ(http.replyLines, std::vector<std::string>{"tttttttt"});
@@ -277,7 +277,7 @@ TEST_F(AgentHttpClientExchange, DecodesCompressedAndAnsiReplies) {
         res.set_content(std::string("a\0\r\0\n\0b\0", 8), "text/plain");
     });
     server.start();
-    http.AddVariable("mode", "x");
+    http.addVariable("mode", "x");
 
     http.Post(server.url("/gzip"));
     EXPECT_EQ(http.replyLines, (std::vector<std::string>{"[tessix version]", "tessix_ASPX_1.0.0.64"}));
@@ -291,7 +291,7 @@ TEST_F(AgentHttpClientExchange, ATransportFailureNamesTheUrl) {
     server.start();
     std::string url = server.url("/x");
     server.server().stop();
-    http.AddVariable("mode", "x");
+    http.addVariable("mode", "x");
     std::string message = errorOf([&] { http.Post(url); });
     EXPECT_TRUE(message.ends_with(" - URL:" + url)) << message;
     EXPECT_GT(message.size(), (" - URL:" + url).size());
@@ -307,7 +307,7 @@ TEST_F(AgentHttpClientExchange, FollowsRedirectsAndReportsThem) {
     server.start();
     std::vector<std::string> redirects;
     http.onRedirect = [&](AgentHttpClient&, const std::string& url) { redirects.push_back(url); };
-    http.AddVariable("mode", "x");
+    http.addVariable("mode", "x");
     http.Post(server.url("/old"));
     EXPECT_EQ(redirects, std::vector<std::string>{"/new"});
     EXPECT_EQ(http.replyLines, std::vector<std::string>{"moved"});
@@ -325,7 +325,7 @@ TEST_F(AgentHttpClientExchange, AnEndlessOrInflatingReplyStopsAtTheSizeLimit) {
     });
     server.start();
     http.maxReplySize = 4 << 20;
-    http.AddVariable("mode", "x");
+    http.addVariable("mode", "x");
 
     EXPECT_EQ(errorOf([&] { http.Post(server.url("/endless")); }),
               "The reply is larger than 4194304 bytes, the largest reply this client reads - URL:" +
@@ -377,9 +377,9 @@ TEST_F(AgentHttpClientExchange, ARedirectNeverPostsOrSendsCredentialsToAnotherOr
         res.set_redirect(far.server.url("/to"), status);
     });
     server.start();
-    http.SetUserName("user");
-    http.SetPassword("secret");
-    http.AddVariable("password", "scrambled");
+    http.setUserName("user");
+    http.setPassword("secret");
+    http.addVariable("password", "scrambled");
 
     const RedirectCase cases[] = {
         {307, {}, "A redirect that posts the request again to another address was refused - URL:"},
@@ -398,7 +398,7 @@ TEST_F(AgentHttpClientExchange, ARedirectNeverPostsOrSendsCredentialsToAnotherOr
         else
             EXPECT_TRUE(error.starts_with(c.error)) << c.status << error;
     }
-    http.Disconnect(); // the far server stops at once instead of waiting out the kept connection
+    http.disconnect(); // the far server stops at once instead of waiting out the kept connection
 }
 
 TEST_F(AgentHttpClientExchange, ARedirectWithinTheOriginPostsTheBodyAgain) {
@@ -410,7 +410,7 @@ TEST_F(AgentHttpClientExchange, ARedirectWithinTheOriginPostsTheBodyAgain) {
         res.set_content("here", "text/plain");
     });
     server.start();
-    http.AddVariable("mode", "x");
+    http.addVariable("mode", "x");
     http.Post(server.url("/from"));
     EXPECT_EQ(received, "mode=x");
     EXPECT_EQ(http.replyLines, std::vector<std::string>{"here"});
@@ -426,7 +426,7 @@ TEST(AgentHttpClientHttps, ARedirectFromHttpsToHttpIsRefused) {
     secure.start();
 
     AgentHttpClient http;
-    http.SetCaCertificateFile(dir + "loopback_cert.pem");
+    http.setCaCertificateFile(dir + "loopback_cert.pem");
     EXPECT_EQ(errorOf([&] { http.Get(secure.url("/s")); }),
               "A redirect from https to http was refused - URL:" + secure.url("/s"));
     EXPECT_TRUE(plain.requests.empty());
@@ -445,14 +445,14 @@ TEST_F(AgentHttpClientExchange, GoesThroughANamedProxyUnlessBypassed) {
     });
     server.start();
 
-    http.AddVariable("mode", "x");
-    http.SetAccessType(HttpAccessType::NamedProxy);
-    http.SetProxyParams({"127.0.0.1", proxy.port(), "", "", ""});
+    http.addVariable("mode", "x");
+    http.setAccessType(HttpAccessType::NamedProxy);
+    http.setProxyParams({"127.0.0.1", proxy.port(), "", "", ""});
     http.Post("http://agent.invalid/Tessix.aspx");
     EXPECT_EQ(proxied, std::vector<std::string>{"http://agent.invalid/Tessix.aspx"});
     EXPECT_EQ(http.replyLines, std::vector<std::string>{"via proxy"});
 
-    http.SetProxyParams({"127.0.0.1", proxy.port(), "localhost;127.0.0.1", "", ""});
+    http.setProxyParams({"127.0.0.1", proxy.port(), "localhost;127.0.0.1", "", ""});
     http.Post(server.url("/direct"));
     EXPECT_EQ(http.replyLines, std::vector<std::string>{"direct"});
     EXPECT_EQ(proxied.size(), 1u);
@@ -467,11 +467,11 @@ TEST(AgentHttpClientHttps, ChecksTheServerCertificate) {
     server.start();
 
     AgentHttpClient http;
-    http.AddVariable("mode", "x");
+    http.addVariable("mode", "x");
     std::string refused = errorOf([&] { http.Post(server.url("/s")); });
     EXPECT_TRUE(refused.ends_with(" - URL:" + server.url("/s"))) << refused;
 
-    http.SetCaCertificateFile(dir + "loopback_cert.pem");
+    http.setCaCertificateFile(dir + "loopback_cert.pem");
     http.Post(server.url("/s"));
     EXPECT_EQ(http.replyLines, std::vector<std::string>{"secure"});
 }

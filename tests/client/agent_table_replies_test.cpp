@@ -131,7 +131,7 @@ TEST_F(ClientReplies, SendsScrambledFieldsToTheRightPage) {
     EXPECT_EQ(requests[0].mode, "open_sql");
     EXPECT_EQ(requests[0].sql, "select 5 as x");
     EXPECT_EQ(requests[0].username, "alice");
-    EXPECT_EQ(requests[0].raw.find("password")->second, EncryptX("secret"));
+    EXPECT_EQ(requests[0].raw.find("password")->second, encryptX("secret"));
     EXPECT_EQ(requests[0].connectionMethod, "1");
     EXPECT_EQ(requests[0].connectionString, "Data Source=srv;Initial Catalog=db");
     EXPECT_EQ(requests[1].path, "/TessixCe.aspx");

@@ -104,7 +104,7 @@ private:
 
 inline std::string CannedAgent::Request::field(const std::string& name) const {
     auto found = raw.find(name);
-    return found == raw.end() ? std::string() : DecryptX(found->second);
+    return found == raw.end() ? std::string() : decryptX(found->second);
 }
 
 } // namespace tessix::test

@@ -95,7 +95,7 @@ TEST_F(AgentEndToEnd, ReadsTheSchema) {
     auto objects = client();
     std::string text;
     ASSERT_TRUE(objects->fetchDatabaseObjects(text));
-    EXPECT_TRUE(contains(GetReplySection(text, "objects"), "Customers"));
+    EXPECT_TRUE(contains(getReplySection(text, "objects"), "Customers"));
 
     auto ddl = client();
     ASSERT_TRUE(ddl->fetchDatabaseDdl(text));

@@ -26,7 +26,7 @@ public:
         environment.agentResourcesFolder = TESSIX_AGENT_RESOURCES;
         setClientEnvironment(environment);
         RecordingReporter reporter;
-        if (!RefreshLocalAgentFolder(TESSIX_AGENT_RESOURCES, localAgentFolder(), reporter) ||
+        if (!refreshLocalAgentFolder(TESSIX_AGENT_RESOURCES, localAgentFolder(), reporter) ||
             !reporter.messages().empty())
             throw std::runtime_error("the local agent folder could not be refreshed");
         m_settings.write("shop.db", "");

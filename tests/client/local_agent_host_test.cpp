@@ -31,7 +31,7 @@ protected:
 };
 
 TEST_F(LocalAgentFolder, IsFilledWithTheAgentFilesAndAnAccountOfItsOwn) {
-    ASSERT_TRUE(RefreshLocalAgentFolder(resources, folder, reporter));
+    ASSERT_TRUE(refreshLocalAgentFolder(resources, folder, reporter));
     EXPECT_TRUE(reporter.messages().empty());
     EXPECT_EQ(temp.read("TessixService/web.config"), "<configuration/>");
     EXPECT_FALSE(fs::exists(folder / "Tessix.config")); // the shipped account is never installed
@@ -44,13 +44,13 @@ TEST_F(LocalAgentFolder, IsFilledWithTheAgentFilesAndAnAccountOfItsOwn) {
 
     // A changed resource is copied again; the folder keeps its account.
     temp.write("resources/web.config", "<configuration><appSettings/></configuration>");
-    ASSERT_TRUE(RefreshLocalAgentFolder(resources, folder, reporter));
+    ASSERT_TRUE(refreshLocalAgentFolder(resources, folder, reporter));
     EXPECT_EQ(temp.read("TessixService/web.config"), "<configuration><appSettings/></configuration>");
     EXPECT_EQ(localAgentPassword(folder), password);
 }
 
 TEST_F(LocalAgentFolder, MissingResourcesAreReported) {
-    ASSERT_TRUE(RefreshLocalAgentFolder(temp.path() / "nowhere", folder, reporter));
+    ASSERT_TRUE(refreshLocalAgentFolder(temp.path() / "nowhere", folder, reporter));
     EXPECT_EQ(reporter.texts(RecordingReporter::Kind::Error),
               std::vector<std::string>{
                   "Program components missing. Please reinstall the application. Error Code=CS001"});
@@ -58,7 +58,7 @@ TEST_F(LocalAgentFolder, MissingResourcesAreReported) {
 }
 
 TEST_F(LocalAgentFolder, AStalePortFileIsNoRunningAgent) {
-    ASSERT_TRUE(RefreshLocalAgentFolder(resources, folder, reporter));
+    ASSERT_TRUE(refreshLocalAgentFolder(resources, folder, reporter));
     temp.write("TessixService/TessixPortRequest.ini", "8123");
     EXPECT_FALSE(runningLocalAgentPort(folder).has_value());
 }

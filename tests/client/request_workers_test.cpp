@@ -146,8 +146,8 @@ TEST_F(Workers, RunTheOperationThenTheFinishCallbackThenLetGo) {
     const int id = cds->instanceId;
     cds.reset(); // the caller may let go at once: the worker keeps the table alive
     ASSERT_TRUE(waitUntil([&] { return watch.expired(); }));
-    EXPECT_TRUE(CdsDestroyed(id));
-    EXPECT_FALSE(CdsAlive(id));
+    EXPECT_TRUE(agentTableDestroyed(id));
+    EXPECT_FALSE(agentTableAlive(id));
     EXPECT_EQ(finished, 1);
     EXPECT_EQ(seen, RequestOutcome::ok(true));
     EXPECT_EQ(rows, 1u);

@@ -38,9 +38,9 @@ void writeScratch(const std::uint8_t* data, std::size_t size) {
 void checkReadsAt(std::size_t bufferSize, std::string_view bytes) {
     tessix::LineReader reader(scratchFile(), true, bufferSize);
     const int type = reader.fileType();
-    if (type != tessix::DetectFileType(scratchFile()) || reader.exitCode() != 0)
+    if (type != tessix::detectFileType(scratchFile()) || reader.exitCode() != 0)
         std::abort();
-    const auto lines = tessix::test::readAllLines([&] { return reader.GetStreamLines(); });
+    const auto lines = tessix::test::readAllLines([&] { return reader.getStreamLines(); });
     const std::string whole = tessix::test::wholeTextOfType(bytes, type);
     if (!tessix::test::readerLinesAgree(lines, whole, type == tessix::kFileTypeBinary)) {
         std::fprintf(stderr, "buffer size %zu, file type %d: lines differ from the whole file\n", bufferSize,

@@ -46,8 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         lines = splitLines(text);
         (void)checkAgentVersion(lines);
         (void)aspxErrorMessage(text);
-        (void)GetReplySection(lines, "table1");
-        (void)GetReplySection(text, lines.empty() ? std::string("[x]") : lines.back());
+        (void)getReplySection(lines, "table1");
+        (void)getReplySection(text, lines.empty() ? std::string("[x]") : lines.back());
         (void)sectionInteger(text, "total_file_size");
         (void)objectTextOfReply(text);
     } catch (const Error&) {

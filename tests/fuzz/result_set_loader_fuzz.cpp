@@ -15,28 +15,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     tessix::ClientTable cds(reporter, "fuzz");
 
     try {
-        cds.ParseAllTables(text);
+        cds.parseAllTables(text);
         for (const std::string& header : cds.parsedHeaders()) {
             try {
-                cds.LoadParsedTable(header);
+                cds.loadParsedTable(header);
             } catch (const tessix::Error&) {
             }
         }
     } catch (const tessix::Error&) {
     }
     try {
-        cds.LoadReplyTable(text, "table1");
+        cds.loadReplyTable(text, "table1");
     } catch (const tessix::Error&) {
     }
     // The first byte picks the date format, so every way of reading dates is reached.
     static constexpr int kDateFormats[] = {0, -1, 1, 2, 10, 7};
     cds.setDateFormat(size > 0 ? kDateFormats[data[0] % 6] : 0);
     try {
-        cds.LoadFromSl_Tsv_ViaXml(tessix::splitLines(text));
+        cds.loadFromSlTsvViaXml(tessix::splitLines(text));
     } catch (const tessix::Error&) {
     }
     try {
-        cds.LoadFromSl_Tsv_Stream_ViaXml(tessix::splitLines(text), size % 2 == 0);
+        cds.loadFromSlTsvStreamViaXml(tessix::splitLines(text), size % 2 == 0);
     } catch (const tessix::Error&) {
     }
     return 0;

@@ -5,16 +5,16 @@
 namespace tessix {
 
 TEST(ConnectionString, ServerIsLowerCasedAndEndsAtTheNextItem) {
-    EXPECT_EQ(ServerFromConnectionString("Data Source= SRV01\\SqlExpress ;Initial Catalog=Shop"),
+    EXPECT_EQ(serverFromConnectionString("Data Source= SRV01\\SqlExpress ;Initial Catalog=Shop"),
               "srv01\\sqlexpress");
-    EXPECT_EQ(ServerFromConnectionString("DATA SOURCE=Host"), "host");
-    EXPECT_EQ(ServerFromConnectionString("Initial Catalog=Shop"), "");
+    EXPECT_EQ(serverFromConnectionString("DATA SOURCE=Host"), "host");
+    EXPECT_EQ(serverFromConnectionString("Initial Catalog=Shop"), "");
 }
 
 TEST(ConnectionString, CatalogIsTakenFromTheLastItem) {
-    EXPECT_EQ(CatalogFromConnectionString("Data Source=x;initial catalog=Old;Initial Catalog=New;User Id=u"),
+    EXPECT_EQ(catalogFromConnectionString("Data Source=x;initial catalog=Old;Initial Catalog=New;User Id=u"),
               "New");
-    EXPECT_EQ(CatalogFromConnectionString("Data Source=x"), "");
+    EXPECT_EQ(catalogFromConnectionString("Data Source=x"), "");
 }
 
 TEST(ConnectionString, SetCatalogReplacesTheItem) {
@@ -30,16 +30,16 @@ TEST(ConnectionString, SetCatalogReplacesTheItem) {
         {"  Data Source=x;  ", "Data Source=x;Initial Catalog=New"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(SetCatalogInConnectionString(c.input, "New"), c.expected) << c.input;
+        EXPECT_EQ(setCatalogInConnectionString(c.input, "New"), c.expected) << c.input;
 }
 
 TEST(ConnectionString, SameServerAndDatabaseIgnoresCaseAndOrder) {
-    EXPECT_TRUE(SameServerAndDatabase("Data Source=SRV;Initial Catalog=Shop",
+    EXPECT_TRUE(sameServerAndDatabase("Data Source=SRV;Initial Catalog=Shop",
                                       "initial catalog=shop ;data source=srv"));
-    EXPECT_FALSE(SameServerAndDatabase("Data Source=SRV;Initial Catalog=Shop",
+    EXPECT_FALSE(sameServerAndDatabase("Data Source=SRV;Initial Catalog=Shop",
                                        "Data Source=SRV;Initial Catalog=Shop2"));
     EXPECT_FALSE(
-        SameServerAndDatabase("Data Source=A;Initial Catalog=Shop", "Data Source=B;Initial Catalog=Shop"));
+        sameServerAndDatabase("Data Source=A;Initial Catalog=Shop", "Data Source=B;Initial Catalog=Shop"));
 }
 
 } // namespace tessix

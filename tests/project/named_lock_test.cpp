@@ -68,7 +68,7 @@ TEST_F(NamedLockTest, LockFilesStayInsideTheLocksFolder) {
 TEST_F(NamedLockTest, SessionInstanceIdTakesTheFirstFreeNumber) {
     auto taken = NamedLock::tryAcquire(lockNameOf("Tessix1"));
     ASSERT_TRUE(taken);
-    EXPECT_EQ(SessionInstanceId(), "Tessix2");
+    EXPECT_EQ(sessionInstanceId(), "Tessix2");
     EXPECT_FALSE(NamedLock::tryAcquire(lockNameOf("Tessix2"))) << "held for the life of the process";
 }
 

@@ -20,19 +20,19 @@ protected:
     void SetUp() override {
         TemporarySettingsTest::SetUp();
         addMainWindowControls(m_host);
-        Project& shop = m_list.CreateProject();
+        Project& shop = m_list.createProject();
         shop.ProjectName = "Shop Sales";
         shop.LocalWebServer = false;
         shop.TessixUrl = "";
         shop.Type1ConnectionString = "Data Source=SRV;Initial Catalog=Sales;";
         shop.DefaultDatabase = "";
-        m_list.CreateProject().ProjectName = "Other";
-        m_list.SaveProjectList();
+        m_list.createProject().ProjectName = "Other";
+        m_list.saveProjectList();
         m_controller = std::make_unique<ProjectController>(m_list, m_host, m_window, m_reporter, m_workers);
         m_controller->ComparisonSetupOpening = true; // no agent behind these projects
-        m_controller->ApplicationSettings().SetSingleProject();
+        m_controller->applicationSettings().setSingleProject();
     }
-    ProjectDetails detailsOf(int index) { return GetProjectDetails(m_list.at(index)); }
+    ProjectDetails detailsOf(int index) { return getProjectDetails(m_list.at(index)); }
 
     ProjectList m_list;
     MemoryPropertyHost m_host;
@@ -45,13 +45,13 @@ protected:
 
 TEST_F(ProjectControllerTest, OpenFillsDefaultsLoadsStoresAndFiles) {
     const ProjectDetails details = detailsOf(0);
-    writeTextFileLines(ProjectFile(details, "settings.ini"),
+    writeTextFileLines(projectFile(details, "settings.ini"),
                        {"[edLastSQL.Lines]", ">select 1", "[edDatabases.Lines]", ">Sales", ">Archive"});
     writeTextFileLines(details.DatabaseObjectsFile, {"[tables]", "T,Orders", "[fields]", "[primary_keys]"});
     writeTextFileLines(details.ColumnSizesFile, {"Orders.Id=40"});
     writeTextFileLines(details.LastBackupStateFile, {"[state]"});
 
-    ASSERT_TRUE(m_controller->OpenProject(0));
+    ASSERT_TRUE(m_controller->openProject(0));
 
     const Project& project = m_list.at(0);
     EXPECT_EQ(project.DefaultDatabase, "#master");
@@ -61,7 +61,7 @@ TEST_F(ProjectControllerTest, OpenFillsDefaultsLoadsStoresAndFiles) {
     EXPECT_EQ(m_host.text("edLastSelectedProject"), "Shop Sales");
     EXPECT_EQ(m_host.lines("edLastSQL"), (std::vector<std::string>{"select 1"}));
     EXPECT_EQ(m_host.lines("edColumnSizes"), (std::vector<std::string>{"Orders.Id=40"}));
-    EXPECT_TRUE(m_controller->schemaCache().IsTable("orders"));
+    EXPECT_TRUE(m_controller->schemaCache().isTable("orders"));
     // The views hear of the open project once its files are read and the databases box is filled, still
     // inside the loading display.
     EXPECT_EQ(
@@ -80,33 +80,33 @@ TEST_F(ProjectControllerTest, OpenFillsDefaultsLoadsStoresAndFiles) {
     AgentTable& client = m_controller->mainClient();
     EXPECT_EQ(client.settings().MssqlApplicationUrl, "localhost");
     EXPECT_EQ(client.settings().TessixPassword, defaultAgentPassword());
-    EXPECT_EQ(client.settings().SettingsFolder, ProjectFolder(details));
+    EXPECT_EQ(client.settings().SettingsFolder, projectFolder(details));
     EXPECT_EQ(client.settings().TessixInstanceId.rfind("Tessix", 0), 0u);
 }
 
 TEST_F(ProjectControllerTest, CloseSavesTheStoreAndIsRefusedWhileTasksRun) {
-    ASSERT_TRUE(m_controller->OpenProject(0));
-    EXPECT_TRUE(std::filesystem::exists(ProjectFile(detailsOf(0), "settings.ini"))) << "created when missing";
+    ASSERT_TRUE(m_controller->openProject(0));
+    EXPECT_TRUE(std::filesystem::exists(projectFile(detailsOf(0), "settings.ini"))) << "created when missing";
     EXPECT_TRUE(m_window.saw("opened Shop Sales backup [] databases 0")) << "no cache, no backup state";
     m_host.setLines("edLastSQL", {"select 2"});
 
     m_window.tasksActive = true;
-    EXPECT_FALSE(m_controller->CloseCurrentProject());
+    EXPECT_FALSE(m_controller->closeCurrentProject());
     EXPECT_EQ(m_reporter.texts(RecordingReporter::Kind::Info),
               (std::vector<std::string>{"You cannot switch away from the current project, because there are "
                                         "active tasks"}));
-    EXPECT_FALSE(m_controller->OpenProject(1)) << "opening another project closes first";
+    EXPECT_FALSE(m_controller->openProject(1)) << "opening another project closes first";
     EXPECT_EQ(m_list.CurrentProjectIndex, 0);
 
     m_window.tasksActive = false;
-    ASSERT_TRUE(m_controller->CloseCurrentProject());
+    ASSERT_TRUE(m_controller->closeCurrentProject());
     EXPECT_EQ(m_list.CurrentProjectIndex, -1);
     EXPECT_FALSE(m_controller->CurrentDetails.Active);
     EXPECT_TRUE(m_controller->schemaCache().objects().empty());
     EXPECT_EQ(m_host.text("edLastSelectedProject"), "");
     EXPECT_EQ(std::vector<std::string>(m_window.events.end() - 2, m_window.events.end()),
               (std::vector<std::string>{"closing", "closed"}));
-    const std::vector<std::string> saved = readTextFileLines(ProjectFile(detailsOf(0), "settings.ini"));
+    const std::vector<std::string> saved = readTextFileLines(projectFile(detailsOf(0), "settings.ini"));
     const auto section = std::find(saved.begin(), saved.end(), "[edLastSQL.Lines]");
     ASSERT_NE(section, saved.end());
     EXPECT_EQ(*(section + 1), ">select 2");
@@ -117,14 +117,14 @@ TEST_F(ProjectControllerTest, SwitchDatabaseOpensTheMatchingProjectOrCreatesOne)
     m_list.at(0).DefaultDatabase = "Sales";
     m_list.at(1).TessixUrl = "HTTP://AGENT/Tessix.aspx ";
     m_list.at(1).DefaultDatabase = "archive";
-    ASSERT_TRUE(m_controller->OpenProject(0));
+    ASSERT_TRUE(m_controller->openProject(0));
     m_window.databases = {"Sales", "Archive", "Budget"};
 
-    m_controller->SwitchDatabase("Archive");
+    m_controller->switchDatabase("Archive");
     EXPECT_EQ(m_list.CurrentProjectIndex, 1) << "the project of the same agent and database";
     EXPECT_EQ(m_list.size(), 2);
 
-    m_controller->SwitchDatabase("Budget");
+    m_controller->switchDatabase("Budget");
     ASSERT_EQ(m_list.size(), 3);
     EXPECT_EQ(m_list.CurrentProjectIndex, 2);
     const Project& created = m_list.at(2);
@@ -136,22 +136,22 @@ TEST_F(ProjectControllerTest, SwitchDatabaseOpensTheMatchingProjectOrCreatesOne)
     EXPECT_EQ(m_host.lines("edDatabases"), (std::vector<std::string>{"Archive", "Budget", "Sales"}));
     EXPECT_EQ(m_window.databaseText, "Budget");
     ProjectList reread;
-    reread.LoadProjectList();
+    reread.loadProjectList();
     EXPECT_EQ(reread.size(), 3);
 }
 
 TEST_F(ProjectControllerTest, SwitchedProjectGetsTheNewCatalogAndAUniqueName) {
     m_list.at(0).TessixUrl = "http://agent/Tessix.aspx";
     m_list.at(0).DefaultDatabase = "Sales";
-    ASSERT_TRUE(m_controller->OpenProject(0));
-    m_controller->SwitchDatabase("Budget");
+    ASSERT_TRUE(m_controller->openProject(0));
+    m_controller->switchDatabase("Budget");
     const Project& created = m_list.at(2);
     EXPECT_EQ(created.ProjectName, "Shop Budget");
     EXPECT_EQ(created.Type1ConnectionString, "Data Source=SRV;Initial Catalog=Budget");
     EXPECT_NE(created.Id, m_list.at(0).Id);
 }
 
-TEST(ProjectClient, ApplyProjectToClient) {
+TEST(ProjectClient, applyProjectToClient) {
     SilentReporter reporter;
     AgentTable client(reporter);
     Project project;
@@ -162,7 +162,7 @@ TEST(ProjectClient, ApplyProjectToClient) {
     project.DefaultDatabase = "Shop";
     project.ConnectionType = "2";
     project.Type1ConnectionString = "Data Source=x";
-    ApplyProjectToClient(project, client);
+    applyProjectToClient(project, client);
     EXPECT_TRUE(client.settings().MssqlLocalWebserver);
     EXPECT_EQ(client.settings().MssqlApplicationUrl, "<auto>");
     EXPECT_EQ(client.settings().TessixUserName, "u");
@@ -170,10 +170,10 @@ TEST(ProjectClient, ApplyProjectToClient) {
     EXPECT_EQ(client.settings().MssqlDatabaseName, "Shop");
     EXPECT_EQ(client.settings().MssqlConnectionString, "Data Source=x");
     project.LocalWebServer = false;
-    ApplyProjectToClient(project, client);
+    applyProjectToClient(project, client);
     EXPECT_EQ(client.settings().MssqlApplicationUrl, "http://ignored/Tessix.aspx");
     project.ConnectionType = "two";
-    EXPECT_THROW(ApplyProjectToClient(project, client), Error);
+    EXPECT_THROW(applyProjectToClient(project, client), Error);
 }
 
 } // namespace tessix

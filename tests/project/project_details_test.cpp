@@ -32,7 +32,7 @@ protected:
 };
 
 TEST_F(ProjectDetailsTest, FieldsAndPaths) {
-    const ProjectDetails details = GetProjectDetails(shopProject());
+    const ProjectDetails details = getProjectDetails(shopProject());
     EXPECT_EQ(details.TunnelHostName, "agent_example_com");
     EXPECT_EQ(details.DatabaseServer, "srv01\\sql");
     EXPECT_EQ(details.DatabaseId, "Shop_2024_eu");
@@ -45,7 +45,7 @@ TEST_F(ProjectDetailsTest, FieldsAndPaths) {
     EXPECT_EQ(details.SqlDraftFile, projectFolder() + "Draft.sql");
     EXPECT_EQ(details.ColumnSizesFile, projectFolder() + "Columns.ini");
     EXPECT_EQ(details.LastBackupStateFile, projectFolder() + "LastBackupState.ini");
-    EXPECT_EQ(BackupFile(details, "a.db_bak"), projectFolder() + "DbBackups/a.db_bak");
+    EXPECT_EQ(backupFile(details, "a.db_bak"), projectFolder() + "DbBackups/a.db_bak");
     EXPECT_TRUE(std::filesystem::is_directory(projectFolder() + "DbBackups"));
 }
 
@@ -58,7 +58,7 @@ TEST_F(ProjectDetailsTest, HostOfUrlsWithoutScheme) {
 TEST_F(ProjectDetailsTest, IdThatIsNoGuidIsRefused) {
     Project project = shopProject();
     project.Id = "{../../../../../../../../../../../etc}";
-    EXPECT_THROW(GetProjectDetails(project), Error);
+    EXPECT_THROW(getProjectDetails(project), Error);
 }
 
 TEST_F(ProjectDetailsTest, LegacyFilesMoveIntoTheProjectFolder) {
@@ -81,7 +81,7 @@ TEST_F(ProjectDetailsTest, LegacyFilesMoveIntoTheProjectFolder) {
     touch(settingsFile("other_Shop_History.log"));
     touch(projectFolder() + "Columns.ini", "kept");
 
-    GetProjectDetails(project);
+    getProjectDetails(project);
 
     for (const Case& c : cases) {
         if (c.newName == "Columns.ini")
@@ -100,17 +100,17 @@ TEST_F(ProjectDetailsTest, EmptyHostOrDatabaseMovesNothing) {
     project.DefaultDatabase = "";
     touch(settingsFile("_History.log"));
     touch(settingsFile(".hidden"));
-    GetProjectDetails(project);
+    getProjectDetails(project);
     EXPECT_TRUE(std::filesystem::exists(settingsFile("_History.log")));
     EXPECT_TRUE(std::filesystem::exists(settingsFile(".hidden")));
 }
 
 TEST_F(ProjectDetailsTest, MigrateProjectFoldersTakesOverTheOldFolder) {
     ProjectList list;
-    Project& moved = list.CreateProject();
+    Project& moved = list.createProject();
     moved.TessixUrl = "http://host/Tessix.aspx";
     moved.DefaultDatabase = "Shop";
-    Project& busy = list.CreateProject();
+    Project& busy = list.createProject();
     busy.TessixUrl = "http://host/Tessix.aspx";
     busy.DefaultDatabase = "Lab";
     touch(settingsFile("Tessix Projects/host_Shop/History.log"), "old shop");
@@ -118,7 +118,7 @@ TEST_F(ProjectDetailsTest, MigrateProjectFoldersTakesOverTheOldFolder) {
     touch(settingsFile("Tessix Projects/" + busy.Id + "/History.log"), "new lab");
     std::filesystem::create_directories(settingsFile("Tessix Projects/" + moved.Id));
 
-    MigrateProjectFolders(list);
+    migrateProjectFolders(list);
 
     EXPECT_EQ(readTextFile(settingsFile("Tessix Projects/" + moved.Id + "/History.log")), "old shop");
     EXPECT_FALSE(std::filesystem::exists(settingsFile("Tessix Projects/host_Shop")));

@@ -52,17 +52,17 @@ protected:
 TEST_F(ProjectListTest, FileRoundTripKeepsEveryByte) {
     writeList(kListFile);
     ProjectList list;
-    list.LoadProjectList();
+    list.loadProjectList();
     ASSERT_EQ(list.size(), 2);
     EXPECT_EQ(list.at(0).ProjectName, "Shop");
     EXPECT_FALSE(list.at(0).LocalWebServer);
     EXPECT_EQ(list.at(0).ConnectionType, "1");
-    EXPECT_EQ(UnscramblePassword(list.at(0).TessixPassword), "abc");
-    EXPECT_EQ(UnscramblePassword(list.at(1).TessixPassword), "plain");
+    EXPECT_EQ(unscramblePassword(list.at(0).TessixPassword), "abc");
+    EXPECT_EQ(unscramblePassword(list.at(1).TessixPassword), "plain");
     EXPECT_TRUE(list.at(1).LocalWebServer);
 
     std::filesystem::remove(settingsFile("TessixProjects.ini"));
-    list.SaveProjectList();
+    list.saveProjectList();
     EXPECT_EQ(listBytes(), kListFile);
     struct stat info {};
     ASSERT_EQ(::stat(settingsFile("TessixProjects.ini").c_str(), &info), 0);
@@ -73,7 +73,7 @@ TEST_F(ProjectListTest, ReadingFillsGapsAndSavesNewIdsAtOnce) {
     writeList(kBom + "[projects]\r\nBare\r\nNoSection\r\n\r\n[Bare]\r\nlocal_web_server=TRUE\r\n"
                      "app_url=host/x/Tessix.aspx\r\nconnection_id=\r\n");
     ProjectList list;
-    list.LoadProjectList();
+    list.loadProjectList();
     ASSERT_EQ(list.size(), 2);
     const Project& bare = list.at(0);
     EXPECT_TRUE(isGuidText(bare.Id));
@@ -83,7 +83,7 @@ TEST_F(ProjectListTest, ReadingFillsGapsAndSavesNewIdsAtOnce) {
     EXPECT_TRUE(isGuidText(list.at(1).Id)) << "a name without a section still loads";
 
     ProjectList reread;
-    reread.LoadProjectList();
+    reread.loadProjectList();
     ASSERT_EQ(reread.size(), 2);
     EXPECT_EQ(reread.at(0).Id, bare.Id) << "the generated id was saved at once";
     EXPECT_EQ(reread.at(1).Id, list.at(1).Id);
@@ -93,7 +93,7 @@ TEST_F(ProjectListTest, HttpsInAnyCaseIsLeftAlone) {
     writeList(kBom + "[projects]\r\nP\r\n\r\n[P]\r\nid={11111111-2222-4333-8444-555555555555}\r\n"
                      "app_url=HTTPS://host/Tessix.aspx\r\n");
     ProjectList list;
-    list.LoadProjectList();
+    list.loadProjectList();
     EXPECT_EQ(list.at(0).TessixUrl, "HTTPS://host/Tessix.aspx");
 }
 
@@ -102,7 +102,7 @@ TEST_F(ProjectListTest, OldListFileIsMovedToTheNewName) {
     std::fwrite(kListFile.data(), 1, kListFile.size(), file);
     std::fclose(file);
     ProjectList list;
-    list.LoadProjectList();
+    list.loadProjectList();
     EXPECT_EQ(list.size(), 2);
     EXPECT_FALSE(std::filesystem::exists(settingsFile("tessix_servers_new.ini")));
     EXPECT_EQ(listBytes(), kListFile);
@@ -110,23 +110,23 @@ TEST_F(ProjectListTest, OldListFileIsMovedToTheNewName) {
 
 TEST_F(ProjectListTest, MissingFileGivesAnEmptyList) {
     ProjectList list;
-    list.LoadProjectList();
+    list.loadProjectList();
     EXPECT_EQ(list.size(), 0);
-    list.SaveProjectList();
+    list.saveProjectList();
     EXPECT_EQ(listBytes(), kBom + "[projects]\r\n");
 }
 
 TEST_F(ProjectListTest, ValuesThatWouldBreakTheFileAreMadeSafe) {
     ProjectList list;
-    Project& odd = list.CreateProject();
+    Project& odd = list.createProject();
     odd.ProjectName = "[Odd]\r\nname";
     odd.Type1ConnectionString = "Data Source=x;\nInitial Catalog=y";
-    Project& after = list.CreateProject();
+    Project& after = list.createProject();
     after.ProjectName = "After";
-    list.SaveProjectList();
+    list.saveProjectList();
 
     ProjectList reread;
-    reread.LoadProjectList();
+    reread.loadProjectList();
     ASSERT_EQ(reread.size(), 2) << "no project is lost behind a damaged value";
     EXPECT_EQ(reread.at(0).ProjectName, "Odd] name");
     EXPECT_EQ(reread.at(0).Type1ConnectionString, "Data Source=x; Initial Catalog=y");
@@ -136,21 +136,21 @@ TEST_F(ProjectListTest, ValuesThatWouldBreakTheFileAreMadeSafe) {
 
 TEST_F(ProjectListTest, NewProjectHasTheDefaults) {
     ProjectList list;
-    const Project& project = list.CreateProject();
+    const Project& project = list.createProject();
     EXPECT_TRUE(isGuidText(project.Id));
     EXPECT_EQ(project.ProjectName, "<new project>");
     EXPECT_TRUE(project.LocalWebServer);
     EXPECT_EQ(project.ConnectionType, "0");
     EXPECT_EQ(project.TessixUserName, "tessix_user1");
     EXPECT_EQ(project.TessixPassword.rfind("ENC-", 0), 0u) << "passwords are stored scrambled";
-    EXPECT_EQ(UnscramblePassword(project.TessixPassword), defaultAgentPassword());
-    EXPECT_EQ(list.CreateProject().ProjectName, "<new project> (2)");
+    EXPECT_EQ(unscramblePassword(project.TessixPassword), defaultAgentPassword());
+    EXPECT_EQ(list.createProject().ProjectName, "<new project> (2)");
 }
 
-TEST(ProjectNames, MakeUniqueProjectName) {
+TEST(ProjectNames, makeUniqueProjectName) {
     ProjectList list;
     for (const char* name : {"Shop", "Shop (2)", "Lab (eu)", "Test (7)"})
-        list.CreateProject().ProjectName = name;
+        list.createProject().ProjectName = name;
     struct Case {
         const char* wanted;
         const char* expected;
@@ -161,21 +161,21 @@ TEST(ProjectNames, MakeUniqueProjectName) {
         {"Test (7)", "Test (8)"}, {"test (5)", "test (5)"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(list.MakeUniqueProjectName(c.wanted), c.expected) << c.wanted;
+        EXPECT_EQ(list.makeUniqueProjectName(c.wanted), c.expected) << c.wanted;
 }
 
 TEST(ProjectNames, FindProjectTrimsAndIgnoresCase) {
     ProjectList list;
-    list.CreateProject().ProjectName = "  Shop ";
-    list.CreateProject().ProjectName = "shop";
-    EXPECT_EQ(list.FindProject("SHOP"), 0);
-    EXPECT_EQ(list.FindProject("Other"), -1);
+    list.createProject().ProjectName = "  Shop ";
+    list.createProject().ProjectName = "shop";
+    EXPECT_EQ(list.findProject("SHOP"), 0);
+    EXPECT_EQ(list.findProject("Other"), -1);
 }
 
 TEST(ProjectNames, TunnelsListEachUrlOnce) {
     ProjectList list;
     for (const char* url : {"http://a/Tessix.aspx", "HTTP://A/Tessix.aspx", "http://b/Tessix.aspx"}) {
-        Project& project = list.CreateProject();
+        Project& project = list.createProject();
         project.TessixUrl = url;
         project.TessixUserName = std::string("user_") + url[7];
         project.TessixPassword = "ENC-41";
@@ -185,9 +185,9 @@ TEST(ProjectNames, TunnelsListEachUrlOnce) {
 }
 
 TEST(ProjectPassword, UnscrambleAcceptsPlainAndScrambledForms) {
-    EXPECT_EQ(UnscramblePassword("secret"), "secret");
-    EXPECT_EQ(UnscramblePassword(scrambledPasswordForm("s3cr3t!")), "s3cr3t!");
-    EXPECT_EQ(UnscramblePassword(""), "");
+    EXPECT_EQ(unscramblePassword("secret"), "secret");
+    EXPECT_EQ(unscramblePassword(scrambledPasswordForm("s3cr3t!")), "s3cr3t!");
+    EXPECT_EQ(unscramblePassword(""), "");
 }
 
 TEST(ProjectModel, CopyFromKeepsTheId) {
@@ -197,7 +197,7 @@ TEST(ProjectModel, CopyFromKeepsTheId) {
     source.DefaultDatabase = "Shop";
     Project copy;
     copy.Id = "{AAAAAAAA-2222-4333-8444-555555555555}";
-    copy.CopyFrom(source);
+    copy.copyFrom(source);
     EXPECT_EQ(copy.Id, "{AAAAAAAA-2222-4333-8444-555555555555}");
     EXPECT_EQ(copy.ProjectName, "Source");
     EXPECT_EQ(copy.DefaultDatabase, "Shop");

@@ -44,11 +44,11 @@ protected:
     void SetUp() override {
         TemporarySettingsTest::SetUp();
         for (const char* name : {"Shop", "Lab", "Archive"})
-            m_list.CreateProject().ProjectName = name;
-        m_list.SaveProjectList();
+            m_list.createProject().ProjectName = name;
+        m_list.saveProjectList();
     }
     std::string settingsOf(int index) {
-        return ProjectFile(GetProjectDetails(m_list.at(index)), "settings.ini");
+        return projectFile(getProjectDetails(m_list.at(index)), "settings.ini");
     }
 
     ProjectList m_list;
@@ -64,7 +64,7 @@ TEST_F(ProjectOperationsTest, RenameAndRemoveInSimilarProjectsOfEveryProjectFold
     open.addComponent("edSimilarProjects", ControlKind::ListBox);
     open.setLines("edSimilarProjects", {"Lab", "Other"});
 
-    RenameInSimilarProjects(m_list, "Lab", "Lab 2", &open);
+    renameInSimilarProjects(m_list, "Lab", "Lab 2", &open);
 
     EXPECT_EQ(readTextFileLines(settingsOf(0)),
               (std::vector<std::string>{"[edLastSQL.Lines]", ">select 1", "[edSimilarProjects.Items]",
@@ -74,7 +74,7 @@ TEST_F(ProjectOperationsTest, RenameAndRemoveInSimilarProjectsOfEveryProjectFold
               (std::vector<std::string>{"[edSimilarProjects.Items]", ">Lab (old)", ">Lab 2"}));
     EXPECT_EQ(open.lines("edSimilarProjects"), (std::vector<std::string>{"Lab 2", "Other"}));
 
-    RemoveFromSimilarProjects(m_list, "Lab 2", &open);
+    removeFromSimilarProjects(m_list, "Lab 2", &open);
     EXPECT_EQ(readTextFileLines(settingsOf(0)),
               (std::vector<std::string>{"[edLastSQL.Lines]", ">select 1", "[edSimilarProjects.Items]",
                                         ">Archive", "[edDatabases.Lines]", ">Shop"}));
@@ -97,8 +97,8 @@ TEST_F(ProjectOperationsTest, DuplicateAsksAgainWhileTheNameIsTaken) {
     EXPECT_EQ(copy->DefaultDatabase, "ShopDb");
     EXPECT_NE(copy->Id, m_list.at(0).Id);
     ProjectList reread;
-    reread.LoadProjectList();
-    EXPECT_EQ(reread.FindProject("Shop copy"), 3);
+    reread.loadProjectList();
+    EXPECT_EQ(reread.findProject("Shop copy"), 3);
 
     questions.texts = {std::nullopt};
     EXPECT_EQ(duplicateProject(m_list, 0, questions, m_reporter), nullptr);
@@ -106,7 +106,7 @@ TEST_F(ProjectOperationsTest, DuplicateAsksAgainWhileTheNameIsTaken) {
 
 TEST_F(ProjectOperationsTest, DeleteRemovesFolderEntryAndSimilarNames) {
     writeTextFileLines(settingsOf(0), {"[edSimilarProjects.Items]", ">Lab"});
-    const std::string labFolder = ProjectFolder(GetProjectDetails(m_list.at(1)));
+    const std::string labFolder = projectFolder(getProjectDetails(m_list.at(1)));
     writeTextFileUtf8(labFolder + "History.log", "x");
     m_list.CurrentProjectIndex = 2;
     ScriptedQuestions questions;
@@ -117,9 +117,9 @@ TEST_F(ProjectOperationsTest, DeleteRemovesFolderEntryAndSimilarNames) {
     EXPECT_EQ(readTextFileLines(settingsOf(0)), (std::vector<std::string>{"[edSimilarProjects.Items]"}));
     EXPECT_EQ(m_list.CurrentProjectIndex, 1) << "the open project keeps its place";
     ProjectList reread;
-    reread.LoadProjectList();
+    reread.loadProjectList();
     EXPECT_EQ(reread.size(), 2);
-    EXPECT_EQ(reread.FindProject("Lab"), -1);
+    EXPECT_EQ(reread.findProject("Lab"), -1);
 }
 
 TEST_F(ProjectOperationsTest, DeletingTheOpenProjectNeedsASecondYesAndAClose) {
@@ -159,14 +159,14 @@ TEST_F(ProjectOperationsTest, WorkStationIdIsMadeOnceAndSaved) {
     host.addComponent("edWorkStationId", ControlKind::Edit);
     FormSettingsStore settings(host, m_reporter);
     settings.PropertiesList = {"edWorkStationId.Text"};
-    settings.SetSingleProject();
-    const std::string id = GenerateWorkStationId(settings);
+    settings.setSingleProject();
+    const std::string id = generateWorkStationId(settings);
     const size_t dash = id.rfind('-');
     ASSERT_NE(dash, std::string::npos);
     const int number = std::stoi(id.substr(dash + 1));
     EXPECT_GE(number, 1000000);
     EXPECT_LE(number, 9999999);
-    EXPECT_EQ(GenerateWorkStationId(settings), id);
+    EXPECT_EQ(generateWorkStationId(settings), id);
     EXPECT_EQ(readTextFileLines(settingsFile("tessix.ini")),
               (std::vector<std::string>{"[edWorkStationId.Text]", ">" + id}));
 }

@@ -5,15 +5,15 @@
 namespace tessix {
 
 TEST(SchemaNames, StripAndNormalise) {
-    EXPECT_EQ(StripBrackets("  [ Order Lines ]  "), "Order Lines");
-    EXPECT_EQ(StripBrackets("[dbo].[Orders]"), "dbo].[Orders");
-    EXPECT_EQ(StripBrackets("[x"), "[x");
-    EXPECT_EQ(NormaliseObjectName(" [Order~Lines] "), "order lines");
-    EXPECT_TRUE(SameObjectName("[ORDER LINES]", "order~lines"));
-    EXPECT_FALSE(SameObjectName("orders", "order"));
+    EXPECT_EQ(stripBrackets("  [ Order Lines ]  "), "Order Lines");
+    EXPECT_EQ(stripBrackets("[dbo].[Orders]"), "dbo].[Orders");
+    EXPECT_EQ(stripBrackets("[x"), "[x");
+    EXPECT_EQ(normaliseObjectName(" [Order~Lines] "), "order lines");
+    EXPECT_TRUE(sameObjectName("[ORDER LINES]", "order~lines"));
+    EXPECT_FALSE(sameObjectName("orders", "order"));
 }
 
-TEST(SchemaNames, IsValidObjectName) {
+TEST(SchemaNames, isValidObjectName) {
     struct Case {
         const char* name;
         bool valid;
@@ -23,7 +23,7 @@ TEST(SchemaNames, IsValidObjectName) {
         {"a-b", false},     {"", false},   {"  ", false},      {"[]", false},    {"a.b", false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(IsValidObjectName(c.name), c.valid) << c.name;
+        EXPECT_EQ(isValidObjectName(c.name), c.valid) << c.name;
 }
 
 } // namespace tessix

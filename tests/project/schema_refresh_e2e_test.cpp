@@ -94,14 +94,14 @@ protected:
     void SetUp() override {
         setSettingsFolderOverride(site->settingsFolder().string());
         ProjectList list;
-        Project& project = list.CreateProject();
+        Project& project = list.createProject();
         project.ProjectName = "Shop";
         project.Type1ConnectionString = "Data Source=" + site->databaseFile();
         project.DefaultDatabase = "shop";
-        list.SaveProjectList();
-        m_objectsFile = GetProjectDetails(project).DatabaseObjectsFile;
+        list.saveProjectList();
+        m_objectsFile = getProjectDetails(project).DatabaseObjectsFile;
         addMainWindowControls(m_host);
-        m_projects.LoadProjectList();
+        m_projects.loadProjectList();
         m_controller =
             std::make_unique<ProjectController>(m_projects, m_host, m_window, m_reporter, m_workers);
     }
@@ -126,15 +126,15 @@ protected:
 test::LocalAgentSite* SchemaRefreshEndToEnd::site = nullptr;
 
 TEST_F(SchemaRefreshEndToEnd, OpeningAProjectWithoutCacheRefreshesAndWritesIt) {
-    ASSERT_TRUE(m_controller->OpenProject(0));
+    ASSERT_TRUE(m_controller->openProject(0));
     m_controller->schemaRefresh().waitUntilFinished();
 
     EXPECT_EQ(readTextFileLines(m_objectsFile), kObjectsFile);
     const SchemaCache& cache = m_controller->schemaCache();
-    EXPECT_TRUE(cache.IsTable("[orders]"));
-    EXPECT_TRUE(cache.IsView("V_ORDERS"));
-    EXPECT_EQ(cache.GetTablePrimaryKey("lines"), "OrderId,LineNo");
-    EXPECT_EQ(cache.GetFieldType("Orders", "price"), "numeric(18,2)");
+    EXPECT_TRUE(cache.isTable("[orders]"));
+    EXPECT_TRUE(cache.isView("V_ORDERS"));
+    EXPECT_EQ(cache.getTablePrimaryKey("lines"), "OrderId,LineNo");
+    EXPECT_EQ(cache.getFieldType("Orders", "price"), "numeric(18,2)");
     EXPECT_EQ(m_reporter.texts(Kind::Info),
               (std::vector<std::string>{"Database initialized. New database contains 3 objects."}));
     EXPECT_TRUE(m_window.saw("task t5 Refreshing cache"));
@@ -149,9 +149,9 @@ TEST_F(SchemaRefreshEndToEnd, OpeningAProjectWithoutCacheRefreshesAndWritesIt) {
 
 TEST_F(SchemaRefreshEndToEnd, OneRefreshAtATimeAndCancelKeepsTheCache) {
     m_gate.close();
-    ASSERT_TRUE(m_controller->OpenProject(0)); // starts the first refresh
+    ASSERT_TRUE(m_controller->openProject(0)); // starts the first refresh
     ASSERT_TRUE(test::waitUntil([&] { return m_gate.waiting(); }));
-    EXPECT_FALSE(m_controller->RefreshSchemaCache());
+    EXPECT_FALSE(m_controller->refreshSchemaCache());
     m_controller->refreshSchemaCommand();
     EXPECT_EQ(m_reporter.texts(Kind::Notice), (std::vector<std::string>{"already refreshing cache"}));
 
@@ -167,17 +167,17 @@ TEST_F(SchemaRefreshEndToEnd, OneRefreshAtATimeAndCancelKeepsTheCache) {
 TEST_F(SchemaRefreshEndToEnd, RetrievingFieldsReplacesTheTablesColumns) {
     writeTextFileLines(m_objectsFile, {"[tables]", "T,Orders", "[fields]", "orders#Id#int", "orders#Gone#int",
                                        "lines#LineNo#int", "[primary_keys]"});
-    ASSERT_TRUE(m_controller->OpenProject(0));
+    ASSERT_TRUE(m_controller->openProject(0));
     EXPECT_FALSE(m_controller->schemaRefresh().running()) << "a cached project opens without the agent";
-    ASSERT_TRUE(m_controller->RefreshTableFields("[Orders]"));
-    EXPECT_EQ(m_controller->schemaCache().GetTableFieldList("orders"),
+    ASSERT_TRUE(m_controller->refreshTableFields("[Orders]"));
+    EXPECT_EQ(m_controller->schemaCache().getTableFieldList("orders"),
               (std::vector<std::string>{"Id: LargeInt", "Price: BCD", "Name: string"}));
     EXPECT_EQ(readTextFileLines(m_objectsFile),
               (std::vector<std::string>{"[tables]", "T,Orders", "[fields]", "lines#LineNo#int",
                                         "Orders#Id#LargeInt", "Orders#Price#BCD", "Orders#Name#string",
                                         "[primary_keys]"}));
-    EXPECT_FALSE(m_controller->RefreshTableFields("NoSuchTable"));
-    EXPECT_EQ(m_controller->schemaCache().GetTableFieldList("orders").size(), 3u)
+    EXPECT_FALSE(m_controller->refreshTableFields("NoSuchTable"));
+    EXPECT_EQ(m_controller->schemaCache().getTableFieldList("orders").size(), 3u)
         << "a failed probe keeps them";
 }
 

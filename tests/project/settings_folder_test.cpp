@@ -31,7 +31,7 @@ protected:
 } // namespace
 
 TEST_F(XdgFolders, SettingsFolderFollowsXdgAndIsPrivate) {
-    const std::string folder = GetSettingsFolder();
+    const std::string folder = getSettingsFolder();
     EXPECT_EQ(folder, (m_root / "config" / "tessix-studio").string() + "/");
     struct stat info {};
     ASSERT_EQ(::stat(folder.c_str(), &info), 0);
@@ -42,16 +42,16 @@ TEST_F(XdgFolders, SettingsFolderFollowsXdgAndIsPrivate) {
 
 TEST_F(XdgFolders, OverrideAndNoInstallWin) {
     setSettingsFolderOverride((m_root / "custom").string());
-    EXPECT_EQ(GetSettingsFolder(), (m_root / "custom").string() + "/");
-    EXPECT_EQ(GetSettingsFile("TessixProjects.ini"), (m_root / "custom" / "TessixProjects.ini").string());
+    EXPECT_EQ(getSettingsFolder(), (m_root / "custom").string() + "/");
+    EXPECT_EQ(getSettingsFile("TessixProjects.ini"), (m_root / "custom" / "TessixProjects.ini").string());
     setSettingsFolderOverride("");
     setNoInstall(true);
-    EXPECT_EQ(GetSettingsFolder(), programFolder());
+    EXPECT_EQ(getSettingsFolder(), programFolder());
     setNoInstall(false);
 }
 
 TEST(SettingsFiles, NamesFollowTheProgramFile) {
-    EXPECT_EQ(GetSettingsFile("/etc/absolute.ini"), "/etc/absolute.ini");
+    EXPECT_EQ(getSettingsFile("/etc/absolute.ini"), "/etc/absolute.ini");
     EXPECT_EQ(applicationSettingsFileName(), "tessix.ini");
     EXPECT_EQ(positionsFileName(), "tessix.positions.ini");
     EXPECT_EQ(applicationSettingsFileName("Tessix.exe"), "tessix.ini");

@@ -25,7 +25,7 @@ TEST(StoreEscape, EscapeAndUnescape) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Escape(c.value), c.escaped) << c.value;
-        EXPECT_EQ(Unescape(Escape(c.value)), c.unescaped) << c.value;
+        EXPECT_EQ(unescape(Escape(c.value)), c.unescaped) << c.value;
     }
 }
 
@@ -78,9 +78,9 @@ protected:
 TEST_F(StoreTest, RoundTripOfEveryPropertyKindWithExactFile) {
     FormSettingsStore store(m_host, m_reporter);
     listProperties(store);
-    ASSERT_TRUE(store.SetProject(storeFile()));
+    ASSERT_TRUE(store.setProject(storeFile()));
     fillHost();
-    store.SaveProject();
+    store.saveProject();
     EXPECT_EQ(readFileBytes(storeFile()), "\xEF\xBB\xBF"
                                           "[edText.Text]\r\n>single [line]\r\n"
                                           "[edMemo.Lines]\r\n>first\r\n>\r\n>[not a header]\r\n>last\r\n"
@@ -102,7 +102,7 @@ TEST_F(StoreTest, RoundTripOfEveryPropertyKindWithExactFile) {
     FormSettingsStore reader(other, m_reporter);
     listProperties(reader);
     reader.ForceNomutex = true;
-    ASSERT_TRUE(reader.SetProject(storeFile()));
+    ASSERT_TRUE(reader.setProject(storeFile()));
     EXPECT_EQ(other.text("edText"), "single [line]");
     EXPECT_EQ(other.lines("edMemo"), (std::vector<std::string>{"first", "", "[not a header]", "last"}))
         << "inner blank lines and \"[\" lines survive, outer blank lines do not";
@@ -127,7 +127,7 @@ TEST_F(StoreTest, OddValuesFallBackAndMissingSectionsClear) {
     FormSettingsStore store(m_host, m_reporter);
     listProperties(store);
     const DateValue before = nowLocal();
-    ASSERT_TRUE(store.SetProject(storeFile()));
+    ASSERT_TRUE(store.setProject(storeFile()));
     EXPECT_EQ(m_host.integer("cbCombo", "ItemIndex"), -1);
     EXPECT_EQ(m_host.integer("panel", "Width"), 0);
     EXPECT_GE(m_host.date("dtWhen"), before) << "an unreadable date gives the current date";
@@ -145,7 +145,7 @@ TEST_F(StoreTest, SingleProjectModeLeavesMissingSectionsAlone) {
     fillHost();
     FormSettingsStore store(m_host, m_reporter);
     listProperties(store);
-    ASSERT_TRUE(store.SetProject(storeFile(), true, true));
+    ASSERT_TRUE(store.setProject(storeFile(), true, true));
     EXPECT_EQ(m_host.text("edText"), "from file");
     EXPECT_EQ(m_host.lines("cbCombo"), (std::vector<std::string>{"alpha", "[beta]"}));
     EXPECT_EQ(m_host.caption(), "") << "single-project mode keeps the caption";
@@ -155,7 +155,7 @@ TEST_F(StoreTest, ReportsWhatItCannotMove) {
     FormSettingsStore store(m_host, m_reporter);
     store.PropertiesList = {"nothere.Text",   "edText.Colour", "cbCheck.Lines",
                             "edText.Columns", "no_dot",        "a.b.c"};
-    store.SetProject(storeFile());
+    store.setProject(storeFile());
     EXPECT_EQ(m_reporter.texts(RecordingReporter::Kind::Info),
               (std::vector<std::string>{"Component nothere not found", "Unknown property: Colour",
                                         "Unknown class for object cbCheck",
@@ -166,81 +166,81 @@ TEST_F(StoreTest, IsProjectChangedComparesSectionsInAnyOrder) {
     fillHost();
     FormSettingsStore store(m_host, m_reporter);
     listProperties(store);
-    store.SetProject(storeFile());
-    EXPECT_TRUE(store.IsProjectChanged()) << "no file yet";
+    store.setProject(storeFile());
+    EXPECT_TRUE(store.isProjectChanged()) << "no file yet";
     fillHost();
-    store.SaveProject();
-    EXPECT_FALSE(store.IsProjectChanged());
+    store.saveProject();
+    EXPECT_FALSE(store.isProjectChanged());
 
     std::vector<std::string> lines = readTextFileLines(storeFile());
     std::rotate(lines.begin(), lines.begin() + 2, lines.end()); // first section moved to the end
     writeTextFileLines(storeFile(), lines);
-    EXPECT_FALSE(store.IsProjectChanged());
+    EXPECT_FALSE(store.isProjectChanged());
 
     m_host.setLines("edMemo", {"changed"});
-    EXPECT_TRUE(store.IsProjectChanged());
-    store.SaveProject();
+    EXPECT_TRUE(store.isProjectChanged());
+    store.saveProject();
     store.Modified = true;
-    EXPECT_TRUE(store.IsProjectChanged());
+    EXPECT_TRUE(store.isProjectChanged());
 }
 
 TEST_F(StoreTest, ProjectCanCloseAsksAndFollowsTheAnswer) {
     FormSettingsStore store(m_host, m_reporter);
     listProperties(store);
-    store.SetProject(storeFile());
-    store.SaveProject();
+    store.setProject(storeFile());
+    store.saveProject();
     m_host.setText("edText", "edited");
     std::string asked;
-    store.AskSaveChanges = [&](const std::string& question) {
+    store.askSaveChanges = [&](const std::string& question) {
         asked = question;
         return SaveChangesAnswer::Cancel;
     };
-    EXPECT_FALSE(store.ProjectCanClose());
+    EXPECT_FALSE(store.projectCanClose());
     EXPECT_EQ(asked,
               "Project settings has changed. Save changes?\r\r(Press Shift-Cancel to examine differences in "
               "Winmerge)");
-    store.AskSaveChanges = [](const std::string&) { return SaveChangesAnswer::Yes; };
-    EXPECT_TRUE(store.ProjectCanClose());
+    store.askSaveChanges = [](const std::string&) { return SaveChangesAnswer::Yes; };
+    EXPECT_TRUE(store.projectCanClose());
     EXPECT_EQ(readTextFileLines(storeFile())[1], ">edited");
 }
 
 TEST_F(StoreTest, ModifiedExternallyIgnoresTheDaylightSavingHour) {
     FormSettingsStore store(m_host, m_reporter);
     listProperties(store);
-    store.SetProject(storeFile());
-    store.SaveProject();
-    EXPECT_FALSE(store.ProjectModifiedExternally());
+    store.setProject(storeFile());
+    store.saveProject();
+    EXPECT_FALSE(store.projectModifiedExternally());
     const DateValue saved = store.LastLoadedFileDt;
     for (const auto& [seconds, expected] :
          std::vector<std::pair<int, bool>>{{1, false}, {10, true}, {3600, false}}) {
         store.LastLoadedFileDt = saved - seconds / 86400.0;
-        EXPECT_EQ(store.ProjectModifiedExternally(), expected) << seconds;
+        EXPECT_EQ(store.projectModifiedExternally(), expected) << seconds;
     }
     std::filesystem::remove(storeFile());
-    EXPECT_FALSE(store.ProjectModifiedExternally());
+    EXPECT_FALSE(store.projectModifiedExternally());
 }
 
 TEST_F(StoreTest, SecondStoreOnTheSameFileIsRefused) {
     FormSettingsStore first(m_host, m_reporter);
     listProperties(first);
-    ASSERT_TRUE(first.SetProject(storeFile()));
+    ASSERT_TRUE(first.setProject(storeFile()));
     MemoryPropertyHost otherHost;
     FormSettingsStore second(otherHost, m_reporter);
-    EXPECT_FALSE(second.SetProject(storeFile()));
+    EXPECT_FALSE(second.setProject(storeFile()));
     const std::string lockName = lockNameOf(storeFile().substr(0, storeFile().size() - 4));
     EXPECT_EQ(m_reporter.texts(RecordingReporter::Kind::Error),
               (std::vector<std::string>{"Could not create mutex: " + lockName,
                                         "Project settings is already open"}));
-    EXPECT_TRUE(first.CloseProject(true));
-    EXPECT_TRUE(second.SetProject(storeFile()));
+    EXPECT_TRUE(first.closeProject(true));
+    EXPECT_TRUE(second.setProject(storeFile()));
 }
 
 TEST_F(StoreTest, SaveFailureIsReported) {
     FormSettingsStore store(m_host, m_reporter);
     listProperties(store);
     store.ForceNomutex = true;
-    store.SetProject(settingsFile("no/such/folder/settings.ini"));
-    store.SaveProject();
+    store.setProject(settingsFile("no/such/folder/settings.ini"));
+    store.saveProject();
     EXPECT_EQ(
         m_reporter.texts(RecordingReporter::Kind::Error),
         (std::vector<std::string>{"Saving to " + settingsFile("no/such/folder/settings.ini") + " FAILED"}));
@@ -251,28 +251,28 @@ TEST_F(StoreTest, WindowPositionsRoundTrip) {
     window.setWorkArea(1600, 900);
     FormSettingsStore store(window, m_reporter);
     store.SaveFormSize = true;
-    store.FormSize_Load();
+    store.formSizeLoad();
     EXPECT_EQ(window.placement(), (WindowPlacement{0, 0, 1600, 900, false}))
         << "without a file: the work area";
 
     window.setPlacement({30, 40, 800, 600, false});
-    store.FormSize_Save();
+    store.formSizeSave();
     EXPECT_EQ(readTextFileLines(settingsFile("tessix.positions.ini")),
               (std::vector<std::string>{"30,40,800,600,Norm"}));
     window.setPlacement({});
-    store.FormSize_Load();
+    store.formSizeLoad();
     EXPECT_EQ(window.placement(), (WindowPlacement{30, 40, 800, 600, false}));
 
     window.setPlacement({30, 40, 800, 600, true});
-    store.FormSize_Save();
+    store.formSizeSave();
     EXPECT_EQ(readTextFileLines(settingsFile("tessix.positions.ini")),
               (std::vector<std::string>{"100,112,1400,676,Max"}));
-    store.FormSize_Load();
+    store.formSizeLoad();
     EXPECT_EQ(window.placement(), (WindowPlacement{0, 0, 1600, 900, true}));
 
     writeTextFileLines(settingsFile("tessix.positions.ini"), {"5,6,-1"});
     window.setPlacement({0, 0, 700, 500, false});
-    store.FormSize_Load();
+    store.formSizeLoad();
     EXPECT_EQ(window.placement(), (WindowPlacement{5, 6, 700, 500, false})) << "non-positive sizes are kept";
 }
 

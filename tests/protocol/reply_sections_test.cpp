@@ -27,7 +27,7 @@ const std::string kReply = "[tessix version]\r\n"
                            "[later]\r\n"
                            "supplied\r\n";
 
-TEST(GetReplySection, FollowsTheSectionRule) {
+TEST(getReplySection, FollowsTheSectionRule) {
     struct Case {
         std::string name;
         std::string content;
@@ -44,8 +44,8 @@ TEST(GetReplySection, FollowsTheSectionRule) {
     };
     const std::vector<std::string> lines = splitLines(kReply);
     for (const Case& c : cases) {
-        EXPECT_EQ(GetReplySection(kReply, c.name), c.content) << c.name;
-        EXPECT_EQ(GetReplySection(lines, c.name), c.content) << c.name;
+        EXPECT_EQ(getReplySection(kReply, c.name), c.content) << c.name;
+        EXPECT_EQ(getReplySection(lines, c.name), c.content) << c.name;
     }
 }
 

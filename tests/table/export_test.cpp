@@ -27,10 +27,10 @@ private:
     fs::path m_path;
 };
 
-TEST(ExportToTsv, WritesTypedHeaderAndRowsWithItsOwnMarkers) {
+TEST(exportToTsv, WritesTypedHeaderAndRowsWithItsOwnMarkers) {
     RecordingReporter reporter;
     ClientTable cds(reporter);
-    cds.LoadFromSl_Tsv_ViaXml({"id:int\tname:nvarchar:20\twhen:datetime\tprice:decimal:10:2\tok:bit\tratio:"
+    cds.loadFromSlTsvViaXml({"id:int\tname:nvarchar:20\twhen:datetime\tprice:decimal:10:2\tok:bit\tratio:"
                                "float\tnote:ntext\tbig:bigint",
                                "1\tTab<tessix:tab>and<tessix:ln>line\t2010-02-09 "
                                "13:01:43.012\t12,50\t1\t0.25\tx<tessix:ln>y\t-9000000000",
@@ -38,7 +38,7 @@ TEST(ExportToTsv, WritesTypedHeaderAndRowsWithItsOwnMarkers) {
     TemporaryFolder folder;
     const fs::path file = folder / "export.tsv";
     { std::ofstream(file) << "old content"; }
-    cds.ExportToTsv(file.string());
+    cds.exportToTsv(file.string());
     EXPECT_EQ(readFileBytes(file),
               "\xEF\xBB\xBF"
               "id:Integer\tname:string:20\twhen:DateTime\tprice:BCD\tok:boolean\tratio:Float\tnote:"
@@ -48,14 +48,14 @@ TEST(ExportToTsv, WritesTypedHeaderAndRowsWithItsOwnMarkers) {
               "2\t\t1899-12-30 00:00:00.000\t\t\t\t\t\r\n");
 }
 
-TEST(ExportToTsv, ShowsABoxWhenTheFileCannotBeDeleted) {
+TEST(exportToTsv, ShowsABoxWhenTheFileCannotBeDeleted) {
     RecordingReporter reporter;
     ClientTable cds(reporter);
-    cds.InitSchema("a:int");
+    cds.initSchema("a:int");
     TemporaryFolder folder;
     const fs::path busy = folder / "busy.tsv";
     fs::create_directories(busy / "inside");
-    cds.ExportToTsv(busy.string());
+    cds.exportToTsv(busy.string());
     EXPECT_EQ(reporter.texts(RecordingReporter::Kind::Error),
               (std::vector<std::string>{"File already exists, and could not be deleted"}));
     EXPECT_TRUE(fs::is_directory(busy / "inside"));
@@ -64,7 +64,7 @@ TEST(ExportToTsv, ShowsABoxWhenTheFileCannotBeDeleted) {
 TEST(DataPacket, WritesTheFieldsAndEscapedRowsByteForByte) {
     RecordingReporter reporter;
     ClientTable cds(reporter);
-    cds.LoadFromSl_HtmlTd(
+    cds.loadFromSlHtmlTd(
         {"id:int<td>name:nvarchar:10<td>price:money<td>amount:smallmoney<td>when:datetime<td>"
          "ok:bit<td>memo:text:100<td>wmemo:ntext<td>bin:varbinary:8",
          "1<td>\xC3\x84\"&lt;a&b&gt;<tessix:ln>\xF0\x9F\x98\x80\t!<td>12.5<td>2,25<td>"
@@ -100,26 +100,26 @@ TEST(DataPacket, WritesTheFieldsAndEscapedRowsByteForByte) {
 TEST(SchemaOperations, RebuildTheTableFromItsOwnSchemaLine) {
     RecordingReporter reporter;
     ClientTable cds(reporter);
-    cds.InitSchema("a:int\tb:nvarchar:5\tc:money\td:text");
+    cds.initSchema("a:int\tb:nvarchar:5\tc:money\td:text");
     EXPECT_TRUE(cds.table().isOpen());
     EXPECT_EQ(cds.table().rowCount(), 0u);
-    EXPECT_EQ(cds.GenerateLineFromSchema_Tsv(), "a:Integer\tb:string:5\tc:BCD\td:Text");
+    EXPECT_EQ(cds.generateLineFromSchemaTsv(), "a:Integer\tb:string:5\tc:BCD\td:Text");
 
-    cds.LoadFromString_Tsv_ViaXml("a:int\tb:nvarchar:5\n1\tx\n2\ty");
-    cds.ClearTableData();
-    EXPECT_EQ(cds.GenerateLineFromSchema_Tsv(), "a:Integer\tb:string:5");
+    cds.loadFromStringTsvViaXml("a:int\tb:nvarchar:5\n1\tx\n2\ty");
+    cds.clearTableData();
+    EXPECT_EQ(cds.generateLineFromSchemaTsv(), "a:Integer\tb:string:5");
     EXPECT_EQ(cds.table().rowCount(), 0u);
 
-    cds.LoadFromString_Tsv_ViaXml("a:int\n1\n2");
-    cds.DeleteAll();
+    cds.loadFromStringTsvViaXml("a:int\n1\n2");
+    cds.deleteAll();
     EXPECT_TRUE(cds.table().isOpen());
     EXPECT_EQ(cds.table().rowCount(), 0u);
-    cds.ResetDataSet();
+    cds.resetDataSet();
     EXPECT_FALSE(cds.table().isOpen());
-    EXPECT_EQ(cds.GenerateLineFromSchema_Tsv(), "");
+    EXPECT_EQ(cds.generateLineFromSchemaTsv(), "");
 }
 
-TEST(SqlColumnType, GivesCreateTableTypesServerAccepts) {
+TEST(sqlColumnType, GivesCreateTableTypesServerAccepts) {
     const std::pair<Column, const char*> cases[] = {
         {{"c", K::String, 50}, "varchar(51)"},
         {{"c", K::String, 7999}, "varchar(8000)"},
@@ -137,11 +137,11 @@ TEST(SqlColumnType, GivesCreateTableTypesServerAccepts) {
         {{"c", K::Boolean}, "bit"},
     };
     for (const auto& [column, expected] : cases)
-        EXPECT_EQ(SqlColumnType(column), expected);
-    EXPECT_THROW(SqlColumnType({"c", K::Word}), Error);
+        EXPECT_EQ(sqlColumnType(column), expected);
+    EXPECT_THROW(sqlColumnType({"c", K::Word}), Error);
 }
 
-TEST(SchemaItemSqlType, SizesCharacterAndDecimalTypes) {
+TEST(schemaItemSqlType, SizesCharacterAndDecimalTypes) {
     const std::pair<const char*, const char*> cases[] = {
         {"name:nvarchar:50:REQ", "nvarchar(50)"},
         {"price:decimal:18:2", "decimal(18,2)"},
@@ -152,7 +152,7 @@ TEST(SchemaItemSqlType, SizesCharacterAndDecimalTypes) {
         {"d:numeric:10:0:DEF=((0))", "numeric(10,0)"},
     };
     for (auto [item, expected] : cases)
-        EXPECT_EQ(SchemaItemSqlType(item), expected) << item;
+        EXPECT_EQ(schemaItemSqlType(item), expected) << item;
 }
 
 } // namespace

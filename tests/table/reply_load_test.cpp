@@ -60,7 +60,7 @@ protected:
 };
 
 TEST_F(ReplyLoad, FillsTheTableFromTheNamedSectionWithTypedValues) {
-    cds.LoadReplyTable(agentReply({oneRowTable(kExecutedOk), productsTable()}), "table2");
+    cds.loadReplyTable(agentReply({oneRowTable(kExecutedOk), productsTable()}), "table2");
 
     ASSERT_TRUE(table.isOpen());
     EXPECT_TRUE(cds.initialized());
@@ -99,7 +99,7 @@ TEST_F(ReplyLoad, FillsTheTableFromTheNamedSectionWithTypedValues) {
 }
 
 TEST_F(ReplyLoad, LoadsTheExecutedOkTable) {
-    cds.LoadReplyTable(agentReply({oneRowTable(kExecutedOk)}), "table1");
+    cds.loadReplyTable(agentReply({oneRowTable(kExecutedOk)}), "table1");
     EXPECT_EQ(columnNames(table), (std::vector<std::string>{"AutoRowId", "computed"}));
     EXPECT_EQ(table.columns()[1].kind, K::WideString);
     EXPECT_EQ(table.columns()[1].width, 200);
@@ -110,7 +110,7 @@ TEST_F(ReplyLoad, LoadsTheExecutedOkTable) {
 
 TEST_F(ReplyLoad, ParsesEverySectionAndLoadsOneByName) {
     const std::string reply = agentReply({oneRowTable(kExecutedOk), productsTable()});
-    cds.ParseAllTables(reply);
+    cds.parseAllTables(reply);
     EXPECT_TRUE(cds.tablesParsed());
     EXPECT_EQ(cds.parsedHeaders(),
               (std::vector<std::string>{"[tessix version]", "[sql server version]", "[timestamp]",
@@ -120,20 +120,20 @@ TEST_F(ReplyLoad, ParsesEverySectionAndLoadsOneByName) {
     ASSERT_EQ(cds.parsedLines()[5].size(), 3u);
     EXPECT_TRUE(cds.parsedLines()[5][0].starts_with("AutoRowId:int<td>id:int:4<td>"));
 
-    cds.LoadParsedTable("table2");
+    cds.loadParsedTable("table2");
     EXPECT_EQ(table.rowCount(), 2u);
     EXPECT_EQ(table.columnCount(), 10u);
-    cds.LoadParsedTable("[table1]");
+    cds.loadParsedTable("[table1]");
     EXPECT_EQ(table.value(0, 1), Value(std::string("executed ok")));
 
     // No section of that name: the table stays reset.
-    cds.LoadParsedTable("table9");
+    cds.loadParsedTable("table9");
     EXPECT_FALSE(table.isOpen());
     EXPECT_EQ(table.columnCount(), 0u);
 }
 
 TEST_F(ReplyLoad, RenamesDuplicateColumnNames) {
-    cds.LoadReplyTable(agentReply({htmlTdTable({{"id", "int", "4"}, {"ID", "int", "4"}, {"id", "int", "4"}},
+    cds.loadReplyTable(agentReply({htmlTdTable({{"id", "int", "4"}, {"ID", "int", "4"}, {"id", "int", "4"}},
                                                {{cell("1"), cell("2"), cell("3")}})}),
                        "table1");
     EXPECT_EQ(columnNames(table), (std::vector<std::string>{"AutoRowId", "id", "ID_1", "id_1_1"}));
@@ -141,7 +141,7 @@ TEST_F(ReplyLoad, RenamesDuplicateColumnNames) {
 }
 
 TEST_F(ReplyLoad, ReadsBooleansCommasAndEscapes) {
-    cds.LoadFromSl_HtmlTd({"flag:bit<td>amount:money<td>text:nvarchar:20",
+    cds.loadFromSlHtmlTd({"flag:bit<td>amount:money<td>text:nvarchar:20",
                            "True<td>1,25<td>x&lt;tessix:ln&gt;y", "0<td>-3<td>a<tessix:tab>b",
                            "yes<td>,5<td>&amp;&gt;", "FALSE<td><td>"});
     ASSERT_EQ(table.rowCount(), 4u);
@@ -159,33 +159,33 @@ TEST_F(ReplyLoad, ReadsBooleansCommasAndEscapes) {
 }
 
 TEST_F(ReplyLoad, ReadsTimestampsAsDatesOnlyFromPhpAgents) {
-    cds.LoadFromSl_HtmlTd({"ts:timestamp:8<td>m:smallmoney", "2010-02-09 13:01:43<td>2.5"});
+    cds.loadFromSlHtmlTd({"ts:timestamp:8<td>m:smallmoney", "2010-02-09 13:01:43<td>2.5"});
     EXPECT_EQ(table.columns()[0].kind, K::WideString);
     EXPECT_EQ(table.value(0, 0), Value(std::string("2010-02-09 13:01:43")));
     EXPECT_TRUE(table.columns()[1].isMoney());
     EXPECT_EQ(table.value(0, 1), Value(2.5));
 
     cds.setAgentUrl("http://example.org/tessix.php");
-    cds.LoadFromSl_HtmlTd({"ts:timestamp:8", "2010-02-09 13:01:43"});
+    cds.loadFromSlHtmlTd({"ts:timestamp:8", "2010-02-09 13:01:43"});
     EXPECT_EQ(table.columns()[0].kind, K::DateTime);
     EXPECT_EQ(table.value(0, 0), Value(DateTimeCell{*encodeDateTime({2010, 2, 9, 13, 1, 43, 0})}));
 }
 
 TEST_F(ReplyLoad, ReadsLaterDatesInTheOrderOfTheFirst) {
-    cds.LoadFromSl_HtmlTd({"d:datetime", "", "2010-02-09 13:01:43.012", "02/09/2010 13:01:43", "2010-12-31"});
+    cds.loadFromSlHtmlTd({"d:datetime", "", "2010-02-09 13:01:43.012", "02/09/2010 13:01:43", "2010-12-31"});
     ASSERT_EQ(table.rowCount(), 3u);
     EXPECT_EQ(table.value(1, 0), Value(DateTimeCell{kZeroDate}));
     EXPECT_EQ(table.value(2, 0), Value(DateTimeCell{*encodeDateTime({2010, 12, 31, 0, 0, 0, 0})}));
     EXPECT_EQ(cds.detectedDateOrder(), kDetectedYearMonthDay);
 
     // The next load detects anew.
-    cds.LoadFromSl_HtmlTd({"d:datetime", "02/09/2010 13:01:43"});
+    cds.loadFromSlHtmlTd({"d:datetime", "02/09/2010 13:01:43"});
     EXPECT_EQ(table.value(0, 0), Value(DateTimeCell{*encodeDateTime({2010, 2, 9, 13, 1, 43, 0})}));
     EXPECT_EQ(cds.detectedDateOrder(), kDetectedMonthDayYear);
 }
 
 TEST_F(ReplyLoad, SkipsShortRowsWarningOncePerLoadAndIgnoresExtraCells) {
-    cds.LoadFromSl_Tsv_ViaXml({"// comment", "", "a:int\tb:int", "1\t2", "3", "", "4", "5\t6\t7"});
+    cds.loadFromSlTsvViaXml({"// comment", "", "a:int\tb:int", "1\t2", "3", "", "4", "5\t6\t7"});
     ASSERT_EQ(table.rowCount(), 2u);
     EXPECT_EQ(table.value(1, 0), Value(std::int32_t(5)));
     EXPECT_EQ(table.value(1, 1), Value(std::int32_t(6)));
@@ -197,55 +197,55 @@ TEST_F(ReplyLoad, SkipsShortRowsWarningOncePerLoadAndIgnoresExtraCells) {
                                   "sample data line: 3\r\nSimilar problems will not be displayed for this "
                                   "dataset"}));
 
-    cds.LoadFromSl_Tsv_ViaXml({"a:int\tb:int", "3"});
+    cds.loadFromSlTsvViaXml({"a:int\tb:int", "3"});
     EXPECT_EQ(reporter.texts(Kind::Error).size(), 2u);
 }
 
 TEST_F(ReplyLoad, FailsWithTheReadersMessages) {
-    EXPECT_EQ(errorMessageOf([&] { cds.LoadReplyTable(""); }), "Stream passed to OpenHtmlTable is empty");
-    EXPECT_EQ(errorMessageOf([&] { cds.LoadReplyTable(agentReply({}), "table1"); }),
+    EXPECT_EQ(errorMessageOf([&] { cds.loadReplyTable(""); }), "Stream passed to OpenHtmlTable is empty");
+    EXPECT_EQ(errorMessageOf([&] { cds.loadReplyTable(agentReply({}), "table1"); }),
               "No data to load for table");
-    EXPECT_EQ(errorMessageOf([&] { cds.LoadReplyTable("<table></table>"); }), "No data to load for table");
-    EXPECT_EQ(errorMessageOf([&] { cds.LoadParsedTable("table1"); }), "No tables loaded");
-    EXPECT_EQ(errorMessageOf([&] { cds.ParseAllTables(""); }), "Stream passed to ParseAllTables is empty");
+    EXPECT_EQ(errorMessageOf([&] { cds.loadReplyTable("<table></table>"); }), "No data to load for table");
+    EXPECT_EQ(errorMessageOf([&] { cds.loadParsedTable("table1"); }), "No tables loaded");
+    EXPECT_EQ(errorMessageOf([&] { cds.parseAllTables(""); }), "Stream passed to ParseAllTables is empty");
     EXPECT_EQ(errorMessageOf([&] {
-                  cds.LoadFromSl_HtmlTd({"//only a comment", ""});
+                  cds.loadFromSlHtmlTd({"//only a comment", ""});
               }),
               "no schema line for cdsTest");
-    EXPECT_EQ(errorMessageOf([&] { cds.LoadFromSl_HtmlTd({" \t "}); }),
+    EXPECT_EQ(errorMessageOf([&] { cds.loadFromSlHtmlTd({" \t "}); }),
               "(k) could not create dataset cdsTest");
-    EXPECT_EQ(errorMessageOf([&] { cds.LoadFromSl_HtmlTd({"n:text:MAX"}); }),
+    EXPECT_EQ(errorMessageOf([&] { cds.loadFromSlHtmlTd({"n:text:MAX"}); }),
               "unknown fieldtype for nvarchar(MAX)");
-    EXPECT_EQ(errorMessageOf([&] { cds.LoadFromSl_HtmlTd({"n:autoinc"}); }),
+    EXPECT_EQ(errorMessageOf([&] { cds.loadFromSlHtmlTd({"n:autoinc"}); }),
               "unknown field type in DataTypeToXMLString");
     EXPECT_EQ(errorMessageOf([&] {
-                  cds.LoadReplyTable("<html><title>Login failed for &quot;sa&quot;</title>"
+                  cds.loadReplyTable("<html><title>Login failed for &quot;sa&quot;</title>"
                                      "<span><H1>Server Error in '/' Application.");
               }),
               "ASPX error: Login failed for \"sa\"");
-    EXPECT_EQ(errorMessageOf([&] { cds.ParseAllTables("[table1]\r\n<table><tr bgcolor=red><td>x</table>"); }),
+    EXPECT_EQ(errorMessageOf([&] { cds.parseAllTables("[table1]\r\n<table><tr bgcolor=red><td>x</table>"); }),
               "parsing failed. elements table, tr, td still present. html=[table1]\r\n<tr bgcolor=red><td>x");
 }
 
 TEST_F(ReplyLoad, AFailedLoadLeavesNoRows) {
-    cds.LoadFromSl_HtmlTd({"a:int", "1"});
-    EXPECT_THROW(cds.LoadFromSl_HtmlTd({"a:int\tb:geometry", "1<td>2"}), Error);
+    cds.loadFromSlHtmlTd({"a:int", "1"});
+    EXPECT_THROW(cds.loadFromSlHtmlTd({"a:int\tb:geometry", "1<td>2"}), Error);
     EXPECT_FALSE(table.isOpen());
     EXPECT_EQ(table.columnCount(), 0u);
 
-    cds.LoadFromSl_HtmlTd({"a:int", "1"});
-    EXPECT_THROW(cds.LoadReplyTable(""), Error);
+    cds.loadFromSlHtmlTd({"a:int", "1"});
+    EXPECT_THROW(cds.loadReplyTable(""), Error);
     EXPECT_FALSE(table.isOpen());
 
     cds.setDateFormat(kDateFormatMonthDayYear);
-    EXPECT_THROW(cds.LoadFromSl_Tsv_ViaXml({"a:int\td:datetime", "1\t2/9/2010", "2\t2010-02-09"}), Error);
+    EXPECT_THROW(cds.loadFromSlTsvViaXml({"a:int\td:datetime", "1\t2/9/2010", "2\t2010-02-09"}), Error);
     EXPECT_TRUE(table.isOpen());
     EXPECT_EQ(table.columnCount(), 2u);
     EXPECT_EQ(table.rowCount(), 0u);
     EXPECT_FALSE(cds.initialized());
 
     EXPECT_EQ(errorMessageOf([&] {
-                  cds.LoadFromSl_Tsv_ViaXml({"a:int", "x1"});
+                  cds.loadFromSlTsvViaXml({"a:int", "x1"});
               }),
               "\"x1\" is not a valid integer value for field \"a\"");
     EXPECT_EQ(table.rowCount(), 0u);
@@ -253,18 +253,18 @@ TEST_F(ReplyLoad, AFailedLoadLeavesNoRows) {
 
 TEST_F(ReplyLoad, AnErrorShowsANulByteOfTheCellItQuotes) {
     EXPECT_EQ(errorMessageOf([&] {
-                  cds.LoadFromSl_Tsv_ViaXml({"a:int", std::string("1\0x\0", 4)});
+                  cds.loadFromSlTsvViaXml({"a:int", std::string("1\0x\0", 4)});
               }),
               "\"1\\0x\\0\" is not a valid integer value for field \"a\"");
 }
 
 TEST_F(ReplyLoad, DoesNothingOnceTheRequestIsCancelled) {
-    cds.LoadFromSl_HtmlTd({"a:int", "1"});
+    cds.loadFromSlHtmlTd({"a:int", "1"});
     cds.ActionCanceled = true;
-    cds.LoadReplyTable(agentReply({oneRowTable(kExecutedOk)}), "table1");
-    cds.LoadReplyTable("");
-    cds.ParseAllTables(agentReply({oneRowTable(kExecutedOk)}));
-    cds.LoadParsedTable("table1");
+    cds.loadReplyTable(agentReply({oneRowTable(kExecutedOk)}), "table1");
+    cds.loadReplyTable("");
+    cds.parseAllTables(agentReply({oneRowTable(kExecutedOk)}));
+    cds.loadParsedTable("table1");
     EXPECT_EQ(columnNames(table), (std::vector<std::string>{"a"}));
     EXPECT_EQ(table.rowCount(), 1u);
 }

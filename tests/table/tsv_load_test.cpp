@@ -30,7 +30,7 @@ protected:
 };
 
 TEST_F(TsvLoad, LoadsATextWhoseFirstLineIsTheSchemaLine) {
-    cds.LoadFromString_Tsv_ViaXml("id:int\tname:nvarchar:10\tnote\r\n1\ta&lt;b\t<tessix:tab>x\n2\t\t \r\n");
+    cds.loadFromStringTsvViaXml("id:int\tname:nvarchar:10\tnote\r\n1\ta&lt;b\t<tessix:tab>x\n2\t\t \r\n");
     EXPECT_EQ(columnNames(table), (std::vector<std::string>{"id", "name", "note"}));
     ASSERT_EQ(table.rowCount(), 2u);
     EXPECT_EQ(text(0, 1), "a<b");
@@ -40,7 +40,7 @@ TEST_F(TsvLoad, LoadsATextWhoseFirstLineIsTheSchemaLine) {
 }
 
 TEST_F(TsvLoad, StreamWithSchemaLineTrimsCellsAndDropsBlankLines) {
-    cds.LoadFromSl_Tsv_Stream_ViaXml({"id:int\tname", " 1 \t Anna ", "  ", " , ", "2\tBela"}, true);
+    cds.loadFromSlTsvStreamViaXml({"id:int\tname", " 1 \t Anna ", "  ", " , ", "2\tBela"}, true);
     EXPECT_EQ(columnNames(table), (std::vector<std::string>{"id", "name"}));
     ASSERT_EQ(table.rowCount(), 2u);
     EXPECT_EQ(table.value(0, 0), Value(std::int32_t(1)));
@@ -49,7 +49,7 @@ TEST_F(TsvLoad, StreamWithSchemaLineTrimsCellsAndDropsBlankLines) {
 
 TEST_F(TsvLoad, StreamRefusesALastLineWithAnotherCellCount) {
     try {
-        cds.LoadFromSl_Tsv_Stream_ViaXml({"id:int\tname", "1\tAnna", "2\tBela\tGraz"}, true);
+        cds.loadFromSlTsvStreamViaXml({"id:int\tname", "1\tAnna", "2\tBela\tGraz"}, true);
         FAIL();
     } catch (const Error& e) {
         EXPECT_STREQ(e.what(),
@@ -59,7 +59,7 @@ TEST_F(TsvLoad, StreamRefusesALastLineWithAnotherCellCount) {
 }
 
 TEST_F(TsvLoad, StreamWithoutSchemaLineMakesFieldsOf255CharactersFromTheLastLine) {
-    cds.LoadFromSl_Tsv_Stream_ViaXml({"a\tb", "c\td\te"}, false);
+    cds.loadFromSlTsvStreamViaXml({"a\tb", "c\td\te"}, false);
     EXPECT_EQ(columnNames(table), (std::vector<std::string>{"field1", "field2", "field3"}));
     for (const Column& column : table.columns()) {
         EXPECT_EQ(column.kind, FieldKind::WideString);
@@ -72,7 +72,7 @@ TEST_F(TsvLoad, StreamWithoutSchemaLineMakesFieldsOf255CharactersFromTheLastLine
 }
 
 TEST_F(TsvLoad, ImportsAFileWithItsOwnSchemaAndTheChosenDateOrder) {
-    cds.ImportFromTsvFile_ViaXml(kFixtures + "people.tsv", false, kDateFormatMonthDayYear, "", false, -1,
+    cds.importFromTsvFileViaXml(kFixtures + "people.tsv", false, kDateFormatMonthDayYear, "", false, -1,
                                  false);
     EXPECT_EQ(columnNames(table), (std::vector<std::string>{"id", "name", "born", "price"}));
     ASSERT_EQ(table.rowCount(), 4u);
@@ -86,26 +86,26 @@ TEST_F(TsvLoad, ImportsAFileWithItsOwnSchemaAndTheChosenDateOrder) {
 }
 
 TEST_F(TsvLoad, ImportKeepsMaxRowsLinesCountingTheSchemaLine) {
-    cds.ImportFromTsvFile_ViaXml(kFixtures + "people.tsv", false, kDateFormatMonthDayYear, "", false, 3,
+    cds.importFromTsvFileViaXml(kFixtures + "people.tsv", false, kDateFormatMonthDayYear, "", false, 3,
                                  false);
     EXPECT_EQ(table.rowCount(), 2u);
     EXPECT_EQ(reporter.texts(Kind::Info), (std::vector<std::string>{"Loading 3 first rows"}));
 }
 
 TEST_F(TsvLoad, ImportWithCustomSchemaOrSchemaOnly) {
-    cds.ImportFromTsvFile_ViaXml(kFixtures + "people.tsv", true, kDateFormatIso,
+    cds.importFromTsvFileViaXml(kFixtures + "people.tsv", true, kDateFormatIso,
                                  "nr:int,label:nvarchar:5,b,c", false, -1, false);
     EXPECT_EQ(columnNames(table), (std::vector<std::string>{"nr", "label", "b", "c"}));
     EXPECT_EQ(table.rowCount(), 4u);
     EXPECT_EQ(text(0, 2), "2/9/1975");
 
-    cds.ImportFromTsvFile_ViaXml(kFixtures + "people.tsv", false, kDateFormatIso, "", false, 100, true);
+    cds.importFromTsvFileViaXml(kFixtures + "people.tsv", false, kDateFormatIso, "", false, 100, true);
     EXPECT_EQ(columnNames(table), (std::vector<std::string>{"id", "name", "born", "price"}));
     EXPECT_EQ(table.rowCount(), 0u);
 }
 
 TEST_F(TsvLoad, ImportsAFixedWidthFileWithAutomaticFields) {
-    cds.ImportFromTsvFile_ViaXml(kFixtures + "people_fixed.txt", true, kDateFormatIso, "auto", true, -1,
+    cds.importFromTsvFileViaXml(kFixtures + "people_fixed.txt", true, kDateFormatIso, "auto", true, -1,
                                  false);
     EXPECT_EQ(columnNames(table), (std::vector<std::string>{"field1", "field2", "field3"}));
     ASSERT_EQ(table.rowCount(), 3u);
@@ -123,21 +123,21 @@ TEST_F(TsvLoad, ImportSaysHowManyRowsItLoadsWithThousandsGrouped) {
         for (int i = 0; i < 1500; ++i)
             out << "1\n";
     }
-    cds.ImportFromTsvFile_ViaXml(file.string(), false, kDateFormatIso, "", false, 1000, false);
+    cds.importFromTsvFileViaXml(file.string(), false, kDateFormatIso, "", false, 1000, false);
     std::filesystem::remove(file);
     EXPECT_EQ(reporter.texts(Kind::Info), (std::vector<std::string>{"Loading 1,000 first rows"}));
     EXPECT_EQ(table.rowCount(), 999u);
 }
 
-TEST(ConvertFixedWidthToTsv, InsertsATabBeforeEveryColumnStartOfTheFirstLine) {
+TEST(convertFixedWidthToTsv, InsertsATabBeforeEveryColumnStartOfTheFirstLine) {
     RecordingReporter reporter;
     ClientTable cds(reporter);
     std::vector<std::string> lines = {"", "ab  cd", "xy  zw", "x", ""};
-    cds.ConvertFixedWidthToTsv(lines);
+    cds.convertFixedWidthToTsv(lines);
     EXPECT_EQ(lines, (std::vector<std::string>{"", "ab  \tcd", "xy  \tzw", "x\t", ""}));
 
     std::vector<std::string> empty = {"", ""};
-    cds.ConvertFixedWidthToTsv(empty);
+    cds.convertFixedWidthToTsv(empty);
     EXPECT_EQ(reporter.texts(Kind::Error), (std::vector<std::string>{"cds: no lines to convert"}));
 }
 

@@ -14,7 +14,7 @@ struct TypeNameCase {
     FieldKind kind;
 };
 
-TEST(StringToDataType, MapsTheTypeNamesOfEveryAgentInTheirTableOrder) {
+TEST(stringToDataType, MapsTheTypeNamesOfEveryAgentInTheirTableOrder) {
     const TypeNameCase cases[] = {
         {"int", K::Integer},
         {"INT", K::Integer},
@@ -54,19 +54,19 @@ TEST(StringToDataType, MapsTheTypeNamesOfEveryAgentInTheirTableOrder) {
         {"System.Guid", K::String},
     };
     for (const TypeNameCase& c : cases)
-        EXPECT_EQ(StringToDataType(c.name), c.kind) << c.name;
+        EXPECT_EQ(stringToDataType(c.name), c.kind) << c.name;
 }
 
-TEST(StringToDataType, TimestampIsADateTimeOnlyForPhpAgents) {
-    EXPECT_EQ(StringToDataType("timestamp", "http://host/tessix.php"), K::DateTime);
-    EXPECT_EQ(StringToDataType("timestamp", "http://host/Tessix.aspx"), K::Blob);
+TEST(stringToDataType, TimestampIsADateTimeOnlyForPhpAgents) {
+    EXPECT_EQ(stringToDataType("timestamp", "http://host/tessix.php"), K::DateTime);
+    EXPECT_EQ(stringToDataType("timestamp", "http://host/Tessix.aspx"), K::Blob);
 }
 
-TEST(StringToDataType, SystemNamesAreCaseSensitiveAndUnknownNamesFail) {
-    EXPECT_THROW(StringToDataType("system.int64"), Error);
-    EXPECT_THROW(StringToDataType("System.Boolean"), Error);
+TEST(stringToDataType, SystemNamesAreCaseSensitiveAndUnknownNamesFail) {
+    EXPECT_THROW(stringToDataType("system.int64"), Error);
+    EXPECT_THROW(stringToDataType("System.Boolean"), Error);
     try {
-        StringToDataType("Geometry");
+        stringToDataType("Geometry");
         FAIL();
     } catch (const Error& e) {
         EXPECT_STREQ(e.what(), "Unknown field type \"Geometry\" in function StringToDataType");
@@ -100,32 +100,32 @@ TEST(DataTypeNames, GiveEachKindItsNameInEveryTable) {
         {K::WideMemo, "WideText", "ntext", "Memo", "bin.hex.WideText"},
     };
     for (const KindNamesCase& c : cases) {
-        EXPECT_EQ(DataTypeToString(c.kind), c.own);
+        EXPECT_EQ(dataTypeToString(c.kind), c.own);
         if (c.msSql)
-            EXPECT_EQ(DataTypeToMSSqlString(c.kind), c.msSql);
+            EXPECT_EQ(dataTypeToMsSqlString(c.kind), c.msSql);
         else
-            EXPECT_THROW(DataTypeToMSSqlString(c.kind), Error);
-        EXPECT_EQ(DataTypeToMDBString(c.kind), c.mdb);
-        EXPECT_EQ(DataTypeToXMLString(c.kind), c.xml);
+            EXPECT_THROW(dataTypeToMsSqlString(c.kind), Error);
+        EXPECT_EQ(dataTypeToMdbString(c.kind), c.mdb);
+        EXPECT_EQ(dataTypeToXmlString(c.kind), c.xml);
     }
 }
 
 TEST(DataTypeNames, KindsWithoutANameFailWithTheirFunctionsMessage) {
-    EXPECT_EQ(errorMessageOf([] { DataTypeToString(K::Blob); }), "unknown field type in DataTypeToString");
-    EXPECT_EQ(errorMessageOf([] { DataTypeToMSSqlString(K::Word); }),
+    EXPECT_EQ(errorMessageOf([] { dataTypeToString(K::Blob); }), "unknown field type in DataTypeToString");
+    EXPECT_EQ(errorMessageOf([] { dataTypeToMsSqlString(K::Word); }),
               "unknown field type in DataTypeToMSSqlString");
-    EXPECT_EQ(errorMessageOf([] { DataTypeToMDBString(K::AutoInc); }),
+    EXPECT_EQ(errorMessageOf([] { dataTypeToMdbString(K::AutoInc); }),
               "unknown field type in DataTypeToMDBString");
-    EXPECT_EQ(errorMessageOf([] { DataTypeToXMLString(K::AutoInc); }),
+    EXPECT_EQ(errorMessageOf([] { dataTypeToXmlString(K::AutoInc); }),
               "unknown field type in DataTypeToXMLString");
-    EXPECT_EQ(DataTypeToXMLString(K::Blob), "string.uni");
+    EXPECT_EQ(dataTypeToXmlString(K::Blob), "string.uni");
 }
 
 TEST(DataTypeNames, OwnNamesReadBackAsTheSameKindExceptAnsiString) {
     for (FieldKind kind : {K::SmallInt, K::Integer, K::Word, K::Boolean, K::Float, K::Currency, K::Bcd,
                            K::Date, K::Time, K::DateTime, K::Memo, K::WideString, K::LargeInt, K::WideMemo})
-        EXPECT_EQ(StringToDataType(DataTypeToString(kind)), kind) << DataTypeToString(kind);
-    EXPECT_EQ(StringToDataType(DataTypeToString(K::String)), K::WideString);
+        EXPECT_EQ(stringToDataType(dataTypeToString(kind)), kind) << dataTypeToString(kind);
+    EXPECT_EQ(stringToDataType(dataTypeToString(K::String)), K::WideString);
 }
 
 } // namespace

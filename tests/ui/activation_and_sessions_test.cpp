@@ -77,7 +77,7 @@ private:
     SqlEditor& editor() { return *page().editor(); }
     QTableView& grid() { return *page().results()->grid()->view(); }
     ProjectDetails& details() { return window().projectController().CurrentDetails; }
-    std::string applicationSettingsFile() { return GetSettingsFile(applicationSettingsFileName()); }
+    std::string applicationSettingsFile() { return getSettingsFile(applicationSettingsFileName()); }
 
     void runText(const QString& text) {
         editor().setText(text);
@@ -134,7 +134,7 @@ private slots:
             fs::last_write_time(file, recorded);
             const DateValue recordedTime = fileModificationTime(file);
             fs::last_write_time(file, recorded + std::chrono::milliseconds(milliseconds));
-            QVERIFY2(IsFileChangedSince(file, recordedTime) == changed,
+            QVERIFY2(isFileChangedSince(file, recordedTime) == changed,
                      qPrintable(QString("fraction %1 ns").arg(nanoseconds)));
         }
     }
@@ -151,7 +151,7 @@ private slots:
         QFETCH(bool, read);
         runText(customersAbove(1));
         grid().setColumnWidth(2, 111);
-        page().results()->RememberColumnWidths();
+        page().results()->rememberColumnWidths();
         const fs::path file = details().ColumnSizesFile;
         QVERIFY(contains(readTextFile(file), std::string(kCaptions) + "\r\n"));
         const auto saved = fs::last_write_time(file);
@@ -215,7 +215,7 @@ private slots:
 
     void ctrlNSavesTheSettingsThenStartsThisProgramAgain() {
         m_started.clear();
-        window().projectController().ApplicationSettings().owner().setNumber("edSplitterHeight", 321);
+        window().projectController().applicationSettings().owner().setNumber("edSplitterHeight", 321);
         QVERIFY(!contains(readTextFile(applicationSettingsFile()), "321"));
         editor().setFocus();
         QTest::keyClick(&editor(), Qt::Key_N, Qt::ControlModifier);

@@ -126,7 +126,7 @@ private slots:
         // Not tunnelling: straight from the file.
         QCOMPARE(frame.listDatabases(), std::vector<std::string>{"shop"});
         // Through the local agent, as a tunnel would do.
-        frame.PreparePreviewConnection();
+        frame.preparePreviewConnection();
         AgentDatabaseSource agent(frame.client());
         ConnectionStringBuilderDialog builder(agent, sandbox().reporter(), frame.fields.connectionString);
         QVERIFY(builder.findChild<QLabel*>("lbHttpTunnel")->isVisibleTo(&builder));
@@ -196,7 +196,7 @@ private slots:
         sandbox().addProject("Shop");
         ConnectionFrameModel frame(sandbox().list, sandbox().reporter(), sandbox().localDatabases());
         frame.fields = {name, tunnelling, url, user, "secret", connection, {}};
-        QCOMPARE(frame.ValidateProject(true), message.empty());
+        QCOMPARE(frame.validateProject(true), message.empty());
         QCOMPARE(sandbox().errors(),
                  message.empty() ? std::vector<std::string>{} : std::vector<std::string>{message});
     }
@@ -205,7 +205,7 @@ private slots:
         sandbox().addProject("Remote", "http://first/Tessix.aspx");
         ConnectionFrameModel frame(sandbox().list, sandbox().reporter(), sandbox().localDatabases());
         frame.fields = {"New", true, "", "u", "p", "Data Source=srv", {}};
-        QVERIFY(frame.ValidateProject(true));
+        QVERIFY(frame.validateProject(true));
         QCOMPARE(frame.fields.url, std::string("http://first/Tessix.aspx"));
     }
 
@@ -224,7 +224,7 @@ private slots:
         QCOMPARE(model.fields.password, std::string("ENC-4142"));
         url->setCurrentText("http://other/Tessix.aspx");
         QCOMPARE(model.fields.userName, std::string("tessix_user1"));
-        QCOMPARE(UnscramblePassword(model.fields.password), defaultAgentPassword());
+        QCOMPARE(unscramblePassword(model.fields.password), defaultAgentPassword());
     }
 
     void showingTheFrameKeepsAnAccountNoProjectHas() {
@@ -256,9 +256,9 @@ private slots:
     void testConnectionGoesThroughTheLocalAgent() {
         ConnectionFrameModel frame(sandbox().list, sandbox().reporter(), sandbox().localDatabases());
         frame.fields = {"New", false, "", "tessix_user1", "", "Data Source=" + sandbox().databaseFile(), {}};
-        QVERIFY(frame.TestConnection());
+        QVERIFY(frame.testConnection());
         frame.fields.connectionString = "Data Source=" + sandbox().settingsPath("missing.db");
-        QVERIFY(!frame.TestConnection());
+        QVERIFY(!frame.testConnection());
         QCOMPARE(sandbox().errors().size(), size_t(1));
     }
 
@@ -273,11 +273,11 @@ private slots:
         dialog.findChild<QPushButton*>("bGenerateTessixConfig")->click();
         QCOMPARE(
             dialog.credentialsText(),
-            QString::fromStdString("[tessix_username]\nuploader\n[tessix_password]\n" + EncryptX("s3cret")));
-        QCOMPARE(dialog.password(), "ENC-" + EncryptX("s3cret"));
+            QString::fromStdString("[tessix_username]\nuploader\n[tessix_password]\n" + encryptX("s3cret")));
+        QCOMPARE(dialog.password(), "ENC-" + encryptX("s3cret"));
         dialog.findChild<QPushButton*>("bDefaultAccount")->click();
         QCOMPARE(dialog.userName(), std::string("tessix_user1"));
-        QCOMPARE(UnscramblePassword(dialog.password()), defaultAgentPassword());
+        QCOMPARE(unscramblePassword(dialog.password()), defaultAgentPassword());
     }
 
     void generatedResourcesServeTheGeneratedAccount() {
@@ -292,7 +292,7 @@ private slots:
         QVERIFY(std::filesystem::exists(folder / "web.config"));
         QCOMPARE(readTextFileLines(folder / "Tessix.config"),
                  (std::vector<std::string>{"[tessix_username]", "deployer", "[tessix_password]",
-                                           EncryptX("pa;ss")}));
+                                           encryptX("pa;ss")}));
 
         // The copied agent, run on that folder, takes the account and refuses another password.
         FolderAgent agent(folder / "tessix-agent", folder);

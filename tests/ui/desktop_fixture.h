@@ -99,7 +99,7 @@ public:
     bool waitUntilIdle(int milliseconds = 30000) {
         return QTest::qWaitFor(
             [this] {
-                return !window->tasks().TasksInProgress() && !window->mainClient().requestState().busy;
+                return !window->tasks().tasksInProgress() && !window->mainClient().requestState().busy;
             },
             milliseconds);
     }

@@ -73,7 +73,7 @@ class ProjectDialogsSandbox : public ProjectManagerHost {
 public:
     ProjectDialogsSandbox() {
         RecordingReporter refreshReporter;
-        if (!RefreshLocalAgentFolder(TESSIX_AGENT_RESOURCES, localAgentFolder(), refreshReporter))
+        if (!refreshLocalAgentFolder(TESSIX_AGENT_RESOURCES, localAgentFolder(), refreshReporter))
             throw std::runtime_error("the local agent folder could not be refreshed");
         std::ofstream created(databaseFile());
     }
@@ -84,13 +84,13 @@ public:
     // Appends a project with a name, agent URL and account and saves the list.
     Project& addProject(const std::string& name, const std::string& url = {},
                         const std::string& password = scrambledPasswordForm("12")) {
-        Project& project = list.CreateProject();
+        Project& project = list.createProject();
         project.ProjectName = name;
         project.LocalWebServer = url.empty();
         project.TessixUrl = url;
         project.TessixPassword = password;
         project.Type1ConnectionString = "Data Source=" + databaseFile();
-        list.SaveProjectList();
+        list.saveProjectList();
         return project;
     }
     std::vector<std::string> names() const {
@@ -102,7 +102,7 @@ public:
     // The names in the saved list file, read back.
     std::vector<std::string> savedNames() const {
         ProjectList saved;
-        saved.LoadProjectList();
+        saved.loadProjectList();
         std::vector<std::string> result;
         for (int i = 0; i < saved.size(); ++i)
             result.push_back(saved.at(i).ProjectName);

@@ -73,7 +73,7 @@ private slots:
     }
 
     void firstStartOpensTheDemoProjectWithItsFirstQueryAndResult() {
-        const Project* project = window().projects().CurrentProject();
+        const Project* project = window().projects().currentProject();
         QVERIFY(project);
         QCOMPARE(QString::fromStdString(project->ProjectName), QString("Demo (embedded)"));
         QVERIFY(m_desktop->waitUntilIdle());
@@ -247,7 +247,7 @@ private slots:
         QTest::keyClick(&editor(), Qt::Key_Down, Qt::ControlModifier);
         QCOMPARE(page().editorHeight(), height + 5);
         // A height set from the keyboard is kept like a dragged one.
-        QCOMPARE(window().projectController().ApplicationSettings().owner().number("edSplitterHeight"),
+        QCOMPARE(window().projectController().applicationSettings().owner().number("edSplitterHeight"),
                  double(height + 5));
         QTest::keyClick(&editor(), Qt::Key_Up, Qt::ControlModifier);
         QCOMPARE(page().editorHeight(), height);
@@ -275,7 +275,7 @@ private slots:
         runText("select 'kept' as k");
         editor().setText(slowStatement());
         QTest::keyClick(&editor(), Qt::Key_F5);
-        QTRY_VERIFY(window().tasks().TasksInProgress());
+        QTRY_VERIFY(window().tasks().tasksInProgress());
         const TaskRow& row = window().tasks().rows().back();
         QVERIFY(startsWith(row.text, "ExecSql: with recursive"));
         QCOMPARE(QString::fromStdString(row.group), QString("t0"));
@@ -296,7 +296,7 @@ private slots:
         QCOMPARE(window().statusText(0),
                  QString("Cancelled. A statement interrupted on the server leaves no partial change."));
         QVERIFY(!window().mainClient().requestState().busy);
-        QVERIFY(!window().tasks().TasksInProgress());
+        QVERIFY(!window().tasks().tasksInProgress());
         QVERIFY(!window().tasksPanel()->isVisible());
         // The worker frees the cancelled request once the exchange returns; the result never arrives.
         QTRY_VERIFY_WITH_TIMEOUT(request.expired(), 20000);
@@ -316,12 +316,12 @@ private slots:
         QVERIFY(grid->columnWidth(1) != 77);
 
         grid->setColumnWidth(2, 123);
-        page().results()->RememberColumnWidths();
+        page().results()->rememberColumnWidths();
         const std::string columns = readTextFile(window().projectController().CurrentDetails.ColumnSizesFile);
         QVERIFY(contains(columns, "AutoRowId|CustomerId|Name\r\n"));
         runText("select CustomerId, Name from Customers where CustomerId > 10 limit 3");
         QCOMPARE(grid->columnWidth(2), 123);
-        page().results()->RestoreColumnWidths();
+        page().results()->restoreColumnWidths();
         QVERIFY(grid->columnWidth(2) != 123);
         QVERIFY(grid->columnWidth(2) <= 300);
     }
@@ -343,8 +343,8 @@ private slots:
             return dialogs;
         });
         QCOMPARE(projectDialogs, 0);
-        QVERIFY(window().projects().CurrentProject());
-        QCOMPARE(QString::fromStdString(window().projects().CurrentProject()->ProjectName),
+        QVERIFY(window().projects().currentProject());
+        QCOMPARE(QString::fromStdString(window().projects().currentProject()->ProjectName),
                  QString("Demo (embedded)"));
         runText("select 'after restart' as r");
         QCOMPARE(cell(0, 1), QString("after restart"));

@@ -187,7 +187,7 @@ private slots:
     void theProjectsOpenAndCloseSequenceReachesThePage() {
         ProjectController& projects = window().projectController();
         const int demo = projects.projects().CurrentProjectIndex;
-        QVERIFY(projects.CloseCurrentProject());
+        QVERIFY(projects.closeCurrentProject());
         QCOMPARE(takeEvents(), (std::vector<std::string>{"closing", "closed"}));
         QCOMPARE(window().statusText(2), QString("<no project>"));
         auto* pageFile = window().findChild<QLineEdit*>("edCurrentEditorFileName");
@@ -206,14 +206,14 @@ private slots:
 
     void aCancelOfAnOwnedGroupReachesThePage() {
         TaskList& tasks = window().tasks();
-        const int recording = tasks.AddTask("recording", "t7", nullptr);
-        const int shown = tasks.AddTask("shown on the main panel", "t8", nullptr);
+        const int recording = tasks.addTask("recording", "t7", nullptr);
+        const int shown = tasks.addTask("shown on the main panel", "t8", nullptr);
         window().pleaseWaitMain()->cancelButton()->click();
         QCOMPARE(takeEvents(), std::vector<std::string>{"cancel t8"});
-        tasks.CancelTaskByGroupId("t7");
+        tasks.cancelTaskByGroupId("t7");
         QCOMPARE(takeEvents(), std::vector<std::string>{"cancel t7"});
-        tasks.ClearTaskById(recording);
-        tasks.ClearTaskById(shown);
+        tasks.clearTaskById(recording);
+        tasks.clearTaskById(shown);
     }
 
     void theTitleMarksTheModifiedPage() {
@@ -237,7 +237,7 @@ private slots:
         QCOMPARE(m_desktop->questions.asked.size(), size_t(2));
         QCOMPARE(takeEvents(), std::vector<std::string>{"save"});
         const std::string saved =
-            readTextFile(ProjectFile(window().projectController().CurrentDetails, "settings.ini"));
+            readTextFile(projectFile(window().projectController().CurrentDetails, "settings.ini"));
         QVERIFY(saved.find("[edBackupRelativePath.Text]\r\n>kept by the recording page") !=
                 std::string::npos);
         m_page->question.clear();

@@ -78,7 +78,7 @@ private slots:
         QCOMPARE(
             sandbox().answers.asked,
             std::vector<std::string>{"Do you want to test the connection, before creating the project?"});
-        sandbox().list.SaveProjectList();
+        sandbox().list.saveProjectList();
         const std::vector<std::string> lines =
             readTextFileLines(sandbox().settingsPath("TessixProjects.ini"));
         QCOMPARE(lines.at(0), std::string("[projects]"));
@@ -159,10 +159,10 @@ private slots:
                                           "\r\nB\r\nD"});
         QCOMPARE(sandbox().changedOpenProject, std::vector<std::string>{"B"});
         ProjectList saved;
-        saved.LoadProjectList();
+        saved.loadProjectList();
         for (int i : {0, 1, 3})
-            QCOMPARE(UnscramblePassword(saved.at(i).TessixPassword), std::string("changed"));
-        QCOMPARE(UnscramblePassword(saved.at(2).TessixPassword), std::string("12"));
+            QCOMPARE(unscramblePassword(saved.at(i).TessixPassword), std::string("changed"));
+        QCOMPARE(unscramblePassword(saved.at(2).TessixPassword), std::string("12"));
         QCOMPARE(saved.at(4).TessixPassword, std::string("changed"));
         QVERIFY(startsWith(saved.at(0).TessixPassword, "ENC-"));
     }
@@ -171,7 +171,7 @@ private slots:
         sandbox().addProject("Old");
         sandbox().addProject("Other");
         const std::string otherSettings =
-            ProjectFile(GetProjectDetails(sandbox().list.at(1)), "settings.ini");
+            projectFile(getProjectDetails(sandbox().list.at(1)), "settings.ini");
         writeTextFileLines(otherSettings, {"[edSimilarProjects.Items]", ">Old", ">Third"});
         ProjectManagerDialog manager(sandbox());
         manager.show();
@@ -240,7 +240,7 @@ private slots:
     void deleteRemovesProjectAndFolderAndSelectsTheNeighbour() {
         for (const char* name : {"One", "Two", "Three"})
             sandbox().addProject(name);
-        const std::string folder = ProjectFolder(GetProjectDetails(sandbox().list.at(2)));
+        const std::string folder = projectFolder(getProjectDetails(sandbox().list.at(2)));
         ProjectManagerDialog manager(sandbox());
         manager.show();
         manager.model().select(2);
@@ -299,7 +299,7 @@ private slots:
         const std::string folder = projectFolderPath(sandbox().list.at(0).Id);
         click(manager, "bSettings");
         QCOMPARE(sandbox().errors(), std::vector<std::string>{"Folder does not exist: " + folder});
-        ProjectFolder(GetProjectDetails(sandbox().list.at(0)));
+        projectFolder(getProjectDetails(sandbox().list.at(0)));
         click(manager, "bSettings");
         QCOMPARE(sandbox().shownFolders, std::vector<std::string>{folder});
     }
@@ -346,10 +346,10 @@ private slots:
         test::Desktop desktop;
         MainWindow& window = *desktop.window;
         QVERIFY(test::openDemoAndWait(desktop));
-        Project& second = window.projects().CreateProject();
-        second.CopyFrom(*window.projects().CurrentProject());
+        Project& second = window.projects().createProject();
+        second.copyFrom(*window.projects().currentProject());
         second.ProjectName = "Second";
-        window.projects().SaveProjectList();
+        window.projects().saveProjectList();
 
         InProcessLocalDatabases localDatabases;
         MainWindowProjectHost host(window, localDatabases);
@@ -359,7 +359,7 @@ private slots:
         manager.model().selectByName("Second");
         click(manager, "bSelectProject");
         QVERIFY(desktop.waitUntilIdle());
-        QCOMPARE(window.projects().CurrentProject()->ProjectName, std::string("Second"));
+        QCOMPARE(window.projects().currentProject()->ProjectName, std::string("Second"));
 
         ProjectManagerDialog renaming(host, &window);
         renaming.show();
@@ -368,7 +368,7 @@ private slots:
         retype(renaming, "edProjectName", "Renamed");
         click(renaming, "bUpdate");
         QVERIFY(window.windowTitle().contains("[Renamed]"));
-        QCOMPARE(window.projectController().ApplicationSettings().owner().text("edLastSelectedProject"),
+        QCOMPARE(window.projectController().applicationSettings().owner().text("edLastSelectedProject"),
                  std::string("Renamed"));
         QVERIFY(desktop.errors().empty());
     }

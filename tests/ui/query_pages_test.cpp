@@ -79,11 +79,11 @@ private slots:
     void aNewPageReusesAnEmptyLastPageElseTakesTheNextNumber() {
         writePage("editor_001.sql", "select 1");
         writePage("editor_002.sql", "");
-        m_pages->LoadEditorFiles();
-        m_pages->NewPage();
+        m_pages->loadEditorFiles();
+        m_pages->newPage();
         QCOMPARE(currentName(), QString("editor_002.sql"));
         m_editor->setText("select 2");
-        m_pages->NewPage();
+        m_pages->newPage();
         QCOMPARE(currentName(), QString("editor_003.sql"));
         QCOMPARE(readFileBytes(page("editor_002.sql")), std::string("\xEF\xBB\xBFselect 2\r\n"));
         QCOMPARE(readFileBytes(page("editor_003.sql")), std::string("\xEF\xBB\xBF"));
@@ -97,8 +97,8 @@ private slots:
         writePage("editor_002.sql", "  select 'kept'\r\n");
         m_editor->setText("select 'kept'");
         m_pages->ProjectLoading = true;
-        m_pages->LoadEditorFiles();
-        m_pages->NewPage();
+        m_pages->loadEditorFiles();
+        m_pages->newPage();
         QCOMPARE(currentName(), QString("editor_002.sql"));
         QCOMPARE(m_editor->text(), QString("select 'kept'"));
     }
@@ -106,18 +106,18 @@ private slots:
     void loadingAnotherPageSavesTheModifiedOne() {
         writePage("editor_001.sql", "one");
         writePage("editor_002.sql", "two");
-        m_pages->LoadEditorFiles();
-        m_pages->FirstPage();
+        m_pages->loadEditorFiles();
+        m_pages->firstPage();
         QCOMPARE(m_editor->text(), QString("one"));
         m_editor->setText("one\nchanged");
-        m_pages->NextPage();
+        m_pages->nextPage();
         QCOMPARE(m_editor->text(), QString("two"));
         QVERIFY(!m_editor->isModified());
         QCOMPARE(readTextFile(page("editor_001.sql")), std::string("one\r\nchanged\r\n"));
-        m_pages->NextPage();
+        m_pages->nextPage();
         QCOMPARE(currentName(), QString("editor_002.sql"));
-        m_pages->PreviousPage();
-        m_pages->PreviousPage();
+        m_pages->previousPage();
+        m_pages->previousPage();
         QCOMPARE(currentName(), QString("editor_001.sql"));
     }
 
@@ -125,16 +125,16 @@ private slots:
         writePage("editor_001.sql", "a");
         writePage("editor_004.sql", "b");
         writePage("editor_007.sql", "c");
-        m_pages->LoadEditorFiles();
+        m_pages->loadEditorFiles();
         m_pages->selectPage(2);
-        m_pages->ArrangePages();
+        m_pages->arrangePages();
         QCOMPARE(QString::fromStdString(infos().back()), QString("Arrangement completed for 2 editors"));
         QCOMPARE(m_pages->names(),
                  (std::vector<std::string>{"editor_001.sql", "editor_002.sql", "editor_003.sql"}));
         QCOMPARE(readTextFile(page("editor_003.sql")), std::string("c"));
         QCOMPARE(currentName(), QString("editor_003.sql"));
         QCOMPARE(m_editor->text(), QString("c"));
-        m_pages->ArrangePages();
+        m_pages->arrangePages();
         QCOMPARE(QString::fromStdString(infos().back()), QString("No arrangements were performed."));
     }
 
@@ -148,12 +148,12 @@ private slots:
         writePage("editor_10.sql", "ten");
         writePage("editor_arranging_1.sql", "left over");
         writePage("editor_x.sql", "x");
-        m_pages->LoadEditorFiles();
-        m_pages->LoadEditor(page("editor_002.sql"));
+        m_pages->loadEditorFiles();
+        m_pages->loadEditor(page("editor_002.sql"));
         m_editor->setText("two changed");
         writePage("editor_0005.sql", "five");
 
-        m_pages->ArrangePages();
+        m_pages->arrangePages();
 
         const std::vector<std::string> texts = {"five",        "copy", "one",       "TWO",
                                                 "two changed", "ten",  "left over", "x"};
@@ -190,25 +190,25 @@ private slots:
         QCOMPARE(readTextFile(page("editor_003.sql")), std::string("b"));
         const std::string kept = outcome.nowNamed.at("editor_005.sql");
         QCOMPARE(readTextFile(page(kept.c_str())), std::string("a"));
-        m_pages->LoadEditorFiles();
+        m_pages->loadEditorFiles();
         QCOMPARE(m_pages->names(), (std::vector<std::string>{"editor_001.sql", "editor_003.sql", kept}));
     }
 
     void deletingTheCurrentLastPageSelectsTheNewLastOne() {
         writePage("editor_001.sql", "a");
         writePage("editor_002.sql", "b");
-        m_pages->LoadEditorFiles();
+        m_pages->loadEditorFiles();
         m_pages->selectPage(1);
-        m_pages->DeletePage(m_pages->currentPath());
+        m_pages->deletePage(m_pages->currentPath());
         QCOMPARE(QString::fromStdString(m_questions.asked.back()), QString("Delete CURRENT page?"));
         QVERIFY(!fs::exists(page("editor_002.sql")));
         QCOMPARE(currentName(), QString("editor_001.sql"));
         QCOMPARE(m_editor->text(), QString("a"));
 
         m_questions.answers = {false};
-        m_pages->DeletePage(m_pages->currentPath());
+        m_pages->deletePage(m_pages->currentPath());
         QVERIFY(fs::exists(page("editor_001.sql")));
-        m_pages->DeletePage(m_pages->currentPath());
+        m_pages->deletePage(m_pages->currentPath());
         QCOMPARE(m_pages->names(), std::vector<std::string>{"editor_001.sql"});
         QCOMPARE(m_editor->text(), QString());
         QCOMPARE(readFileBytes(page("editor_001.sql")), std::string("\xEF\xBB\xBF"));
@@ -217,9 +217,9 @@ private slots:
     void deletingAnotherPageKeepsTheCurrentOne() {
         writePage("editor_001.sql", "a");
         writePage("editor_002.sql", "b");
-        m_pages->LoadEditorFiles();
+        m_pages->loadEditorFiles();
         m_pages->selectPage(1);
-        m_pages->DeletePage(page("editor_001.sql"));
+        m_pages->deletePage(page("editor_001.sql"));
         QCOMPARE(QString::fromStdString(m_questions.asked.back()), QString("Delete page?"));
         QCOMPARE(m_pages->names(), std::vector<std::string>{"editor_002.sql"});
         QCOMPARE(m_pages->selectedIndex(), 0);
@@ -229,21 +229,21 @@ private slots:
     void aPageHeldByAnotherProcessIsReadOnlyAndSkipped() {
         writePage("editor_001.sql", "");
         writePage("editor_002.sql", "mine");
-        m_pages->LoadEditorFiles();
+        m_pages->loadEditorFiles();
         ForeignLock foreign(m_pages->pageLockName(page("editor_001.sql")));
         QTRY_VERIFY(m_pages->lockedElsewhere(page("editor_001.sql")));
-        m_pages->FirstPage();
+        m_pages->firstPage();
         QVERIFY(m_editor->isReadOnly());
         QCOMPARE(m_editor->backgroundColor(), QColor(238, 238, 255));
         // Arranging would rename a page the other copy works on.
         m_pages->selectPage(1);
         QVERIFY(!m_editor->isReadOnly());
         QCOMPARE(m_editor->backgroundColor(), QColor(Qt::white));
-        m_pages->ArrangePages();
+        m_pages->arrangePages();
         QCOMPARE(QString::fromStdString(infos().back()),
                  QString("Editor is locked in another session: editor_001.sql"));
         // The empty first page belongs to the other copy, so a new page goes after the last.
-        m_pages->NewPage();
+        m_pages->newPage();
         QCOMPARE(currentName(), QString("editor_003.sql"));
     }
 
@@ -251,7 +251,7 @@ private slots:
         writePage("editor_001.sql", "select * from Orders");
         writePage("editor_002.sql", "select * from Customers");
         writePage("editor_003.sql", "update ORDERS set x = 1");
-        m_pages->LoadEditorFiles();
+        m_pages->loadEditorFiles();
         QCOMPARE(m_pages->searchPages("orders"),
                  (std::vector<std::string>{"editor_001.sql", "editor_003.sql"}));
         QCOMPARE(m_pages->searchPages("").size(), size_t(3));

@@ -58,21 +58,21 @@ private slots:
 
     void tasksGetIdsFromOneAndTheLastClearHidesThePanel() {
         TaskList& tasks = window().tasks();
-        const int first = tasks.AddTask("Refreshing cache", "t5", nullptr);
-        const int second = tasks.AddTask("second", "t5", nullptr);
-        const int third = tasks.AddTask("third", "t5", nullptr);
+        const int first = tasks.addTask("Refreshing cache", "t5", nullptr);
+        const int second = tasks.addTask("second", "t5", nullptr);
+        const int third = tasks.addTask("third", "t5", nullptr);
         QCOMPARE(second, first + 1);
         QCOMPARE(third, first + 2);
         TasksPanel* panel = window().tasksPanel();
         QVERIFY(panel->isVisible());
         QCOMPARE(panel->x(), window().width() - panel->width() - 8);
         QCOMPARE(panel->view()->topLevelItemCount(), 3);
-        tasks.ClearTaskById(third);
-        tasks.ClearTaskById(first);
+        tasks.clearTaskById(third);
+        tasks.clearTaskById(first);
         QVERIFY(panel->isVisible());
-        tasks.ClearTaskById(second);
+        tasks.clearTaskById(second);
         QVERIFY(!panel->isVisible());
-        QVERIFY(!tasks.TasksInProgress());
+        QVERIFY(!tasks.tasksInProgress());
     }
 
     void cancellingTwiceMarksOnceAndTellsTheGroupOwnerEachTime() {
@@ -83,15 +83,15 @@ private slots:
             ++told;
         });
         auto cds = std::make_shared<AgentTable>(m_desktop->reporter);
-        const int id = tasks.AddTask("ExecSql: select 1", "t9", cds);
+        const int id = tasks.addTask("ExecSql: select 1", "t9", cds);
         QCOMPARE(cds->requestState().taskId, id);
-        tasks.CancelTaskByGroupId("t9");
-        tasks.CancelTaskByGroupId("t9");
+        tasks.cancelTaskByGroupId("t9");
+        tasks.cancelTaskByGroupId("t9");
         QCOMPARE(told, 2);
         QCOMPARE(QString::fromStdString(tasks.rows().back().text), QString("[c] ExecSql: select 1"));
         QCOMPARE(window().tasksPanel()->view()->topLevelItem(0)->text(1), QString("[c] ExecSql: select 1"));
-        tasks.ClearTaskAndFreeCds(*cds);
-        QVERIFY(!tasks.TasksInProgress());
+        tasks.clearTaskAndFreeAgentTable(*cds);
+        QVERIFY(!tasks.tasksInProgress());
     }
 
     void messagesShowTheirPanelNewestFirst() {
@@ -141,7 +141,7 @@ private slots:
     }
 
     void escapeClosesTheSearchPanelThenTheShortcuts() {
-        ShowPanelCentered(window().shortcutsPanel());
+        showPanelCentered(window().shortcutsPanel());
         test::queryPage(window())->searchPanel()->open();
         QTest::keyClick(&window(), Qt::Key_Escape);
         QVERIFY(!test::queryPage(window())->searchPanel()->isVisible());
@@ -194,7 +194,7 @@ private slots:
     }
 
     void theApplicationSettingsKeepTheMirroredControls() {
-        window().projectController().ApplicationSettings().SaveProject();
+        window().projectController().applicationSettings().saveProject();
         const std::string settings = readTextFile(m_sandbox->path() / "tessix.ini");
         QVERIFY(settings.find("[edWorkStationId.Text]\r\n>") != std::string::npos);
         QVERIFY(settings.find("[edSplitterHeight.Value]") != std::string::npos);

@@ -9,26 +9,26 @@ namespace {
 
 TEST(FileNames, TimeStampGoesBeforeTheExtension) {
     const DateValue when = *encodeDateTime({2024, 1, 31, 14, 25, 1, 42});
-    EXPECT_EQ(TimeStampedFileName("export.tsv", when), "export_20240131_142501_042.tsv");
-    EXPECT_EQ(TimeStampedFileName("MsSqlDdl_.sql", when), "MsSqlDdl_20240131_142501_042.sql")
+    EXPECT_EQ(timeStampedFileName("export.tsv", when), "export_20240131_142501_042.tsv");
+    EXPECT_EQ(timeStampedFileName("MsSqlDdl_.sql", when), "MsSqlDdl_20240131_142501_042.sql")
         << "no doubled _";
-    EXPECT_EQ(TimeStampedFileName("noext", when), "noext_20240131_142501_042");
-    EXPECT_EQ(TimeStampedFileName("/tmp/a.b/c.d.csv", when), "/tmp/a.b/c.d_20240131_142501_042.csv");
-    EXPECT_EQ(TimeStampedFileName("/tmp/a.b/c", when), "/tmp/a.b/c_20240131_142501_042");
-    EXPECT_EQ(TimeStampedFileName("export.tsv").size(), std::string("export_20240131_142501_042.tsv").size());
+    EXPECT_EQ(timeStampedFileName("noext", when), "noext_20240131_142501_042");
+    EXPECT_EQ(timeStampedFileName("/tmp/a.b/c.d.csv", when), "/tmp/a.b/c.d_20240131_142501_042.csv");
+    EXPECT_EQ(timeStampedFileName("/tmp/a.b/c", when), "/tmp/a.b/c_20240131_142501_042");
+    EXPECT_EQ(timeStampedFileName("export.tsv").size(), std::string("export_20240131_142501_042.tsv").size());
 }
 
 TEST(FileNames, FreeFileNameNumbersWithFiveDigits) {
     test::TempFolder folder;
     const std::string path = (folder.path() / "export.xml").string();
-    EXPECT_EQ(FreeFileName(path), path);
+    EXPECT_EQ(freeFileName(path), path);
     folder.write("export.xml", "");
-    EXPECT_EQ(FreeFileName(path), (folder.path() / "export_00001.xml").string());
+    EXPECT_EQ(freeFileName(path), (folder.path() / "export_00001.xml").string());
     folder.write("export_00001.xml", "");
     folder.write("export_00003.xml", "");
-    EXPECT_EQ(FreeFileName(path), (folder.path() / "export_00002.xml").string());
+    EXPECT_EQ(freeFileName(path), (folder.path() / "export_00002.xml").string());
     std::filesystem::create_directory(folder.path() / "dir");
-    EXPECT_EQ(FreeFileName((folder.path() / "dir").string()), (folder.path() / "dir_00001").string());
+    EXPECT_EQ(freeFileName((folder.path() / "dir").string()), (folder.path() / "dir_00001").string());
 }
 
 struct FilterCase {

@@ -69,7 +69,7 @@ struct ReaderCase {
 
 Lines readWithFrontClass(const std::string& file, size_t bufferSize) {
     LineReader reader(file, true, bufferSize);
-    return test::readAllLines([&] { return reader.GetStreamLines(); });
+    return test::readAllLines([&] { return reader.getStreamLines(); });
 }
 
 ReaderCase frontClassCase(std::string name, std::string bytes, int fileType) {
@@ -101,13 +101,13 @@ std::vector<ReaderCase> readerCases() {
     cases.push_back({"UTF-8 without mark, ANSI reader as UTF-8", utf8, kFileTypeAnsi,
                      [](const std::string& file, size_t bufferSize) {
                          AnsiLineReader reader(file, bufferSize);
-                         return test::readAllLines([&] { return reader.GetStreamLinesUtf8(); });
+                         return test::readAllLines([&] { return reader.getStreamLinesUtf8(); });
                      },
                      toValidUtf8(utf8)});
     cases.push_back({"binary as bytes", binary, kFileTypeBinary,
                      [](const std::string& file, size_t bufferSize) {
                          BinaryLineReader reader(file, bufferSize);
-                         return test::readAllLines([&] { return reader.GetStreamLinesAnsi(); });
+                         return test::readAllLines([&] { return reader.getStreamLinesAnsi(); });
                      },
                      replaceAll(binary, std::string(1, '\0'), "."), true});
     return cases;
@@ -118,7 +118,7 @@ TEST(StreamLinesProperty, EveryBufferSizeGivesTheLinesOfTheWholeFile) {
     for (const ReaderCase& c : readerCases()) {
         SCOPED_TRACE(c.name);
         const std::string file = folder.write("case", c.bytes);
-        ASSERT_EQ(DetectFileType(file), c.fileType);
+        ASSERT_EQ(detectFileType(file), c.fileType);
         for (size_t bufferSize :
              {2, 3, 4, 5, 6, 7, 8, 9, 13, 16, 31, 64, 100, 257, 1000, 4096, 65536, 65537, 100001, 1 << 20}) {
             SCOPED_TRACE("buffer size " + std::to_string(bufferSize));

@@ -28,7 +28,7 @@ TEST(StreamLines, CrLfSplitByAReadBoundaryGivesNoEmptyLine) {
     // A buffer of 8 reads 7 bytes: the first read ends with the CR, the next starts with its LF.
     const std::string file = folder.write("crlf.txt", "abcdef\r\ngh\r\n");
     AnsiLineReader reader(file, 8);
-    EXPECT_EQ(readsOf([&] { return reader.GetStreamLinesWide(); }), (std::vector<Lines>{{"abcdef"}, {"gh"}}));
+    EXPECT_EQ(readsOf([&] { return reader.getStreamLinesWide(); }), (std::vector<Lines>{{"abcdef"}, {"gh"}}));
 }
 
 TEST(StreamLines, WideCrLfSplitByAReadBoundaryGivesNoEmptyLine) {
@@ -36,7 +36,7 @@ TEST(StreamLines, WideCrLfSplitByAReadBoundaryGivesNoEmptyLine) {
     // A buffer of 10 reads 8 bytes, four characters: "abc" and the CR.
     const std::string file = folder.write("crlf16.txt", utf16le("abc\r\nde\r\n"));
     WideLineReader reader(file, 10);
-    EXPECT_EQ(readsOf([&] { return reader.GetStreamLines(); }), (std::vector<Lines>{{"abc"}, {"de"}}));
+    EXPECT_EQ(readsOf([&] { return reader.getStreamLines(); }), (std::vector<Lines>{{"abc"}, {"de"}}));
 }
 
 TEST(StreamLines, CrLfSplitByAPieceOfALargeReadGivesNoEmptyLine) {
@@ -45,7 +45,7 @@ TEST(StreamLines, CrLfSplitByAPieceOfALargeReadGivesNoEmptyLine) {
     const std::string first(65535, 'a');
     const std::string file = folder.write("piece.txt", first + "\r\nb\r\n" + first + "\rc");
     AnsiLineReader reader(file, 1 << 20);
-    EXPECT_EQ(readsOf([&] { return reader.GetStreamLinesWide(); }),
+    EXPECT_EQ(readsOf([&] { return reader.getStreamLinesWide(); }),
               (std::vector<Lines>{{first, "b", first, "c"}}));
 }
 
@@ -57,7 +57,7 @@ TEST(StreamLines, LargeReadsKeepTheirLines) {
         text += std::string(97, char('a' + i % 26)) + "\r\n";
     AnsiLineReader reader(folder.write("large.txt", text), 100001);
     std::vector<size_t> counts;
-    for (const Lines& lines : readsOf([&] { return reader.GetStreamLinesWide(); }))
+    for (const Lines& lines : readsOf([&] { return reader.getStreamLinesWide(); }))
         counts.push_back(lines.size());
     EXPECT_EQ(counts, (std::vector<size_t>{1010, 1010, 980}));
 }
@@ -66,7 +66,7 @@ TEST(StreamLines, ReadIsCutAfterItsLastLineEnd) {
     test::TempFolder folder;
     const std::string file = folder.write("cut.txt", "ab\ncd\nefgh\nij");
     AnsiLineReader reader(file, 9); // reads 8 bytes: "ab\ncd\nef" -> cut after the second LF
-    EXPECT_EQ(readsOf([&] { return reader.GetStreamLinesWide(); }),
+    EXPECT_EQ(readsOf([&] { return reader.getStreamLinesWide(); }),
               (std::vector<Lines>{{"ab", "cd"}, {"efgh", "ij"}}));
 }
 
@@ -75,7 +75,7 @@ TEST(StreamLines, LineLongerThanTheBufferComesWhole) {
     const std::string longLine(10000, 'x');
     const std::string file = folder.write("long.txt", "short\n" + longLine + "\r\nnext\r\nlast");
     LineReader reader(file, false);
-    const std::vector<Lines> reads = readsOf([&] { return reader.GetStreamLines(); });
+    const std::vector<Lines> reads = readsOf([&] { return reader.getStreamLines(); });
     ASSERT_GE(reads.size(), 2u);
     EXPECT_EQ(reads[0], Lines{"short"});
     EXPECT_EQ(reads[1].front(), longLine);
@@ -84,9 +84,9 @@ TEST(StreamLines, LineLongerThanTheBufferComesWhole) {
 TEST(StreamLines, LastLineWithoutLineEndComesInTheFirstReadThenTheEnd) {
     test::TempFolder folder;
     LineReader reader(folder.write("one.txt", "only line"), false);
-    EXPECT_EQ(reader.GetStreamLines(), Lines{"only line"});
-    EXPECT_TRUE(reader.GetStreamLines().empty());
-    EXPECT_TRUE(reader.GetStreamLines().empty());
+    EXPECT_EQ(reader.getStreamLines(), Lines{"only line"});
+    EXPECT_TRUE(reader.getStreamLines().empty());
+    EXPECT_TRUE(reader.getStreamLines().empty());
 }
 
 TEST(StreamLines, EmptyFileIsAnsiWithNoLines) {
@@ -94,7 +94,7 @@ TEST(StreamLines, EmptyFileIsAnsiWithNoLines) {
     LineReader reader(folder.write("empty.txt", ""), false);
     EXPECT_EQ(reader.fileType(), kFileTypeAnsi);
     EXPECT_EQ(reader.exitCode(), 0);
-    EXPECT_TRUE(reader.GetStreamLines().empty());
+    EXPECT_TRUE(reader.getStreamLines().empty());
 }
 
 TEST(StreamLines, Utf8CharacterIsNeverSplitByACut) {
@@ -102,7 +102,7 @@ TEST(StreamLines, Utf8CharacterIsNeverSplitByACut) {
     // A buffer of 5 reads 4 bytes; the first read ends inside the first "é" (C3 A9), later ones in others.
     const std::string file = folder.write("utf8.txt", "a\n\xC3\xA9\xC3\xA9\xC3\xA9\nz\xC3\xA9\n");
     AnsiLineReader reader(file, 5);
-    EXPECT_EQ(readsOf([&] { return reader.GetStreamLinesUtf8(); }),
+    EXPECT_EQ(readsOf([&] { return reader.getStreamLinesUtf8(); }),
               (std::vector<Lines>{{"a"}, {"\xC3\xA9\xC3\xA9\xC3\xA9"}, {"z\xC3\xA9"}}));
 }
 
@@ -110,11 +110,11 @@ TEST(StreamLines, Utf16FileWithCharactersOutsideTheBasicPlane) {
     test::TempFolder folder;
     const std::string text = "h\xC3\xA9llo\r\n\xF0\x9F\x98\x80 smile\nw\xC3\xB6rld";
     const std::string file = folder.write("utf16.txt", utf16le(text));
-    EXPECT_EQ(DetectFileType(file), kFileTypeUtf16Le);
+    EXPECT_EQ(detectFileType(file), kFileTypeUtf16Le);
     for (size_t bufferSize : {4u, 6u, 7u, 4096u}) {
         SCOPED_TRACE(bufferSize);
         LineReader reader(file, false, bufferSize);
-        EXPECT_EQ(test::readAllLines([&] { return reader.GetStreamLines(); }), splitLines(text));
+        EXPECT_EQ(test::readAllLines([&] { return reader.getStreamLines(); }), splitLines(text));
     }
 }
 
@@ -123,7 +123,7 @@ TEST(StreamLines, WideReaderGivesNoLinesForBigEndianText) {
     WideLineReader reader(folder.write("be.txt", std::string("\xFE\xFF\x00"
                                                              "a\x00\n",
                                                              6)));
-    EXPECT_TRUE(reader.GetStreamLines().empty());
+    EXPECT_TRUE(reader.getStreamLines().empty());
 }
 
 TEST(StreamLines, Utf8FileWithoutByteOrderMarkIsAnsiForTheFrontClass) {
@@ -131,9 +131,9 @@ TEST(StreamLines, Utf8FileWithoutByteOrderMarkIsAnsiForTheFrontClass) {
     const std::string file = folder.write("nobom.txt", "caf\xC3\xA9\nplain\n");
     LineReader front(file, false);
     EXPECT_EQ(front.fileType(), kFileTypeAnsi);
-    EXPECT_EQ(front.GetStreamLines(), (Lines{"caf\xC3\x83\xC2\xA9", "plain"})) << "decoded as Windows-1252";
+    EXPECT_EQ(front.getStreamLines(), (Lines{"caf\xC3\x83\xC2\xA9", "plain"})) << "decoded as Windows-1252";
     AnsiLineReader ansi(file);
-    EXPECT_EQ(ansi.GetStreamLinesUtf8(), (Lines{"caf\xC3\xA9", "plain"}));
+    EXPECT_EQ(ansi.getStreamLinesUtf8(), (Lines{"caf\xC3\xA9", "plain"}));
 }
 
 TEST(StreamLines, Utf8ByteOrderMarkIsSkipped) {
@@ -141,7 +141,7 @@ TEST(StreamLines, Utf8ByteOrderMarkIsSkipped) {
     const std::string file = folder.write("bom.txt", "\xEF\xBB\xBFna\xC3\xAFve\r\n\r\nend");
     LineReader front(file, false, 3);
     EXPECT_EQ(front.fileType(), kFileTypeUtf8Bom);
-    EXPECT_EQ(test::readAllLines([&] { return front.GetStreamLines(); }), (Lines{"na\xC3\xAFve", "", "end"}));
+    EXPECT_EQ(test::readAllLines([&] { return front.getStreamLines(); }), (Lines{"na\xC3\xAFve", "", "end"}));
 }
 
 TEST(StreamLines, InvalidUtf8BecomesReplacementCharacters) {
@@ -149,7 +149,7 @@ TEST(StreamLines, InvalidUtf8BecomesReplacementCharacters) {
     Utf8LineReader reader(folder.write("bad.txt", "\xEF\xBB\xBF"
                                                   "a\xFF"
                                                   "b\n\xC3"));
-    EXPECT_EQ(reader.GetStreamLinesUtf8(), (Lines{"a\xEF\xBF\xBD"
+    EXPECT_EQ(reader.getStreamLinesUtf8(), (Lines{"a\xEF\xBF\xBD"
                                                   "b",
                                                   "\xEF\xBF\xBD"}));
 }
@@ -160,11 +160,11 @@ TEST(StreamLines, BinaryFileIsRefusedUnlessAllowed) {
     LineReader refused(file, false);
     EXPECT_EQ(refused.fileType(), kFileTypeBinary);
     EXPECT_EQ(refused.exitCode(), 101);
-    EXPECT_TRUE(refused.GetStreamLines().empty());
+    EXPECT_TRUE(refused.getStreamLines().empty());
 
     LineReader allowed(file, true);
     EXPECT_EQ(allowed.exitCode(), 0);
-    EXPECT_EQ(test::readAllLines([&] { return allowed.GetStreamLines(); }),
+    EXPECT_EQ(test::readAllLines([&] { return allowed.getStreamLines(); }),
               (Lines{"MZ\xC2\x90.\x03.", "text"}))
         << "zero bytes shown as dots, the rest decoded as Windows-1252";
 }
@@ -175,7 +175,7 @@ TEST(StreamLines, BinaryReaderCutsAtAnyControlCharacter) {
                                                                  "cdef\x02gh\xE9\x00",
                                                                  12));
     BinaryLineReader reader(file, 6); // reads 5 bytes: "ab\x01cd" is cut after \x01
-    EXPECT_EQ(readsOf([&] { return reader.GetStreamLinesAnsi(); }),
+    EXPECT_EQ(readsOf([&] { return reader.getStreamLinesAnsi(); }),
               (std::vector<Lines>{{"ab\x01"}, {"cdef\x02"}, {"gh\xE9."}}));
 }
 
@@ -185,19 +185,19 @@ TEST(StreamLines, BinaryReaderDoesNotCutAtZeroBytes) {
                                                                   "cdef\x00\x00gh",
                                                                   11)),
                             6);
-    EXPECT_EQ(readsOf([&] { return reader.GetStreamLinesWide(); }), (std::vector<Lines>{{"ab.cdef..gh"}}));
+    EXPECT_EQ(readsOf([&] { return reader.getStreamLinesWide(); }), (std::vector<Lines>{{"ab.cdef..gh"}}));
 }
 
 TEST(StreamLines, UnreadableFileGivesExitCode102AndErrorX) {
     test::TempFolder folder;
     const std::string missing = (folder.path() / "missing.txt").string();
-    EXPECT_EQ(DetectFileType(missing), kFileTypeUnreadable);
-    EXPECT_EQ(DetectFileType(folder.path().string()), kFileTypeUnreadable) << "a folder cannot be read";
+    EXPECT_EQ(detectFileType(missing), kFileTypeUnreadable);
+    EXPECT_EQ(detectFileType(folder.path().string()), kFileTypeUnreadable) << "a folder cannot be read";
     LineReader reader(missing, true);
     EXPECT_EQ(reader.fileType(), -1);
     EXPECT_EQ(reader.exitCode(), 102);
     try {
-        reader.GetStreamLines();
+        reader.getStreamLines();
         FAIL() << "no error raised";
     } catch (const Error& error) {
         EXPECT_STREQ(error.what(), "x");
@@ -211,11 +211,11 @@ TEST(StreamLines, ReaderOnAMissingFileThrows) {
 TEST(StreamLines, ReaderTakesAnOpenedStream) {
     auto stream = std::make_unique<std::istringstream>("\xEF\xBB\xBFone\r\ntwo\rthree");
     Utf8LineReader reader(std::move(stream), 5);
-    EXPECT_EQ(test::readAllLines([&] { return reader.GetStreamLinesWide(); }),
+    EXPECT_EQ(test::readAllLines([&] { return reader.getStreamLinesWide(); }),
               (Lines{"one", "two", "three"}));
 
     WideLineReader wide(std::make_unique<std::istringstream>(utf16le("x\r\ny")), 4);
-    EXPECT_EQ(test::readAllLines([&] { return wide.GetStreamLines(); }), (Lines{"x", "y"}));
+    EXPECT_EQ(test::readAllLines([&] { return wide.getStreamLines(); }), (Lines{"x", "y"}));
 }
 
 struct DetectionCase {
@@ -224,7 +224,7 @@ struct DetectionCase {
     int type;
 };
 
-TEST(DetectFileType, ByHeadOfFile) {
+TEST(detectFileType, ByHeadOfFile) {
     const std::vector<DetectionCase> cases = {
         {"plain ASCII", "select 1\r\n", kFileTypeAnsi},
         {"UTF-16 LE mark",
@@ -251,7 +251,7 @@ TEST(DetectFileType, ByHeadOfFile) {
     test::TempFolder folder;
     for (const DetectionCase& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(DetectFileType(folder.write("f", c.bytes)), c.type);
+        EXPECT_EQ(detectFileType(folder.write("f", c.bytes)), c.type);
     }
 }
 

@@ -31,11 +31,11 @@ TEST(SqlHistory, RecordsNoRepeatsAndLogsEveryEntry) {
     test::TempFolder folder;
     SqlHistory history;
     history.setLogFile(folder.path() / "History.log");
-    EXPECT_TRUE(history.AddToSqlHistory("select 1\r\nfrom t"));
-    EXPECT_FALSE(history.AddToSqlHistory("select 1\nfrom t\n"));
-    EXPECT_FALSE(history.AddToSqlHistory("\r\n"));
-    EXPECT_TRUE(history.AddToSqlHistory("select 2"));
-    EXPECT_TRUE(history.AddToSqlHistory("select 1\r\nfrom t"));
+    EXPECT_TRUE(history.addToSqlHistory("select 1\r\nfrom t"));
+    EXPECT_FALSE(history.addToSqlHistory("select 1\nfrom t\n"));
+    EXPECT_FALSE(history.addToSqlHistory("\r\n"));
+    EXPECT_TRUE(history.addToSqlHistory("select 2"));
+    EXPECT_TRUE(history.addToSqlHistory("select 1\r\nfrom t"));
     ASSERT_EQ(history.entries().size(), 3u);
     EXPECT_EQ(history.entries()[2].number, "3");
     EXPECT_EQ(history.copyText(0), "select 1\r\nfrom t");

@@ -23,8 +23,8 @@ TEST(CommandLine, SwitchesAndValues) {
     };
     for (const Case& c : cases) {
         const CommandLine commandLine(c.arguments);
-        EXPECT_EQ(commandLine.HasSwitch("debug"), c.hasDebug) << c.name;
-        EXPECT_EQ(commandLine.SwitchValue("project"), c.project) << c.name;
+        EXPECT_EQ(commandLine.hasSwitch("debug"), c.hasDebug) << c.name;
+        EXPECT_EQ(commandLine.switchValue("project"), c.project) << c.name;
     }
 }
 

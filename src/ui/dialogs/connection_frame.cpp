@@ -140,7 +140,7 @@ void ConnectionFrame::reload() {
 void ConnectionFrame::showDatabaseFile() {
     const std::string connectionString = m_connectionString->text().toStdString();
     const bool file = usesCompactPage(connectionString);
-    m_databaseFile->setText(file ? QString::fromStdString(DatabaseFileFromConnectionString(connectionString))
+    m_databaseFile->setText(file ? QString::fromStdString(databaseFileFromConnectionString(connectionString))
                                  : QString());
     m_form->setRowVisible(m_databaseFile, file);
 }
@@ -199,7 +199,7 @@ void ConnectionFrame::databaseChosen(const QString& database) {
 void ConnectionFrame::fillUrlList() {
     // Refilling the list is no choice of a URL: the account stays.
     m_loading = true;
-    setComboItems(m_url, m_model.BuildTransportsList());
+    setComboItems(m_url, m_model.buildTransportsList());
     m_loading = false;
 }
 
@@ -215,7 +215,7 @@ void ConnectionFrame::buildClicked() {
     std::unique_ptr<DatabaseSource> source = m_model.databaseSource();
     if (m_model.fields.tunnelling && !m_model.client().testConnection())
         return;
-    const std::string built = ConnectionStringBuilderDialog::Execute(*source, m_model.reporter(),
+    const std::string built = ConnectionStringBuilderDialog::execute(*source, m_model.reporter(),
                                                                      m_model.fields.connectionString, this);
     if (built.empty())
         return;
@@ -238,7 +238,7 @@ void ConnectionFrame::serverConfigurationClicked() {
 void ConnectionFrame::testClicked() {
     commitEdits();
     m_test->setEnabled(false);
-    const bool succeeded = m_model.TestConnection();
+    const bool succeeded = m_model.testConnection();
     m_test->setEnabled(true);
     if (succeeded)
         m_model.reporter().showInfo("Test connection succeeded.");

@@ -135,7 +135,7 @@ ConnectionStringBuilderDialog::ConnectionStringBuilderDialog(DatabaseSource& sou
     setComboItems(m_server, m_model.servers());
 }
 
-std::string ConnectionStringBuilderDialog::Execute(DatabaseSource& source, Reporter& reporter,
+std::string ConnectionStringBuilderDialog::execute(DatabaseSource& source, Reporter& reporter,
                                                    const std::string& connectionString, QWidget* parent) {
     ConnectionStringBuilderDialog builder(source, reporter, connectionString, parent);
     if (builder.exec() != QDialog::Accepted)

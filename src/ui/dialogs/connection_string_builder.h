@@ -26,7 +26,7 @@ public:
                                   const std::string& connectionString, QWidget* parent = nullptr);
 
     // Shows the builder modally; the new connection string, empty when canceled.
-    static std::string Execute(DatabaseSource& source, Reporter& reporter,
+    static std::string execute(DatabaseSource& source, Reporter& reporter,
                                const std::string& connectionString, QWidget* parent = nullptr);
 
     // The connection string of the fields as they stand.

@@ -45,7 +45,7 @@ YesNoCancel MainWindowProjectHost::askYesNoCancel(const std::string& question) {
 }
 
 bool MainWindowProjectHost::tasksInProgress() const {
-    return m_window.tasks().TasksInProgress();
+    return m_window.tasks().tasksInProgress();
 }
 
 bool MainWindowProjectHost::openProject(int index) {
@@ -53,17 +53,17 @@ bool MainWindowProjectHost::openProject(int index) {
 }
 
 bool MainWindowProjectHost::closeCurrentProject() {
-    return m_window.projectController().CloseCurrentProject();
+    return m_window.projectController().closeCurrentProject();
 }
 
 void MainWindowProjectHost::openProjectChanged(const Project& project) {
     try {
-        ApplyProjectToClient(project, m_window.mainClient());
+        applyProjectToClient(project, m_window.mainClient());
     } catch (const Error& error) {
         m_window.reporter().showError(error.what());
     }
     // A renamed open project keeps being the one reopened at the next start, under its new name.
-    m_window.projectController().ApplicationSettings().owner().setText("edLastSelectedProject",
+    m_window.projectController().applicationSettings().owner().setText("edLastSelectedProject",
                                                                        project.ProjectName);
     m_window.setWindowTitle(m_window.firstTitle() + QString::fromStdString(projectTitleSuffix(project)));
     m_window.setProjectStatus(QString::fromStdString(projectStatusText(project)));
@@ -72,7 +72,7 @@ void MainWindowProjectHost::openProjectChanged(const Project& project) {
 PropertyHost* MainWindowProjectHost::openProjectSettings() {
     if (!m_window.projectActive())
         return nullptr;
-    return &m_window.projectController().ProjectSettings().owner();
+    return &m_window.projectController().projectSettings().owner();
 }
 
 void MainWindowProjectHost::openInNewSession(const std::string& projectName) {
@@ -81,7 +81,7 @@ void MainWindowProjectHost::openInNewSession(const std::string& projectName) {
 }
 
 void MainWindowProjectHost::showFolder(const std::string& path) {
-    ShowInExplorer(path);
+    showInExplorer(path);
 }
 
 DialogService projectDialogs(MainWindow& window, LocalDatabases& localDatabases) {
@@ -100,15 +100,15 @@ DialogService projectDialogs(MainWindow& window, LocalDatabases& localDatabases)
         if (!created)
             return;
         const std::string name = created->ProjectName;
-        window.projects().SaveProjectList();
-        window.openProjectReporting(window.projects().FindProject(name));
+        window.projects().saveProjectList();
+        window.openProjectReporting(window.projects().findProject(name));
     };
     service.executeHugeSql = [&window] {
         const QueryWorkspacePage* query = window.pages().find<QueryWorkspacePage>();
         if (!window.projectActive() || !query)
             return;
         QtApplyUpdates dialog(&window);
-        ExecuteHugeSql(window.mainClient(), query->page().editor()->pageText(), dialog);
+        executeHugeSql(window.mainClient(), query->page().editor()->pageText(), dialog);
     };
     return service;
 }

@@ -20,7 +20,7 @@ namespace tessix {
 ServerConfigurationDialog::ServerConfigurationDialog(const std::string& url, const std::string& password,
                                                      const std::string& userName, Reporter& reporter,
                                                      QWidget* parent)
-    : QDialog(parent), showFolder([](const std::string& folder) { ShowInExplorer(folder); }),
+    : QDialog(parent), showFolder([](const std::string& folder) { showInExplorer(folder); }),
       m_model(url, password, userName, reporter) {
     setObjectName("TFormServerConfiguration");
     setWindowTitle(tr("Server Configuration"));

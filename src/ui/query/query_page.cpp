@@ -60,7 +60,7 @@ QueryPage::QueryPage(WorkspaceServices& services, QWidget* window, QWidget* pare
         });
     m_searchPanel = new QuerySearchPanel(*m_pages, services.reporter(), window);
     m_searchPanel->appendAndExecute = [this](const QString& statement) {
-        AppendStatementAndExecute(statement);
+        appendStatementAndExecute(statement);
     };
     m_pages->onListChanged = [this] { refreshPageList(); };
     m_pages->onArranged = [this] {
@@ -112,10 +112,10 @@ QWidget* QueryPage::buildPageToolBar() {
     bar->addWidget(m_pageList);
     connect(m_pageList, &QComboBox::activated, this, [this](int index) { m_pages->selectPage(index); });
     bar->addAction(themeIcon("go-previous", QStyle::SP_ArrowLeft), tr("Previous Query"), this,
-                   [this] { m_pages->PreviousPage(); })
+                   [this] { m_pages->previousPage(); })
         ->setObjectName("bPreviousQuery");
     bar->addAction(themeIcon("go-next", QStyle::SP_ArrowRight), tr("Next Query"), this,
-                   [this] { m_pages->NextPage(); })
+                   [this] { m_pages->nextPage(); })
         ->setObjectName("bNextQuery");
     auto* options = new QToolButton(bar);
     options->setObjectName("bPageOptions");
@@ -125,15 +125,15 @@ QWidget* QueryPage::buildPageToolBar() {
     options->setPopupMode(QToolButton::InstantPopup);
     auto* menu = new QMenu(options);
     menu->addAction(tr("Search"), this, &QueryPage::showSearchPanel);
-    menu->addAction(tr("Arrange"), this, [this] { m_pages->ArrangePages(); });
-    menu->addAction(tr("Delete"), this, [this] { m_pages->DeletePage(m_pages->currentPath()); });
+    menu->addAction(tr("Arrange"), this, [this] { m_pages->arrangePages(); });
+    menu->addAction(tr("Delete"), this, [this] { m_pages->deletePage(m_pages->currentPath()); });
     options->setMenu(menu);
     bar->addWidget(options);
     bar->addAction(themeIcon("edit-delete", QStyle::SP_TrashIcon), tr("Delete Query Page"), this,
-                   [this] { m_pages->DeletePage(m_pages->currentPath()); })
+                   [this] { m_pages->deletePage(m_pages->currentPath()); })
         ->setObjectName("bDeleteQueryPage");
     bar->addAction(themeIcon("go-first", QStyle::SP_MediaSkipBackward), tr("First Page"), this,
-                   [this] { m_pages->FirstPage(); })
+                   [this] { m_pages->firstPage(); })
         ->setObjectName("bFirstPage");
     return bar;
 }
@@ -208,7 +208,7 @@ void QueryPage::runQuickQuery(QuickQuery kind) {
     bExecuteSqlClick();
 }
 
-void QueryPage::InsertTextToMemo(SqlEditor* editor, const QString& text, bool addCommas) {
+void QueryPage::insertTextToMemo(SqlEditor* editor, const QString& text, bool addCommas) {
     SqlEditor* target = editor ? editor : m_editor;
     int line = 0;
     int index = 0;
@@ -226,7 +226,7 @@ void QueryPage::InsertTextToMemo(SqlEditor* editor, const QString& text, bool ad
     target->setCursorPosition(line, int(inserted.line.left(inserted.caretColumn).toUtf8().size()));
 }
 
-void QueryPage::AppendStatementAndExecute(const QString& statement) {
+void QueryPage::appendStatementAndExecute(const QString& statement) {
     const AppendedStatement appended = appendStatement(m_editor->text(), statement);
     m_editor->setText(appended.text);
     m_editor->selectOffsets(appended.selectionStart, appended.selectionLength);
@@ -283,7 +283,7 @@ void QueryPage::showSearchPanel() {
 }
 
 void QueryPage::newPage() {
-    m_pages->NewPage();
+    m_pages->newPage();
 }
 
 int QueryPage::editorHeight() const {

@@ -42,9 +42,9 @@ public:
     // Runs "Top 10" or "count (*)" for the selection or the statement at the caret.
     void runQuickQuery(QuickQuery kind);
     // Inserts text at the caret of the editor (the query editor when none is given).
-    void InsertTextToMemo(SqlEditor* editor, const QString& text, bool addCommas);
+    void insertTextToMemo(SqlEditor* editor, const QString& text, bool addCommas);
     // Appends the statement at the end of the query editor, selects it and executes it.
-    void AppendStatementAndExecute(const QString& statement);
+    void appendStatementAndExecute(const QString& statement);
 
     // The search and replace dialogs and searching again, on the given editor.
     void searchDialog(SqlEditor& editor, bool replace);

@@ -60,7 +60,7 @@ QuerySearchPanel::QuerySearchPanel(QueryPages& pages, Reporter& reporter, QWidge
 void QuerySearchPanel::open() {
     resize(768, 486);
     refresh();
-    ShowPanelCentered(this);
+    showPanelCentered(this);
     m_search->setFocus();
 }
 
@@ -106,8 +106,8 @@ void QuerySearchPanel::deleteSelected() {
     if (!item)
         return;
     const int row = m_results->currentRow();
-    m_pages.DeletePage(m_pages.pagePath(item->text().toStdString()));
-    m_pages.ArrangePages();
+    m_pages.deletePage(m_pages.pagePath(item->text().toStdString()));
+    m_pages.arrangePages();
     refresh();
     if (m_results->count() > 0)
         m_results->setCurrentRow(std::min(row, m_results->count() - 1));

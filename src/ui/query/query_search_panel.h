@@ -26,7 +26,7 @@ public:
     // Fills the result list again for the current search text.
     void refresh();
 
-    // Runs a statement as AppendStatementAndExecute does.
+    // Runs a statement as appendStatementAndExecute does.
     std::function<void(const QString& statement)> appendAndExecute;
 
     QLineEdit* searchEdit() const { return m_search; }

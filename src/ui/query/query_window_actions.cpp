@@ -44,7 +44,7 @@ QList<QAction*> makeQueryWindowActions(QueryPage& page, WorkspacePage& self, con
         if (focusedEditor() == page.searchPanel()->preview()) {
             const QString selected = page.searchPanel()->preview()->selectedText();
             if (!selected.trimmed().isEmpty())
-                page.AppendStatementAndExecute(selected);
+                page.appendStatementAndExecute(selected);
             return;
         }
         if (services.ensureProjectOpen())
@@ -88,15 +88,15 @@ QList<QAction*> makeQueryWindowActions(QueryPage& page, WorkspacePage& self, con
            onFocusedEditor([&page](SqlEditor& editor) { page.searchDialog(editor, true); }));
     action("ActionPreviousEditor", {QKeySequence("Alt+Left")}, [&page, current] {
         if (current())
-            page.pages().PreviousPage();
+            page.pages().previousPage();
     });
     action("ActionNextEditor", {QKeySequence("Alt+Right")}, [&page, current] {
         if (current())
-            page.pages().NextPage();
+            page.pages().nextPage();
     });
     action("ActionDeletePage", {QKeySequence("Ctrl+Del")}, [&page] {
         if (focusedEditor() == page.editor())
-            page.pages().DeletePage(page.pages().currentPath());
+            page.pages().deletePage(page.pages().currentPath());
     });
     action("ActionFindQuery", {QKeySequence("Ctrl+Shift+F")}, [&page, current, active] {
         if (current() && active())

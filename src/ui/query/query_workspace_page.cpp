@@ -101,11 +101,11 @@ bool QueryWorkspacePage::isModified() const {
 void QueryWorkspacePage::projectOpened(const OpenedProject& opened) {
     QueryPages& pages = m_page->pages();
     m_page->results()->setHistoryFile(opened.details.HistoryFile);
-    pages.setProject(ProjectFolder(opened.details), opened.details.Project_Id);
+    pages.setProject(projectFolder(opened.details), opened.details.Project_Id);
     pages.ProjectLoading = true;
-    pages.LoadEditorFiles();
+    pages.loadEditorFiles();
     pages.ensureFirstPage();
-    pages.NewPage();
+    pages.newPage();
     pages.ProjectLoading = false;
     if (m_context.host.isCurrentPage(*this))
         m_page->editor()->setFocus();
@@ -162,8 +162,8 @@ void QueryWorkspacePage::saveSession(PropertyHost& settings) {
 
 void QueryWorkspacePage::saveCurrentPageAndUnlock() {
     QueryPages& pages = m_page->pages();
-    pages.AutoSaveCurrentEditor();
-    pages.ReleaseEditorMutex();
+    pages.autoSaveCurrentEditor();
+    pages.releaseEditorMutex();
 }
 
 } // namespace tessix

@@ -13,7 +13,7 @@ struct InsertedLine {
     int caretColumn = 0;
 };
 
-// InsertTextToMemo on one line: the line is padded with blanks up to the caret column and the text put
+// insertTextToMemo on one line: the line is padded with blanks up to the caret column and the text put
 // there. With `addCommas`, ", " goes before the text unless the character left of the caret is none,
 // " ", ",", ".", "[" or "]", and after it unless the character at the caret is one of those.
 InsertedLine insertTextInLine(const QString& line, int caretColumn, const QString& text, bool addCommas);
@@ -25,7 +25,7 @@ struct AppendedStatement {
     int selectionLength = 0;
 };
 
-// AppendStatementAndExecute's text: an empty line after existing text, the statement, an empty line; an
+// appendStatementAndExecute's text: an empty line after existing text, the statement, an empty line; an
 // empty first line left over from an empty editor is dropped. Lines are joined with LF.
 AppendedStatement appendStatement(const QString& editorText, const QString& statement);
 

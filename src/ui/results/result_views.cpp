@@ -28,9 +28,9 @@ ResultViews::ResultViews(Reporter& reporter, QWidget* parent) : QTabWidget(paren
     addTab(m_html, tr("HTML View"));
     addTab(m_historyView, tr("SQL History"));
     connect(this, &QTabWidget::currentChanged, this, &ResultViews::loadHtmlWhenShown);
-    connect(m_grid, &ResultGrid::saveColumnsClicked, this, &ResultViews::RememberColumnWidths);
-    connect(m_grid, &ResultGrid::restoreColumnsClicked, this, &ResultViews::RestoreColumnWidths);
-    connect(m_grid, &ResultGrid::arrangeColumnsClicked, this, &ResultViews::ArrangeColumns);
+    connect(m_grid, &ResultGrid::saveColumnsClicked, this, &ResultViews::rememberColumnWidths);
+    connect(m_grid, &ResultGrid::restoreColumnsClicked, this, &ResultViews::restoreColumnWidths);
+    connect(m_grid, &ResultGrid::arrangeColumnsClicked, this, &ResultViews::arrangeColumns);
 }
 
 void ResultViews::showResult(std::shared_ptr<const Table> table, const std::filesystem::path& replyFile,
@@ -71,7 +71,7 @@ ColumnWidthMemory ResultViews::columnSizes() const {
     return memory;
 }
 
-void ResultViews::RememberColumnWidths() {
+void ResultViews::rememberColumnWidths() {
     ColumnWidthMemory memory = columnSizes();
     memory.remember(m_grid->columnCaptions(), m_grid->columnWidths());
     QStringList lines;
@@ -81,11 +81,11 @@ void ResultViews::RememberColumnWidths() {
     emit columnSizesChanged(memory.lines());
 }
 
-void ResultViews::RestoreColumnWidths() {
+void ResultViews::restoreColumnWidths() {
     m_grid->setColumnWidths(m_widths.initialWidths());
 }
 
-void ResultViews::ArrangeColumns() {
+void ResultViews::arrangeColumns() {
     m_grid->setColumnWidths(
         GridColumnWidths::arrangedWidths(m_grid->gridWidth(), m_grid->columnCaptions().size()));
 }

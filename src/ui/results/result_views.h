@@ -34,9 +34,9 @@ public:
     void setHistoryFile(const std::filesystem::path& historyFile);
 
     // "save columns", "restore columns", "arrange columns".
-    void RememberColumnWidths();
-    void RestoreColumnWidths();
-    void ArrangeColumns();
+    void rememberColumnWidths();
+    void restoreColumnWidths();
+    void arrangeColumns();
 
     void showGridView();
     void showHtmlView();

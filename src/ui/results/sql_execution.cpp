@@ -41,7 +41,7 @@ void SqlExecution::execute(const std::string& statement, const std::string& blan
         return;
     const StatementCheck check = checkStatement(statement);
     if (check.recordInHistory)
-        m_history.AddToSqlHistory(statement);
+        m_history.addToSqlHistory(statement);
     if (check.tooLarge) {
         m_services.reporter().showError("Sql statement is too large");
         return;
@@ -55,7 +55,7 @@ void SqlExecution::execute(const std::string& statement, const std::string& blan
         return;
     }
     try {
-        ExecuteStatement(statement);
+        executeStatement(statement);
     } catch (const std::exception& error) {
         m_services.mainClient().requestState().busy = false;
         m_services.setMainPleaseWait(0, {});
@@ -63,24 +63,24 @@ void SqlExecution::execute(const std::string& statement, const std::string& blan
     }
 }
 
-void SqlExecution::ExecuteStatement(const std::string& statement) {
+void SqlExecution::executeStatement(const std::string& statement) {
     const std::string trimmed = trim(statement);
     if (trimmed.empty())
         return;
     m_services.mainClient().requestState().busy = true;
     std::shared_ptr<AgentTable> request = m_services.newRequestClient();
     m_services.setMainPleaseWait(1, "Executing command. Please wait...");
-    m_services.tasks().AddTask("ExecSql: " + trim(firstCharacters(trimmed, kTaskTextLength)), "t0", request);
+    m_services.tasks().addTask("ExecSql: " + trim(firstCharacters(trimmed, kTaskTextLength)), "t0", request);
     m_services.setStatusText({});
     request->commandText = trimmed;
     m_services.requestWorkers().start(
         request, RequestOperation::OpenResultSet,
         boundTo(&m_page, [this, trimmed](AgentTable& finished, const RequestOutcome& outcome) {
-            ShowStatementResult(finished, outcome, trimmed);
+            showStatementResult(finished, outcome, trimmed);
         }));
 }
 
-void SqlExecution::ShowStatementResult(AgentTable& request, const RequestOutcome& outcome,
+void SqlExecution::showStatementResult(AgentTable& request, const RequestOutcome& outcome,
                                        const std::string& statement) {
     switch (outcome.kind) {
     case RequestOutcome::Kind::Ok:
@@ -95,7 +95,7 @@ void SqlExecution::ShowStatementResult(AgentTable& request, const RequestOutcome
     }
     m_services.setMainPleaseWait(0, {});
     m_services.mainClient().requestState().busy = false;
-    m_services.tasks().ClearTaskAndFreeCds(request);
+    m_services.tasks().clearTaskAndFreeAgentTable(request);
 }
 
 void SqlExecution::showLoaded(AgentTable& request, const RequestOutcome& outcome,
@@ -117,7 +117,7 @@ void SqlExecution::onCancelled(AgentTable& request) {
     m_services.setStatusText(notice);
     m_services.logMessage(notice);
     m_services.setMainPleaseWait(0, {});
-    m_services.tasks().ClearTask(request);
+    m_services.tasks().clearTask(request);
     m_services.mainClient().requestState().busy = false;
 }
 

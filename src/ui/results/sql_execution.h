@@ -28,9 +28,9 @@ public:
     // one runs nothing and puts `blankNotice` in the status bar.
     void execute(const std::string& statement, const std::string& blankNotice);
     // Starts the request of a statement; a blank one runs nothing.
-    void ExecuteStatement(const std::string& statement);
+    void executeStatement(const std::string& statement);
     // The finish callback of the request (on the GUI thread).
-    void ShowStatementResult(AgentTable& request, const RequestOutcome& outcome,
+    void showStatementResult(AgentTable& request, const RequestOutcome& outcome,
                              const std::string& statement);
     // The owner's reaction to a cancel of group "t0".
     void onCancelled(AgentTable& request);

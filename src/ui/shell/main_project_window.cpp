@@ -16,7 +16,7 @@ QString qt(const std::string& text) {
 } // namespace
 
 bool MainProjectWindow::hasActiveTasks() const {
-    return m_window.m_tasks.TasksInProgress();
+    return m_window.m_tasks.tasksInProgress();
 }
 
 void MainProjectWindow::beginLoading(const std::string& text) {
@@ -60,11 +60,11 @@ void MainProjectWindow::projectClosed() {
 }
 
 int MainProjectWindow::addTask(const std::string& text, const std::string& group) {
-    return m_window.m_tasks.AddTask(text, group, nullptr);
+    return m_window.m_tasks.addTask(text, group, nullptr);
 }
 
 void MainProjectWindow::clearTask(int taskId) {
-    m_window.m_tasks.ClearTaskById(taskId);
+    m_window.m_tasks.clearTaskById(taskId);
 }
 
 void MainProjectWindow::hidePleaseWait() {

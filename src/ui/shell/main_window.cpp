@@ -60,12 +60,12 @@ MainWindow::MainWindow(const CommandLine& commandLine, Reporter& reporter, Proje
     m_projectList = std::make_unique<ProjectList>();
     m_projects =
         std::make_unique<ProjectController>(*m_projectList, *m_host, *m_projectWindow, reporter, workers);
-    m_alerts.setSettingsFolder(GetSettingsFolder());
+    m_alerts.setSettingsFolder(getSettingsFolder());
     m_dialogs = projectPickerDialogs(*this);
 
     m_tasks.onChanged = [this] {
         m_tasksPanel->refresh();
-        if (m_tasks.TasksInProgress())
+        if (m_tasks.tasksInProgress())
             showTasksPanel();
         else
             m_tasksPanel->hide();
@@ -112,7 +112,7 @@ void MainWindow::buildPanels() {
         new PleaseWaitPanel("panelPleaseWaitMain", {}, tr("Processing request. Please wait..."), this);
     connect(m_pleaseWaitMain, &PleaseWaitPanel::cancelClicked, this, [this] {
         for (const std::string& group : m_mainPanelGroups)
-            m_tasks.CancelTaskByGroupId(group);
+            m_tasks.cancelTaskByGroupId(group);
     });
     m_pleaseWaitGeneric = new PleaseWaitPanel("panelPleaseWaitGeneric", {}, tr("Please wait..."), this);
     connect(m_pleaseWaitGeneric, &PleaseWaitPanel::cancelClicked, this, [this] { m_genericCancel = true; });
@@ -198,7 +198,7 @@ AgentTable& MainWindow::mainClient() {
 std::shared_ptr<AgentTable> MainWindow::newRequestClient() {
     auto request = std::make_shared<AgentTable>(m_reporter);
     request->copySettingsFrom(mainClient());
-    request->settings().SettingsFolder = ProjectFolder(m_projects->CurrentDetails);
+    request->settings().SettingsFolder = projectFolder(m_projects->CurrentDetails);
     return request;
 }
 

@@ -55,7 +55,7 @@ void MainWindow::buildMenus() {
     projectsList->setIcon(themeIcon("folder-open", QStyle::SP_DirOpenIcon));
     file->addAction(projectsList);
     m_closeProject = file->addAction(tr("Close project"), this, [this] {
-        m_projects->CloseCurrentProject();
+        m_projects->closeCurrentProject();
         if (!projectActive())
             openProjectManager();
     });
@@ -88,7 +88,7 @@ void MainWindow::buildMenus() {
         item->setVisible(false);
 
     QMenu* help = menuBar()->addMenu(tr("&Help"));
-    help->addAction(tr("Shortcuts"), this, [this] { ShowPanelCentered(m_shortcutsPanel); });
+    help->addAction(tr("Shortcuts"), this, [this] { showPanelCentered(m_shortcutsPanel); });
     help->addAction(themeIcon("help-about"), tr("About"), this, [this] {
         QMessageBox::about(this, tr("About Tessix Studio"),
                            tr("<b>Tessix Studio</b><p>A workbench for SQL Server databases reached over HTTP."
@@ -141,7 +141,7 @@ void MainWindow::showDebugActions() {
 }
 
 void MainWindow::spawnNewSession() {
-    m_projects->ApplicationSettings().SaveProject();
+    m_projects->applicationSettings().saveProject();
     startNewSession();
 }
 
@@ -162,7 +162,7 @@ void MainWindow::testLocalAgent() {
     AgentTable probe(m_reporter);
     probe.copySettingsFrom(mainClient());
     if (probe.useLocalAgent())
-        ShellOpen(probe.settings().MssqlApplicationUrl, {}, {}, m_reporter);
+        shellOpen(probe.settings().MssqlApplicationUrl, {}, {}, m_reporter);
 }
 
 void MainWindow::stopLocalAgent() {

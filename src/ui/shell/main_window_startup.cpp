@@ -35,11 +35,11 @@ constexpr const char* kCloseWhileRunning = "Requests are still running. Cancel t
 
 void MainWindow::initialize() {
     ClientEnvironment environment = clientEnvironment();
-    environment.settingsFolder = GetSettingsFolder();
-    environment.debug = m_commandLine.HasSwitch("debug");
+    environment.settingsFolder = getSettingsFolder();
+    environment.debug = m_commandLine.hasSwitch("debug");
     setClientEnvironment(environment);
-    m_startedOk = RefreshLocalAgentFolder(agentResourcesPath(), localAgentFolder(), m_reporter);
-    SessionInstanceId();
+    m_startedOk = refreshLocalAgentFolder(agentResourcesPath(), localAgentFolder(), m_reporter);
+    sessionInstanceId();
     moveOldProjectListFile();
     m_firstTitle = "Tessix Studio [build]";
     m_firstTitle.replace("[build]", "1.0");
@@ -57,13 +57,13 @@ void MainWindow::showEvent(QShowEvent* event) {
 }
 
 void MainWindow::onFirstShow() {
-    m_projects->ApplicationSettings().formShown();
+    m_projects->applicationSettings().formShown();
     const std::string lastSelected = m_host->text("edLastSelectedProject");
-    m_projects->CloseCurrentProject();
+    m_projects->closeCurrentProject();
     m_host->setText("edLastSelectedProject", lastSelected);
     try {
         m_projects->loadProjects();
-        GenerateWorkStationId(m_projects->ApplicationSettings());
+        generateWorkStationId(m_projects->applicationSettings());
     } catch (const Error& error) {
         m_reporter.showError(error.what());
     }
@@ -73,11 +73,11 @@ void MainWindow::onFirstShow() {
 
 void MainWindow::runDeferredStart() {
     m_timerInit->stop();
-    if (!fs::exists(GetSettingsFile(std::string(kProjectsFolderName)))) {
+    if (!fs::exists(getSettingsFile(std::string(kProjectsFolderName)))) {
         setStatusText("Upgrading projects");
         for (int i = 0; i < projects().size(); ++i) {
             try {
-                GetProjectDetails(projects().at(i));
+                getProjectDetails(projects().at(i));
             } catch (const Error& error) {
                 m_reporter.showError(error.what());
             }
@@ -96,19 +96,19 @@ void MainWindow::runDeferredStart() {
 }
 
 void MainWindow::openStartProject() {
-    if (m_commandLine.HasSwitch("demo")) {
+    if (m_commandLine.hasSwitch("demo")) {
         openDemoProject();
         return;
     }
-    std::string named = m_commandLine.SwitchValue("project");
-    if (named.empty() && projects().FindProject(m_commandLine.firstArgument()) >= 0)
+    std::string named = m_commandLine.switchValue("project");
+    if (named.empty() && projects().findProject(m_commandLine.firstArgument()) >= 0)
         named = m_commandLine.firstArgument();
     if (!named.empty()) {
-        openProjectReporting(projects().FindProject(named));
+        openProjectReporting(projects().findProject(named));
         return;
     }
     const std::string last = m_host->text("edLastSelectedProject");
-    const int index = projects().FindProject(last);
+    const int index = projects().findProject(last);
     if (!last.empty() && index >= 0)
         openProjectReporting(index);
 }
@@ -117,7 +117,7 @@ bool MainWindow::openProjectReporting(int index) {
     if (index < 0 || index >= projects().size())
         return false;
     try {
-        return m_projects->OpenProject(index);
+        return m_projects->openProject(index);
     } catch (const std::exception& error) {
         m_reporter.showError(error.what());
         return false;
@@ -132,7 +132,7 @@ void MainWindow::openDemoProject() {
         m_reporter.showError(error.what());
         return;
     }
-    if (!m_projects->CloseCurrentProject())
+    if (!m_projects->closeCurrentProject())
         return;
     const QString firstQuery = QString::fromUtf8(kDemoFirstQuery.data(), qsizetype(kDemoFirstQuery.size()));
     m_registry.forEach([&firstQuery](WorkspacePage& page) { page.demoProjectOpening(firstQuery); });
@@ -152,7 +152,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 bool MainWindow::confirmClose() {
     if (m_workers.busy() && !m_questions.confirm(kCloseWhileRunning))
         return false;
-    if (!pagesAllowClose() || !m_projects->ApplicationSettings().formCloseQuery())
+    if (!pagesAllowClose() || !m_projects->applicationSettings().formCloseQuery())
         return false;
     m_closing = true;
     m_workers.stop();
@@ -160,7 +160,7 @@ bool MainWindow::confirmClose() {
     m_registry.forEach([this](WorkspacePage& page) { page.saveSession(*m_host); });
     if (projectActive()) {
         try {
-            m_projects->ProjectSettings().SaveProject();
+            m_projects->projectSettings().saveProject();
         } catch (const Error& error) {
             m_reporter.showError(error.what());
         }
@@ -178,7 +178,7 @@ bool MainWindow::pagesAllowClose() {
 void MainWindow::applicationActivated() {
     m_registry.forEach([](WorkspacePage& page) { page.applicationActivated(); });
     ProjectDetails& details = m_projects->CurrentDetails;
-    if (!details.Active || !IsFileChangedSince(details.ColumnSizesFile, details.ProjectColumnsSizesDt))
+    if (!details.Active || !isFileChangedSince(details.ColumnSizesFile, details.ProjectColumnsSizesDt))
         return;
     try {
         m_host->setLines("edColumnSizes", readTextFileLines(details.ColumnSizesFile));

@@ -6,7 +6,7 @@ namespace tessix {
 
 ProgramCommand newSessionCommand(const CommandLine& commandLine, const QString& programFile) {
     ProgramCommand command{programFile, {}};
-    if (commandLine.HasSwitch("noinstall"))
+    if (commandLine.hasSwitch("noinstall"))
         command.arguments << "noinstall";
     return command;
 }

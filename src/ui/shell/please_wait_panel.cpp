@@ -41,7 +41,7 @@ void PleaseWaitPanel::setState(int state, const QString& message) {
     if (state == 1) {
         if (!message.isEmpty())
             m_message->setText(message);
-        ShowPanelCentered(this);
+        showPanelCentered(this);
     } else {
         m_percent->clear();
         m_bytes->clear();

@@ -24,7 +24,7 @@ void pickProject(MainWindow& window) {
     const QString name = QInputDialog::getItem(&window, QObject::tr("Open project"), QObject::tr("Project:"),
                                                names, current, false, &chosen);
     if (chosen)
-        window.openProjectReporting(projects.FindProject(name.toStdString()));
+        window.openProjectReporting(projects.findProject(name.toStdString()));
 }
 
 } // namespace

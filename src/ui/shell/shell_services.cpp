@@ -25,7 +25,7 @@ QString qt(const std::string& text) {
 }
 
 std::string explorerReplacement() {
-    const std::string setting = GetSettingsFile("ExplorerExPath.ini");
+    const std::string setting = getSettingsFile("ExplorerExPath.ini");
     if (!fs::is_regular_file(setting))
         return {};
     try {
@@ -47,7 +47,7 @@ bool revealThroughFileManager(const QString& file) {
 
 } // namespace
 
-void ShellOpen(const std::string& file, const std::string& parameters, const std::string& folder,
+void shellOpen(const std::string& file, const std::string& parameters, const std::string& folder,
                Reporter& reporter) {
     const QString link = qt(file);
     if (link.contains("://")) {
@@ -68,7 +68,7 @@ void ShellOpen(const std::string& file, const std::string& parameters, const std
     QDesktopServices::openUrl(QUrl::fromLocalFile(target));
 }
 
-void ShowInExplorer(const std::string& path) {
+void showInExplorer(const std::string& path) {
     QFileInfo info(qt(path));
     if (!info.exists())
         return;

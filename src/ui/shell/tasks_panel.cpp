@@ -48,7 +48,7 @@ void TasksPanel::cancelSelected() {
     QTreeWidgetItem* item = m_view->currentItem();
     if (!item)
         return;
-    m_tasks.CancelTask(size_t(m_view->indexOfTopLevelItem(item)));
+    m_tasks.cancelTask(size_t(m_view->indexOfTopLevelItem(item)));
 }
 
 } // namespace tessix

@@ -91,7 +91,7 @@ bool CaptionPanel::eventFilter(QObject* watched, QEvent* event) {
     }
 }
 
-void ShowPanelCentered(QWidget* panel, int horizontalOffset, int verticalOffset) {
+void showPanelCentered(QWidget* panel, int horizontalOffset, int verticalOffset) {
     QWidget* parent = panel->parentWidget();
     if (parent)
         panel->move((parent->width() - panel->width()) / 2 + horizontalOffset,

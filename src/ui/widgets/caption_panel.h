@@ -36,6 +36,6 @@ private:
 };
 
 // Shows the panel centred in its parent (shifted by the offsets) and in front of its siblings.
-void ShowPanelCentered(QWidget* panel, int horizontalOffset = 0, int verticalOffset = 0);
+void showPanelCentered(QWidget* panel, int horizontalOffset = 0, int verticalOffset = 0);
 
 } // namespace tessix

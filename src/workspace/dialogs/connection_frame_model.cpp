@@ -48,7 +48,7 @@ ConnectionFrameModel::ConnectionFrameModel(const ProjectList& projects, Reporter
 
 ConnectionFrameModel::~ConnectionFrameModel() = default;
 
-std::vector<std::string> ConnectionFrameModel::BuildTransportsList() const {
+std::vector<std::string> ConnectionFrameModel::buildTransportsList() const {
     std::vector<std::string> urls;
     std::vector<std::string> seen;
     for (int i = 0; i < m_projects.size(); ++i) {
@@ -83,7 +83,7 @@ void ConnectionFrameModel::passwordLeft() {
 }
 
 void ConnectionFrameModel::connectionStringLeft() {
-    fields.database = CatalogFromConnectionString(fields.connectionString);
+    fields.database = catalogFromConnectionString(fields.connectionString);
 }
 
 void ConnectionFrameModel::databaseChosen(const std::string& database) {
@@ -93,7 +93,7 @@ void ConnectionFrameModel::databaseChosen(const std::string& database) {
     fields.database = database;
 }
 
-void ConnectionFrameModel::PreparePreviewConnection() {
+void ConnectionFrameModel::preparePreviewConnection() {
     passwordLeft();
     AgentTable& client = *m_client;
     client.settings().MssqlLocalWebserver = !fields.tunnelling;
@@ -102,7 +102,7 @@ void ConnectionFrameModel::PreparePreviewConnection() {
     client.settings().MssqlDatabaseName = fields.database;
     client.settings().TessixUserName = fields.userName;
     try {
-        client.settings().TessixPassword = UnscramblePassword(fields.password);
+        client.settings().TessixPassword = unscramblePassword(fields.password);
     } catch (const Error&) {
         // A damaged scrambled password is sent as it stands; the agent then refuses the account.
         client.settings().TessixPassword = fields.password;
@@ -114,17 +114,17 @@ bool ConnectionFrameModel::fail(const std::string& message) const {
     return false;
 }
 
-bool ConnectionFrameModel::ValidateProject(bool checkName) {
-    PreparePreviewConnection();
+bool ConnectionFrameModel::validateProject(bool checkName) {
+    preparePreviewConnection();
     if (checkName) {
         const std::string name = trim(fields.projectName);
         if (name.empty() || name == kUnnamedProject)
             return fail("Please enter a project name");
-        if (m_projects.FindProject(name) != -1)
+        if (m_projects.findProject(name) != -1)
             return fail("There is another project named " + name);
     }
     if (trim(fields.url).empty()) {
-        const std::vector<std::string> urls = BuildTransportsList();
+        const std::vector<std::string> urls = buildTransportsList();
         if (!urls.empty())
             fields.url = urls.front();
     }
@@ -143,15 +143,15 @@ bool ConnectionFrameModel::ValidateProject(bool checkName) {
     return true;
 }
 
-bool ConnectionFrameModel::TestConnection() {
-    if (!ValidateProject(false))
+bool ConnectionFrameModel::testConnection() {
+    if (!validateProject(false))
         return false;
-    PreparePreviewConnection();
+    preparePreviewConnection();
     return m_client->loadDatabases();
 }
 
 std::unique_ptr<DatabaseSource> ConnectionFrameModel::databaseSource() {
-    PreparePreviewConnection();
+    preparePreviewConnection();
     if (fields.tunnelling)
         return std::make_unique<AgentDatabaseSource>(*m_client);
     return std::make_unique<DirectDatabaseSource>(m_localDatabases, m_reporter, knownServers(m_projects));
@@ -162,7 +162,7 @@ std::vector<std::string> ConnectionFrameModel::listDatabases() {
     return databaseSource()->databases(buildConnectionString(details, false));
 }
 
-void ConnectionFrameModel::FillIntoProjectX(Project& project) {
+void ConnectionFrameModel::fillIntoProjectX(Project& project) {
     passwordLeft();
     project.ProjectName = trim(fields.projectName);
     project.LocalWebServer = !fields.tunnelling;
@@ -170,10 +170,10 @@ void ConnectionFrameModel::FillIntoProjectX(Project& project) {
     project.TessixUserName = fields.userName;
     project.TessixPassword = fields.password;
     project.Type1ConnectionString = fields.connectionString;
-    project.DefaultDatabase = CatalogFromConnectionString(fields.connectionString);
+    project.DefaultDatabase = catalogFromConnectionString(fields.connectionString);
 }
 
-void ConnectionFrameModel::LoadFromProjectX(const Project& project) {
+void ConnectionFrameModel::loadFromProjectX(const Project& project) {
     fields.projectName = project.ProjectName;
     fields.tunnelling = !project.LocalWebServer;
     fields.url = project.TessixUrl;
@@ -183,7 +183,7 @@ void ConnectionFrameModel::LoadFromProjectX(const Project& project) {
     connectionStringLeft();
 }
 
-void ConnectionFrameModel::LoadFromFrameX(const ConnectionFrameModel& other) {
+void ConnectionFrameModel::loadFromFrameX(const ConnectionFrameModel& other) {
     fields = other.fields;
 }
 

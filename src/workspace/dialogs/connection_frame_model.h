@@ -44,7 +44,7 @@ public:
     ConnectionFields fields;
 
     // The distinct agent URLs of the project list (letter case ignored, the first spelling kept).
-    std::vector<std::string> BuildTransportsList() const;
+    std::vector<std::string> buildTransportsList() const;
     // A URL was chosen or typed: the account of the project with exactly this URL, else the default one.
     void urlChosen(const std::string& url);
     // The password field was left: a password not yet in the "ENC-" form takes it.
@@ -55,12 +55,12 @@ public:
     void databaseChosen(const std::string& database);
 
     // Leaves the password field, then gives the client object the frame's connection.
-    void PreparePreviewConnection();
+    void preparePreviewConnection();
     // The checks before a project is written (the name ones only with `checkName`); each failure is shown
     // and makes the answer false.
-    bool ValidateProject(bool checkName);
+    bool validateProject(bool checkName);
     // Validates without the name check and asks the agent for the database list; true when it answered.
-    bool TestConnection();
+    bool testConnection();
     // The source of server and database lists for the builder: the agent with tunnelling, else this
     // machine. Prepares the client object first.
     std::unique_ptr<DatabaseSource> databaseSource();
@@ -68,10 +68,10 @@ public:
     std::vector<std::string> listDatabases();
 
     // Writes the frame into a project (password in its "ENC-" form, catalog as default database).
-    void FillIntoProjectX(Project& project);
+    void fillIntoProjectX(Project& project);
     // Shows a project, or another frame's fields.
-    void LoadFromProjectX(const Project& project);
-    void LoadFromFrameX(const ConnectionFrameModel& other);
+    void loadFromProjectX(const Project& project);
+    void loadFromFrameX(const ConnectionFrameModel& other);
 
     AgentTable& client() { return *m_client; }
     Reporter& reporter() const { return m_reporter; }

@@ -7,26 +7,26 @@
 namespace tessix {
 
 std::string initialNewProjectName(const ProjectList& projects) {
-    return projects.MakeUniqueProjectName(kUnnamedProject);
+    return projects.makeUniqueProjectName(kUnnamedProject);
 }
 
 NewProjectResult acceptNewProject(ConnectionFrameModel& frame, ProjectList& projects,
                                   const std::function<YesNoCancel(const std::string&)>& ask) {
-    if (!frame.ValidateProject(true))
+    if (!frame.validateProject(true))
         return {NewProjectOutcome::StayOpen, nullptr};
     switch (ask("Do you want to test the connection, before creating the project?")) {
     case YesNoCancel::Cancel:
         return {NewProjectOutcome::Canceled, nullptr};
     case YesNoCancel::Yes:
-        if (!frame.TestConnection())
+        if (!frame.testConnection())
             return {NewProjectOutcome::Canceled, nullptr};
         break;
     case YesNoCancel::No:
         break;
     }
-    const std::string name = projects.MakeUniqueProjectName(trim(frame.fields.projectName));
-    Project& project = projects.CreateProject();
-    frame.FillIntoProjectX(project);
+    const std::string name = projects.makeUniqueProjectName(trim(frame.fields.projectName));
+    Project& project = projects.createProject();
+    frame.fillIntoProjectX(project);
     project.ProjectName = name;
     return {NewProjectOutcome::Created, &project};
 }

@@ -21,7 +21,7 @@ namespace {
 
 std::string plainPassword(const std::string& stored) {
     try {
-        return UnscramblePassword(stored);
+        return unscramblePassword(stored);
     } catch (const Error&) {
         return stored;
     }
@@ -31,10 +31,10 @@ ProjectRow rowOf(const Project& project, int index) {
     ProjectRow row;
     row.index = index;
     row.name = trim(project.ProjectName);
-    row.database = CatalogFromConnectionString(project.Type1ConnectionString);
+    row.database = catalogFromConnectionString(project.Type1ConnectionString);
     if (row.database.empty())
         row.database = project.DefaultDatabase;
-    row.server = ServerFromConnectionString(project.Type1ConnectionString);
+    row.server = serverFromConnectionString(project.Type1ConnectionString);
     return row;
 }
 
@@ -73,7 +73,7 @@ std::vector<ProjectRow> ProjectManagerModel::rows() const {
 }
 
 bool ProjectManagerModel::selectByName(const std::string& name) {
-    const int index = m_host.projects().FindProject(name);
+    const int index = m_host.projects().findProject(name);
     if (index == -1) {
         m_host.reporter().showError("Project not found : " + name);
         return false;
@@ -101,7 +101,7 @@ void ProjectManagerModel::showSelection() {
         m_frame.fields = ConnectionFields();
         return;
     }
-    m_frame.LoadFromProjectX(m_host.projects().at(m_selected));
+    m_frame.loadFromProjectX(m_host.projects().at(m_selected));
 }
 
 void ProjectManagerModel::beginEdit() {
@@ -124,7 +124,7 @@ bool ProjectManagerModel::update() {
             return false;
         }
     }
-    if (!m_frame.ValidateProject(false))
+    if (!m_frame.validateProject(false))
         return false;
     return updateProject(projects.at(m_selected));
 }
@@ -154,14 +154,14 @@ bool ProjectManagerModel::updateProject(Project& project) {
 
     const std::string oldName = project.ProjectName;
     const bool isNew = project.Id == m_newProjectId;
-    m_frame.FillIntoProjectX(project);
+    m_frame.fillIntoProjectX(project);
     if (!isNew && trim(oldName) != project.ProjectName)
-        RenameInSimilarProjects(projects, trim(oldName), project.ProjectName, m_host.openProjectSettings());
+        renameInSimilarProjects(projects, trim(oldName), project.ProjectName, m_host.openProjectSettings());
     if (m_selected == projects.CurrentProjectIndex)
         m_host.openProjectChanged(project);
     else if (openProjectUpdated)
-        m_host.openProjectChanged(*projects.CurrentProject());
-    projects.SaveProjectList();
+        m_host.openProjectChanged(*projects.currentProject());
+    projects.saveProjectList();
     m_editing = false;
     m_newProjectId.clear();
     return true;
@@ -195,14 +195,14 @@ bool ProjectManagerModel::frameChanged() {
         return false;
     const Project& saved = m_host.projects().at(m_selected);
     Project shown = saved;
-    m_frame.FillIntoProjectX(shown);
+    m_frame.fillIntoProjectX(shown);
     return !sameConnection(saved, shown);
 }
 
 void ProjectManagerModel::newProject() {
     if (m_editing)
         return;
-    Project& project = m_host.projects().CreateProject();
+    Project& project = m_host.projects().createProject();
     m_newProjectId = project.Id;
     select(m_host.projects().size() - 1);
     m_frame.fields.url.clear();
@@ -238,7 +238,7 @@ bool ProjectManagerModel::openSelected(bool newSession) {
         return false;
     ProjectList& projects = m_host.projects();
     if (newSession) {
-        projects.SaveProjectList();
+        projects.saveProjectList();
         m_host.openInNewSession(trim(projects.at(m_selected).ProjectName));
         return true;
     }
@@ -246,7 +246,7 @@ bool ProjectManagerModel::openSelected(bool newSession) {
         m_host.reporter().showError("You cannot switch to a new project, while tasks are in progress.");
         return false;
     }
-    projects.SaveProjectList();
+    projects.saveProjectList();
     if (beforeOpen)
         beforeOpen();
     m_host.openProject(m_selected);
@@ -286,7 +286,7 @@ bool ProjectManagerModel::closeRequested() {
             }
         }
     }
-    m_host.projects().SaveProjectList();
+    m_host.projects().saveProjectList();
     return true;
 }
 

@@ -68,7 +68,7 @@ bool ServerConfigurationModel::test() {
     client.settings().MssqlConnectionString = "---";
     client.settings().TessixUserName = userName;
     try {
-        client.settings().TessixPassword = UnscramblePassword(password);
+        client.settings().TessixPassword = unscramblePassword(password);
     } catch (const Error& error) {
         m_reporter.showError(error.what());
         return false;

@@ -79,8 +79,8 @@ void QueryPages::setProject(const fs::path& folder, const std::string& projectId
 }
 
 void QueryPages::closeProject() {
-    AutoSaveCurrentEditor();
-    ReleaseEditorMutex();
+    autoSaveCurrentEditor();
+    releaseEditorMutex();
     m_folder.clear();
     m_projectId.clear();
     m_names.clear();
@@ -109,7 +109,7 @@ bool QueryPages::isCurrent(const std::string& path) const {
     return !m_currentPath.empty() && equalsIgnoreCase(fileNameOf(path), fileNameOf(m_currentPath));
 }
 
-void QueryPages::LoadEditorFiles() {
+void QueryPages::loadEditorFiles() {
     if (!active())
         return;
     m_names.clear();
@@ -126,7 +126,7 @@ void QueryPages::LoadEditorFiles() {
 
 void QueryPages::reloadKeepingSelection() {
     const std::string currentName = fileNameOf(m_currentPath);
-    LoadEditorFiles();
+    loadEditorFiles();
     selectName(currentName);
 }
 
@@ -135,13 +135,13 @@ void QueryPages::ensureFirstPage() {
     if (!active() || fs::exists(first))
         return;
     writeEditorTo(first);
-    LoadEditor(first);
+    loadEditor(first);
 }
 
-void QueryPages::LoadEditor(const std::string& path) {
+void QueryPages::loadEditor(const std::string& path) {
     if (!equalsIgnoreCase(path, m_currentPath)) {
-        AutoSaveCurrentEditor();
-        ReleaseEditorMutex();
+        autoSaveCurrentEditor();
+        releaseEditorMutex();
         if (!ProjectLoading) {
             m_editor.setPageText({});
             if (fs::exists(path))
@@ -170,7 +170,7 @@ void QueryPages::lockCurrentPage() {
     }
 }
 
-void QueryPages::AutoSaveCurrentEditor() {
+void QueryPages::autoSaveCurrentEditor() {
     if (m_currentPath.empty() || !m_editor.isPageModified())
         return;
     std::string text = m_editor.pageText();
@@ -179,7 +179,7 @@ void QueryPages::AutoSaveCurrentEditor() {
     writeEditorTo(m_currentPath);
 }
 
-void QueryPages::ReleaseEditorMutex() {
+void QueryPages::releaseEditorMutex() {
     m_lock.reset();
 }
 
@@ -198,7 +198,7 @@ bool QueryPages::skippedForNewPage(const std::string& path) const {
     return lockedElsewhere(path);
 }
 
-std::string QueryPages::NextPageFileName() {
+std::string QueryPages::nextPageFileName() {
     if (ProjectLoading) {
         const std::string wanted = trim(m_editor.pageText());
         for (const std::string& name : m_names) {
@@ -216,40 +216,40 @@ std::string QueryPages::NextPageFileName() {
     }
 }
 
-void QueryPages::NewPage() {
+void QueryPages::newPage() {
     if (!active())
         return;
-    AutoSaveCurrentEditor();
-    LoadEditorFiles();
-    const std::string path = NextPageFileName();
+    autoSaveCurrentEditor();
+    loadEditorFiles();
+    const std::string path = nextPageFileName();
     if (!ProjectLoading)
         m_editor.setPageText({});
     writeEditorTo(path);
-    LoadEditor(path);
+    loadEditor(path);
 }
 
 void QueryPages::selectPage(int index) {
     if (index < 0 || index >= int(m_names.size()))
         return;
     m_selected = index;
-    LoadEditor(pagePath(m_names[size_t(index)]));
+    loadEditor(pagePath(m_names[size_t(index)]));
 }
 
-void QueryPages::PreviousPage() {
+void QueryPages::previousPage() {
     if (m_selected > 0)
         selectPage(m_selected - 1);
 }
 
-void QueryPages::NextPage() {
+void QueryPages::nextPage() {
     if (m_selected >= 0 && m_selected + 1 < int(m_names.size()))
         selectPage(m_selected + 1);
 }
 
-void QueryPages::FirstPage() {
+void QueryPages::firstPage() {
     selectPage(0);
 }
 
-void QueryPages::DeletePage(const std::string& path) {
+void QueryPages::deletePage(const std::string& path) {
     const bool current = isCurrent(path);
     if (!m_questions.confirm(current ? "Delete CURRENT page?" : "Delete page?"))
         return;
@@ -260,8 +260,8 @@ void QueryPages::DeletePage(const std::string& path) {
         reloadKeepingSelection();
         return;
     }
-    ReleaseEditorMutex();
-    LoadEditorFiles();
+    releaseEditorMutex();
+    loadEditorFiles();
     m_currentPath.clear();
     m_editor.setPageText({});
     m_editor.setPageModified(false);
@@ -270,24 +270,24 @@ void QueryPages::DeletePage(const std::string& path) {
     else if (!m_names.empty())
         selectPage(int(m_names.size()) - 1);
     else
-        NewPage();
+        newPage();
 }
 
-void QueryPages::ArrangePages() {
+void QueryPages::arrangePages() {
     if (!active())
         return;
     const std::string currentName = fileNameOf(m_currentPath);
     if (!m_currentPath.empty() && !m_lock)
         m_reporter.showInfo("Could not verify mutex for current editor: " + currentName);
     // The folder, not the list, says which pages exist: a page another copy made must not be overlooked.
-    LoadEditorFiles();
+    loadEditorFiles();
     for (const std::string& name : m_names)
         if (!equalsIgnoreCase(name, currentName) && lockedElsewhere(pagePath(name))) {
             m_reporter.showInfo("Editor is locked in another session: " + name);
             selectName(currentName);
             return;
         }
-    AutoSaveCurrentEditor();
+    autoSaveCurrentEditor();
     const std::vector<PageRename> renames = pageRenumbering(m_names);
     if (renames.empty()) {
         selectName(currentName);
@@ -295,14 +295,14 @@ void QueryPages::ArrangePages() {
         return;
     }
     const bool holdingCurrent = m_lock != nullptr;
-    ReleaseEditorMutex();
+    releaseEditorMutex();
     const RenumberOutcome outcome = renumberPageFiles(m_folder, renames);
     // The editor keeps its text and modified state: only the name of the page it shows changes.
     if (auto moved = outcome.nowNamed.find(currentName); moved != outcome.nowNamed.end())
         m_currentPath = pagePath(moved->second);
     if (holdingCurrent)
         lockCurrentPage();
-    LoadEditorFiles();
+    loadEditorFiles();
     selectName(fileNameOf(m_currentPath));
     if (!outcome.failures.empty())
         m_reporter.showError("Some editors kept another name:\n" + join(outcome.failures, "\n"));

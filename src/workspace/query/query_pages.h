@@ -31,7 +31,7 @@ public:
     bool ProjectLoading = false;
 
     // Rebuilds the list from the page files (nothing selected); only while a project is active.
-    void LoadEditorFiles();
+    void loadEditorFiles();
     // Rebuilds the list and selects the current page again, without loading it (pages another copy made
     // or deleted appear).
     void reloadKeepingSelection();
@@ -39,27 +39,27 @@ public:
     // makes it current.
     void ensureFirstPage();
     // Makes the page current (saving and unlocking the previous one) and selects it in the list.
-    void LoadEditor(const std::string& path);
+    void loadEditor(const std::string& path);
     // Writes the editor to the current page when it is modified and not empty.
-    void AutoSaveCurrentEditor();
+    void autoSaveCurrentEditor();
     // Releases and forgets the current page's lock.
-    void ReleaseEditorMutex();
+    void releaseEditorMutex();
 
-    // The file a new page goes to (see NewPage).
-    std::string NextPageFileName();
+    // The file a new page goes to (see newPage).
+    std::string nextPageFileName();
     // Saves the current page and makes a new page current: an empty last page is reused, else the next
     // free number; while a project is being opened a page holding the editor's text is reused first.
-    void NewPage();
-    void PreviousPage();
-    void NextPage();
-    void FirstPage();
+    void newPage();
+    void previousPage();
+    void nextPage();
+    void firstPage();
     // Loads the page at `index` of the list (choosing it in the page list).
     void selectPage(int index);
     // Deletes a page after confirmation; the current one is replaced by its neighbour or a new page.
-    void DeletePage(const std::string& path);
+    void deletePage(const std::string& path);
     // Renumbers the pages 001, 002, ... in their order, unless another copy holds one of them; no page's
     // text is lost, and the editor keeps the current page's text under its new name.
-    void ArrangePages();
+    void arrangePages();
     // The listed pages whose file holds the text (any letter case); all of them for an empty text.
     std::vector<std::string> searchPages(const std::string& text) const;
 

@@ -21,7 +21,7 @@ std::string SqlHistory::oneLineForm(std::string_view statement) {
     return line;
 }
 
-bool SqlHistory::AddToSqlHistory(std::string_view statement) {
+bool SqlHistory::addToSqlHistory(std::string_view statement) {
     std::string line = oneLineForm(statement);
     if (line.empty())
         return false;

@@ -26,7 +26,7 @@ public:
     // Records a statement unless its one-line form is empty or equals the last entry's; returns whether it
     // was recorded. The log gets "----", the time, the statement as given and an empty line; failures to
     // write it are ignored.
-    bool AddToSqlHistory(std::string_view statement);
+    bool addToSqlHistory(std::string_view statement);
 
     // The statement in one line: CR and LF become "#", trailing "#" are removed and "##" collapse to "#".
     static std::string oneLineForm(std::string_view statement);

@@ -10,14 +10,14 @@ std::string_view withoutSlash(std::string_view argument) {
 
 } // namespace
 
-bool CommandLine::HasSwitch(std::string_view name) const {
+bool CommandLine::hasSwitch(std::string_view name) const {
     for (const std::string& argument : m_arguments)
         if (withoutSlash(argument) == name)
             return true;
     return false;
 }
 
-std::string CommandLine::SwitchValue(std::string_view name) const {
+std::string CommandLine::switchValue(std::string_view name) const {
     for (const std::string& argument : m_arguments) {
         std::string_view text = withoutSlash(argument);
         size_t colon = text.find(':');

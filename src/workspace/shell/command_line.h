@@ -13,11 +13,11 @@ public:
     explicit CommandLine(std::vector<std::string> arguments) : m_arguments(std::move(arguments)) {}
 
     // True when an argument equals the name, with or without a leading "/" (letter case counts).
-    bool HasSwitch(std::string_view name) const;
+    bool hasSwitch(std::string_view name) const;
 
     // The value of the first argument "name=value" or "name:value" (optional leading "/"; ":" separates when
     // it comes before any "="); empty when there is none.
-    std::string SwitchValue(std::string_view name) const;
+    std::string switchValue(std::string_view name) const;
 
     // The first argument, or empty.
     std::string firstArgument() const { return m_arguments.empty() ? std::string() : m_arguments.front(); }

@@ -59,7 +59,7 @@ std::optional<fs::path> takeCrashReport(const fs::path& folder) {
     std::error_code error;
     if (!fs::is_regular_file(report, error))
         return std::nullopt;
-    fs::path kept = TimeStampedFileName(report.string());
+    fs::path kept = timeStampedFileName(report.string());
     fs::rename(report, kept, error);
     if (error)
         return std::nullopt;

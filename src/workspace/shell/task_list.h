@@ -27,25 +27,25 @@ public:
     using CancelHandler = std::function<void(AgentTable* cds)>;
 
     // Appends a row with the next id (the first is "1") and stores the id in the object's request state.
-    int AddTask(const std::string& text, const std::string& group, std::shared_ptr<AgentTable> cds);
+    int addTask(const std::string& text, const std::string& group, std::shared_ptr<AgentTable> cds);
 
     // Removes the first row with this id.
-    void ClearTaskById(int id);
+    void clearTaskById(int id);
     // Removes the object's row.
-    void ClearTask(const AgentTable& cds);
+    void clearTask(const AgentTable& cds);
     // Removes the object's row and drops the list's share of the object.
-    void ClearTaskAndFreeCds(const AgentTable& cds);
+    void clearTaskAndFreeAgentTable(const AgentTable& cds);
 
     // Cancels the request of the row at `index`: "[c] " before its text (once), the object's Cancel (when
     // the row has one), then the group's cancel handler. The row stays until its owner clears it.
-    void CancelTask(size_t index);
-    // CancelTask on the first row of the group; nothing when there is none.
-    void CancelTaskByGroupId(const std::string& group);
+    void cancelTask(size_t index);
+    // cancelTask on the first row of the group; nothing when there is none.
+    void cancelTaskByGroupId(const std::string& group);
 
     // The owner of a task group, told about each cancel of that group.
     void setGroupCancelHandler(const std::string& group, CancelHandler handler);
 
-    bool TasksInProgress() const { return !m_rows.empty(); }
+    bool tasksInProgress() const { return !m_rows.empty(); }
     const std::vector<TaskRow>& rows() const { return m_rows; }
 
     // Called after every change of the rows.

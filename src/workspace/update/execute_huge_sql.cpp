@@ -9,7 +9,7 @@ std::string hugeSqlScript(const std::string& pageText) {
     return trim(pageText).empty() ? std::string("<enter sql>") : pageText;
 }
 
-void ExecuteHugeSql(AgentTable& mainClient, const std::string& pageText, UpdateDialog& dialog) {
+void executeHugeSql(AgentTable& mainClient, const std::string& pageText, UpdateDialog& dialog) {
     mainClient.previewScript(hugeSqlScript(pageText), {}, true, dialog);
 }
 

@@ -12,6 +12,6 @@ std::string hugeSqlScript(const std::string& pageText);
 
 // "Execute Huge Sql": the "Update database" dialog on the main client object with the page's text,
 // editable and without a note.
-void ExecuteHugeSql(AgentTable& mainClient, const std::string& pageText, UpdateDialog& dialog);
+void executeHugeSql(AgentTable& mainClient, const std::string& pageText, UpdateDialog& dialog);
 
 } // namespace tessix

@@ -23,7 +23,7 @@ constexpr std::size_t kLongDefinition = 3500;
 
 std::vector<NamedRow> rowsOf(Page& page, std::string_view sql,
                              const std::vector<std::string>& parameters = {}) {
-    auto reader = page.GetSql(std::string(sql), parameters);
+    auto reader = page.getSql(std::string(sql), parameters);
     return readAllRows(*reader);
 }
 
@@ -56,13 +56,13 @@ std::vector<std::string> userTables(Page& page) {
 
 void writeObjectBlock(ReplyBuffer& buffer, const std::string& name, const std::string& type,
                       const std::string& owner, const std::string& text) {
-    buffer.WriteX(std::string(60, '+') + "\r\nOBJECT: " + name + " TYPE: " + type + " OWNER: " + owner +
+    buffer.writeX(std::string(60, '+') + "\r\nOBJECT: " + name + " TYPE: " + type + " OWNER: " + owner +
                   "\r\n" + std::string(60, '=') + "\r\n" + text + "\r\n\r\n");
 }
 
-std::string WriteTableSchemaText3(Page& page, const std::string& table,
+std::string writeTableSchemaText3(Page& page, const std::string& table,
                                   const std::string& databaseCollation) {
-    std::string name = StripObject(table);
+    std::string name = stripObject(table);
     std::string text;
     for (const NamedRow& column : rowsOf(page, mssql::kColumns, {name})) {
         std::string type = column.text("columntype");
@@ -115,8 +115,8 @@ std::optional<std::string> definitionText(Page& page, const NamedRow& row, const
         return std::nullopt;
     std::string definition = row.text(definitionColumn);
     if (serverLength(definition) > kLongDefinition)
-        return SpHelpText(page, name);
-    return FixObjectName(row.text(ownerColumn), name, definition);
+        return spHelpText(page, name);
+    return fixObjectName(row.text(ownerColumn), name, definition);
 }
 
 void writeRoutines(Page& page, std::string_view sql, const std::string& type, const std::string& fallback) {
@@ -129,34 +129,34 @@ void writeRoutines(Page& page, std::string_view sql, const std::string& type, co
 
 } // namespace
 
-std::optional<std::string> SpHelpText(Page& page, const std::string& objectName) {
+std::optional<std::string> spHelpText(Page& page, const std::string& objectName) {
     try {
-        auto reader = page.GetSqlExc(std::string(mssql::kHelpText), {StripObject(objectName)});
+        auto reader = page.getSqlExc(std::string(mssql::kHelpText), {stripObject(objectName)});
         std::string text;
         for (const NamedRow& row : readAllRows(*reader))
             text += row.text("Text");
-        return FixObjectName(objectName, escapeErrorWords(text));
+        return fixObjectName(objectName, escapeErrorWords(text));
     } catch (const DbError&) {
         return std::nullopt;
     }
 }
 
 void MssqlCatalog::getDatabases(Page& page) const {
-    page.ExecuteAndOutputResultSetHtml("table1", std::string(mssql::kDatabases));
+    page.executeAndOutputResultSetHtml("table1", std::string(mssql::kDatabases));
 }
 
 void MssqlCatalog::getDbObjects(Page& page) const {
     ReplyBuffer& buffer = page.buffer();
-    buffer.WriteX("[objects]\r\n");
+    buffer.writeX("[objects]\r\n");
     for (const NamedRow& row : rowsOf(page, mssql::kObjects))
-        buffer.WriteX(trim(row.text("type")) + "," + row.text("name") + "\r\n");
+        buffer.writeX(trim(row.text("type")) + "," + row.text("name") + "\r\n");
 
     std::string primaryKeys;
     for (const std::string& table : userTables(page))
         primaryKeys += table + ":" + join(primaryKeyColumns(page, table), ",") + "\r\n";
-    buffer.WriteX("\r\n[primary_keys]\r\n" + primaryKeys);
+    buffer.writeX("\r\n[primary_keys]\r\n" + primaryKeys);
 
-    buffer.WriteX("\r\n[table_fields]\r\n");
+    buffer.writeX("\r\n[table_fields]\r\n");
     for (const NamedRow& row : rowsOf(page, mssql::kTableFields)) {
         std::string type = row.text("columntype");
         std::string suffix;
@@ -164,16 +164,16 @@ void MssqlCatalog::getDbObjects(Page& page) const {
             suffix = "(" + sizeText(row.text("columnsize")) + ")";
         else if (isDecimalType(type))
             suffix = "(" + row.text("prec") + "," + row.text("scale") + ")";
-        buffer.WriteX(row.text("tablename") + "#" + row.text("columnname") + "#" + type + suffix + "\r\n");
+        buffer.writeX(row.text("tablename") + "#" + row.text("columnname") + "#" + type + suffix + "\r\n");
     }
 
-    buffer.WriteX("\r\n[databases]\r\n");
+    buffer.writeX("\r\n[databases]\r\n");
     try {
-        auto reader = page.GetSqlExc(std::string(mssql::kDatabases));
+        auto reader = page.getSqlExc(std::string(mssql::kDatabases));
         for (const NamedRow& row : readAllRows(*reader))
-            buffer.WriteX(row.text("name") + "\r\n");
+            buffer.writeX(row.text("name") + "\r\n");
     } catch (const DbError&) {
-        buffer.WriteX("database list not supported. sql azure?\r\n");
+        buffer.writeX("database list not supported. sql azure?\r\n");
     }
 }
 
@@ -181,13 +181,13 @@ void MssqlCatalog::getDbSchema(Page& page) const {
     ReplyBuffer& buffer = page.buffer();
     std::string collation = databaseCollation(page);
     if (!collation.empty())
-        buffer.WriteX("[Database Collation]\r\n" + collation + "\r\n");
-    buffer.WriteX("[User]\r\n" + page.GetSqlValueStr(std::string(mssql::kUser)) + "\r\n");
-    buffer.WriteX("\r\n");
+        buffer.writeX("[Database Collation]\r\n" + collation + "\r\n");
+    buffer.writeX("[User]\r\n" + page.getSqlValueStr(std::string(mssql::kUser)) + "\r\n");
+    buffer.writeX("\r\n");
 
     for (const NamedRow& row : rowsOf(page, mssql::kSchemaTables))
         writeObjectBlock(buffer, row.text("name"), "Table", row.text("owner_name"),
-                         WriteTableSchemaText3(page, row.text("name"), collation));
+                         writeTableSchemaText3(page, row.text("name"), collation));
 
     for (const NamedRow& row : rowsOf(page, mssql::kViews)) {
         auto text = definitionText(page, row, "TABLE_NAME", "TABLE_SCHEMA", "VIEW_DEFINITION");
@@ -201,21 +201,21 @@ void MssqlCatalog::getDbSchema(Page& page) const {
 
     for (const NamedRow& row : rowsOf(page, mssql::kOtherObjects)) {
         std::string text =
-            SpHelpText(page, row.text("name")).value_or("--could not retrieve text; probably CLR object");
+            spHelpText(page, row.text("name")).value_or("--could not retrieve text; probably CLR object");
         writeObjectBlock(buffer, row.text("name"), row.text("type"), row.text("owner_name"), text);
     }
 }
 
 void MssqlCatalog::getObjectText(Page& page, const std::string& objectName) const {
-    page.buffer().WriteX(sectionAfterBlankLine("[ObjectText]") +
-                         SpHelpText(page, objectName).value_or("error retrieving text"));
+    page.buffer().writeX(sectionAfterBlankLine("[ObjectText]") +
+                         spHelpText(page, objectName).value_or("error retrieving text"));
 }
 
 void MssqlCatalog::getTableSchema(Page& page, const std::string& objectName) const {
-    auto reader = page.GetSql(std::string(mssql::kHelp), {StripObject(objectName)});
+    auto reader = page.getSql(std::string(mssql::kHelp), {stripObject(objectName)});
     reader->nextResult();
-    page.buffer().WriteX(sectionAfterBlankLine("table1"));
-    page.OutputResultSetHtml(*reader);
+    page.buffer().writeX(sectionAfterBlankLine("table1"));
+    page.outputResultSetHtml(*reader);
 }
 
 void MssqlCatalog::getTableSchema2(Page& page, const std::string& tableName) const {
@@ -241,7 +241,7 @@ void MssqlCatalog::getTableSchema2(Page& page, const std::string& tableName) con
             item += ":DEF=" + replaceAll(column.text("def_text"), ":", "[colon]");
         items.push_back(item);
     }
-    page.buffer().WriteX(sectionAfterBlankLine("table1") + trim(join(items, "\t")) + "\r\n");
+    page.buffer().writeX(sectionAfterBlankLine("table1") + trim(join(items, "\t")) + "\r\n");
 }
 
 bool MssqlCatalog::runCommand(Page& page, const std::string& word,

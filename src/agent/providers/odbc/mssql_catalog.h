@@ -21,6 +21,6 @@ public:
 };
 
 // The text of an object through sp_helptext, escaped and with its name fixed; nothing when it cannot be had.
-std::optional<std::string> SpHelpText(Page& page, const std::string& objectName);
+std::optional<std::string> spHelpText(Page& page, const std::string& objectName);
 
 } // namespace tessix

@@ -48,19 +48,19 @@ std::string collapseBlanks(const std::string& text) {
 
 void scriptTable(Page& page, const std::vector<std::string>& parameters) {
     if (parameters.empty() || parameters[0].empty())
-        page.buffer().FinalizeX2("error: usage: tessix script_table table_name");
-    std::string bracketed = AddBrackets(parameters[0]);
+        page.buffer().finalizeX2("error: usage: tessix script_table table_name");
+    std::string bracketed = addBrackets(parameters[0]);
     auto columnLineOf = [&page, &bracketed](std::vector<std::string>& lines,
                                             const std::string& column) -> std::string& {
         for (std::string& line : lines) {
             if (startsWith(line, column + " "))
                 return line;
         }
-        page.buffer().FinalizeX2("error: could not find field name, table=" + bracketed +
+        page.buffer().finalizeX2("error: could not find field name, table=" + bracketed +
                                  ", field=" + column);
     };
 
-    auto reader = page.GetSql(std::string(mssql::kHelp), {StripObject(parameters[0])});
+    auto reader = page.getSql(std::string(mssql::kHelp), {stripObject(parameters[0])});
     std::vector<std::string> lines;
     if (reader->nextResult()) {
         for (const NamedRow& row : readAllRows(*reader))
@@ -97,7 +97,7 @@ void scriptTable(Page& page, const std::vector<std::string>& parameters) {
             } else if (contains(type, "FOREIGN KEY")) {
                 constraints.push_back(type + " " + name);
             } else if (!trim(type).empty()) {
-                page.buffer().FinalizeX2("error: unknown constraint_type: " + type + ", table: " + bracketed);
+                page.buffer().finalizeX2("error: unknown constraint_type: " + type + ", table: " + bracketed);
             }
         }
     }
@@ -115,7 +115,7 @@ void scriptTable(Page& page, const std::vector<std::string>& parameters) {
         for (const std::string& constraint : constraints)
             script += constraint + "\r\n";
     }
-    page.buffer().WriteX("[message]\r\n" + script);
+    page.buffer().writeX("[message]\r\n" + script);
 }
 
 } // namespace tessix

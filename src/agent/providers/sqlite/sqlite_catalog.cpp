@@ -34,7 +34,7 @@ struct TableFacts {
 
 std::vector<std::string> firstColumnTexts(Page& page, const std::string& sql,
                                           const std::vector<std::string>& parameters = {}) {
-    auto reader = page.GetSql(sql, parameters);
+    auto reader = page.getSql(sql, parameters);
     std::vector<std::string> texts;
     std::vector<CellValue> cells;
     while (reader->nextRow()) {
@@ -46,7 +46,7 @@ std::vector<std::string> firstColumnTexts(Page& page, const std::string& sql,
 
 TableFacts tableFacts(Page& page, const std::string& table) {
     // Hidden columns of virtual tables (hidden = 1) are not part of the table's layout.
-    auto reader = page.GetSql("SELECT name, type, \"notnull\", dflt_value, pk FROM pragma_table_xinfo(?) "
+    auto reader = page.getSql("SELECT name, type, \"notnull\", dflt_value, pk FROM pragma_table_xinfo(?) "
                               "WHERE hidden <> 1 ORDER BY cid",
                               {table});
     TableFacts facts;
@@ -73,7 +73,7 @@ TableFacts tableFacts(Page& page, const std::string& table) {
             if (column.primaryKeyOrder != 1 || column.type.lowerBase() != "integer" ||
                 !column.type.arguments.empty())
                 continue;
-            std::string sql = page.GetSqlValueStr(
+            std::string sql = page.getSqlValueStr(
                 "SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?", {table});
             facts.rowidAlias = !contains(toLowerAscii(sql), "without rowid");
         }
@@ -120,7 +120,7 @@ std::string tableSchemaText(const TableFacts& facts) {
 
 void writeObjectBlock(ReplyBuffer& buffer, const std::string& name, const std::string& type,
                       const std::string& text) {
-    buffer.WriteX(std::string(60, '+') + "\r\nOBJECT: " + name + " TYPE: " + type + " OWNER: \r\n" +
+    buffer.writeX(std::string(60, '+') + "\r\nOBJECT: " + name + " TYPE: " + type + " OWNER: \r\n" +
                   std::string(60, '=') + "\r\n" + text + "\r\n\r\n");
 }
 
@@ -130,7 +130,7 @@ std::string objectText(const std::string& name, const std::string& sql) {
     std::string text = escapeErrorWords(sql);
     if (startsWith(toLowerAscii(trim(text)), "create unique index"))
         return text;
-    return FixObjectName(AddBrackets(name), text);
+    return fixObjectName(addBrackets(name), text);
 }
 
 // The stored CREATE text of an object, found by its name without brackets, also when an owner is given.
@@ -138,7 +138,7 @@ std::optional<std::string> storedSql(Page& page, const std::string& objectName) 
     std::string name = replaceAll(replaceAll(objectName, "[", ""), "]", "");
     for (const std::string& candidate : {name, name.substr(name.rfind('.') + 1)}) {
         auto reader =
-            page.GetSql("SELECT name, sql FROM sqlite_master WHERE name = ? COLLATE NOCASE AND sql IS NOT "
+            page.getSql("SELECT name, sql FROM sqlite_master WHERE name = ? COLLATE NOCASE AND sql IS NOT "
                         "NULL",
                         {candidate});
         std::vector<CellValue> cells;
@@ -153,16 +153,16 @@ std::optional<std::string> storedSql(Page& page, const std::string& objectName) 
 } // namespace
 
 void SqliteCatalog::getDatabases(Page& page) const {
-    page.buffer().WriteX(sectionAfterBlankLine("table1"));
-    page.buffer().WriteX(htmlTdTable({{"name", "nvarchar", "128"}},
+    page.buffer().writeX(sectionAfterBlankLine("table1"));
+    page.buffer().writeX(htmlTdTable({{"name", "nvarchar", "128"}},
                                      {{{false, CellKind::Default, page.connection().databaseName()}}}));
 }
 
 void SqliteCatalog::getDbObjects(Page& page) const {
     ReplyBuffer& buffer = page.buffer();
-    buffer.WriteX("[objects]\r\n");
+    buffer.writeX("[objects]\r\n");
     auto reader =
-        page.GetSql("SELECT CASE type WHEN 'table' THEN 'U' WHEN 'view' THEN 'V' ELSE 'TR' END, name "
+        page.getSql("SELECT CASE type WHEN 'table' THEN 'U' WHEN 'view' THEN 'V' ELSE 'TR' END, name "
                     "FROM sqlite_master WHERE type IN ('table', 'view', 'trigger') AND " +
                     kUserObjects +
                     " ORDER BY CASE type WHEN 'table' THEN 1 WHEN 'view' THEN 2 ELSE 4 END, name COLLATE "
@@ -170,21 +170,21 @@ void SqliteCatalog::getDbObjects(Page& page) const {
     std::vector<CellValue> cells;
     while (reader->nextRow()) {
         reader->readRow(cells);
-        buffer.WriteX(cells[0].text + "," + cells[1].text + "\r\n");
+        buffer.writeX(cells[0].text + "," + cells[1].text + "\r\n");
     }
 
     std::vector<std::string> tables = namesOf(page, "'table'");
-    buffer.WriteX("\r\n[primary_keys]\r\n");
+    buffer.writeX("\r\n[primary_keys]\r\n");
     for (const std::string& table : tables)
-        buffer.WriteX(table + ":" + join(tableFacts(page, table).primaryKey, ",") + "\r\n");
+        buffer.writeX(table + ":" + join(tableFacts(page, table).primaryKey, ",") + "\r\n");
 
-    buffer.WriteX("\r\n[table_fields]\r\n");
+    buffer.writeX("\r\n[table_fields]\r\n");
     std::vector<std::string> tablesAndViews = tables;
     for (const std::string& view : namesOf(page, "'view'"))
         tablesAndViews.push_back(view);
     for (const std::string& table : tablesAndViews) {
         for (const ColumnFacts& column : tableFacts(page, table).columns)
-            buffer.WriteX(table + "#" + column.name + "#" + column.type.base + sizeSuffix(column.type) +
+            buffer.writeX(table + "#" + column.name + "#" + column.type.base + sizeSuffix(column.type) +
                           "\r\n");
     }
 }
@@ -193,7 +193,7 @@ void SqliteCatalog::getDbSchema(Page& page) const {
     for (const std::string& table : namesOf(page, "'table'"))
         writeObjectBlock(page.buffer(), table, "Table", tableSchemaText(tableFacts(page, table)));
 
-    auto reader = page.GetSql(
+    auto reader = page.getSql(
         "SELECT CASE type WHEN 'view' THEN 'View' WHEN 'index' THEN 'IX' ELSE 'TR' END, name, "
         "sql FROM sqlite_master WHERE type IN ('view', 'index', 'trigger') AND sql IS NOT NULL "
         "AND " +
@@ -208,14 +208,14 @@ void SqliteCatalog::getDbSchema(Page& page) const {
 
 void SqliteCatalog::getObjectText(Page& page, const std::string& objectName) const {
     std::string text = storedSql(page, objectName).value_or("error retrieving text");
-    page.buffer().WriteX(sectionAfterBlankLine("[ObjectText]") + text);
+    page.buffer().writeX(sectionAfterBlankLine("[ObjectText]") + text);
 }
 
 void SqliteCatalog::getTableSchema(Page& page, const std::string& objectName) const {
-    std::string name = StripObject(objectName);
+    std::string name = stripObject(objectName);
     TableFacts facts = tableFacts(page, name);
     if (facts.columns.empty())
-        page.buffer().FinalizeX2(
+        page.buffer().finalizeX2(
             statementErrorReply("The object '" + name + "' does not exist in database '" +
                                     page.connection().databaseName() + "' or is invalid for this operation.",
                                 "SELECT * FROM pragma_table_xinfo('" + name + "')"));
@@ -230,8 +230,8 @@ void SqliteCatalog::getTableSchema(Page& page, const std::string& objectName) co
              text(decimal && column.type.arguments.size() > 1 ? column.type.arguments[1] : ""),
              text(column.notNull ? "no" : "yes"), text("(n/a)"), text("(n/a)"), CellValue{true, {}, {}}});
     }
-    page.buffer().WriteX(sectionAfterBlankLine("table1"));
-    page.buffer().WriteX(htmlTdTable({{"Column_name", "nvarchar", "128"},
+    page.buffer().writeX(sectionAfterBlankLine("table1"));
+    page.buffer().writeX(htmlTdTable({{"Column_name", "nvarchar", "128"},
                                       {"Type", "nvarchar", "128"},
                                       {"Computed", "varchar", "35"},
                                       {"Length", "int", "4"},
@@ -264,7 +264,7 @@ void SqliteCatalog::getTableSchema2(Page& page, const std::string& tableName) co
             item += ":DEF=" + replaceAll(*column.defaultText, ":", "[colon]");
         items.push_back(item);
     }
-    page.buffer().WriteX(sectionAfterBlankLine("table1") + trim(join(items, "\t")) + "\r\n");
+    page.buffer().writeX(sectionAfterBlankLine("table1") + trim(join(items, "\t")) + "\r\n");
 }
 
 bool SqliteCatalog::runCommand(Page& page, const std::string& word, const std::vector<std::string>&) const {
