@@ -16,12 +16,12 @@ void connectToProject(const SharedOptions& options, AgentTable& client) {
     if (options.url || options.user || options.password || options.connectionString || options.local)
         throw UsageError("--project replaces --url, --user, --password, --connection-string and --local");
     const Project project = findProject(*options.project);
-    client.settings().MssqlLocalWebserver = project.LocalWebServer;
-    client.settings().MssqlApplicationUrl = project.LocalWebServer ? "<auto>" : project.TessixUrl;
-    client.settings().TessixUserName = project.LocalWebServer ? "" : project.TessixUserName;
-    client.settings().TessixPassword =
-        project.LocalWebServer ? "" : unscramblePassword(project.TessixPassword);
-    client.settings().MssqlConnectionString = project.Type1ConnectionString;
+    client.settings().mssqlLocalWebserver = project.localWebServer;
+    client.settings().mssqlApplicationUrl = project.localWebServer ? "<auto>" : project.tessixUrl;
+    client.settings().tessixUserName = project.localWebServer ? "" : project.tessixUserName;
+    client.settings().tessixPassword =
+        project.localWebServer ? "" : unscramblePassword(project.tessixPassword);
+    client.settings().mssqlConnectionString = project.type1ConnectionString;
 }
 
 void connectToOptions(const SharedOptions& options, std::istream& in, AgentTable& client) {
@@ -35,11 +35,11 @@ void connectToOptions(const SharedOptions& options, std::istream& in, AgentTable
     std::string password = options.password.value_or("");
     if (password == "-")
         std::getline(in, password);
-    client.settings().MssqlLocalWebserver = options.local;
-    client.settings().MssqlApplicationUrl = options.local ? "<auto>" : *options.url;
-    client.settings().TessixUserName = options.user.value_or("");
-    client.settings().TessixPassword = password;
-    client.settings().MssqlConnectionString = *options.connectionString;
+    client.settings().mssqlLocalWebserver = options.local;
+    client.settings().mssqlApplicationUrl = options.local ? "<auto>" : *options.url;
+    client.settings().tessixUserName = options.user.value_or("");
+    client.settings().tessixPassword = password;
+    client.settings().mssqlConnectionString = *options.connectionString;
 }
 
 } // namespace
@@ -51,10 +51,10 @@ Project findProject(const std::string& name) {
     if (index < 0)
         throw Error("Project not found: " + name);
     Project project = projects.at(index);
-    if (project.DefaultDatabase.empty())
-        project.DefaultDatabase = "#master";
-    if (project.TessixUrl.empty())
-        project.TessixUrl = "localhost";
+    if (project.defaultDatabase.empty())
+        project.defaultDatabase = "#master";
+    if (project.tessixUrl.empty())
+        project.tessixUrl = "localhost";
     return project;
 }
 
@@ -63,8 +63,8 @@ bool connectClient(const SharedOptions& options, std::istream& in, Reporter& rep
         connectToProject(options, client);
     else
         connectToOptions(options, in, client);
-    client.settings().TessixInstanceId = "TessixCli";
-    return !client.settings().MssqlLocalWebserver ||
+    client.settings().tessixInstanceId = "TessixCli";
+    return !client.settings().mssqlLocalWebserver ||
            refreshLocalAgentFolder(agentResourcesPath(), localAgentFolder(), reporter);
 }
 

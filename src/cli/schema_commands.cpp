@@ -34,13 +34,13 @@ int refreshSchema(CommandContext& context) {
         throw UsageError("refresh-schema takes the agent from the project: --project only");
     const Project project = findProject(*options.project);
     const ProjectDetails details = getProjectDetails(project);
-    if (project.LocalWebServer &&
+    if (project.localWebServer &&
         !refreshLocalAgentFolder(agentResourcesPath(), localAgentFolder(), context.reporter))
         return kExitFailed;
     AgentTable settings(context.reporter);
     applyProjectToClient(project, settings);
-    settings.settings().SettingsFolder = projectFolder(details);
-    settings.settings().TessixInstanceId = "TessixCli";
+    settings.settings().settingsFolder = projectFolder(details);
+    settings.settings().tessixInstanceId = "TessixCli";
 
     SchemaCache cache;
     CliRefreshWindow window;

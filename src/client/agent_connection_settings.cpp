@@ -8,7 +8,7 @@ namespace tessix {
 
 std::string AgentConnectionSettings::serverName() const {
     constexpr std::string_view kDataSource = "data source=";
-    std::string lower = toLowerAscii(MssqlConnectionString);
+    std::string lower = toLowerAscii(mssqlConnectionString);
     std::string_view rest = lower;
     if (size_t at = rest.find(kDataSource); at != std::string_view::npos)
         rest = rest.substr(at + kDataSource.size());

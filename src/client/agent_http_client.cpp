@@ -324,15 +324,15 @@ void AgentHttpClient::configure(Transfer& transfer, HttpRequestMethod method, co
     case HttpAccessType::DefaultProxy:
         break; // the library follows http_proxy, https_proxy and no_proxy
     case HttpAccessType::NamedProxy: {
-        std::string proxy = m_proxyParams.ProxyServer;
-        if (m_proxyParams.ProxyPort > 0)
-            proxy += ":" + std::to_string(m_proxyParams.ProxyPort);
+        std::string proxy = m_proxyParams.proxyServer;
+        if (m_proxyParams.proxyPort > 0)
+            proxy += ":" + std::to_string(m_proxyParams.proxyPort);
         curl_easy_setopt(curl, CURLOPT_PROXY, proxy.c_str());
-        std::string bypass = replaceAll(m_proxyParams.ProxyBypass, ";", ",");
+        std::string bypass = replaceAll(m_proxyParams.proxyBypass, ";", ",");
         curl_easy_setopt(curl, CURLOPT_NOPROXY, bypass.c_str());
-        if (!m_proxyParams.ProxyUserName.empty()) {
-            curl_easy_setopt(curl, CURLOPT_PROXYUSERNAME, m_proxyParams.ProxyUserName.c_str());
-            curl_easy_setopt(curl, CURLOPT_PROXYPASSWORD, m_proxyParams.ProxyPassword.c_str());
+        if (!m_proxyParams.proxyUserName.empty()) {
+            curl_easy_setopt(curl, CURLOPT_PROXYUSERNAME, m_proxyParams.proxyUserName.c_str());
+            curl_easy_setopt(curl, CURLOPT_PROXYPASSWORD, m_proxyParams.proxyPassword.c_str());
         }
         break;
     }

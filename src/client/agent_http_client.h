@@ -29,11 +29,11 @@ enum HttpInternetOption : unsigned {
 
 // The named proxy of NamedProxy.
 struct ProxySettings {
-    std::string ProxyServer;
-    int ProxyPort = 0;
-    std::string ProxyBypass; // host names separated by "," or ";"
-    std::string ProxyUserName;
-    std::string ProxyPassword;
+    std::string proxyServer;
+    int proxyPort = 0;
+    std::string proxyBypass; // host names separated by "," or ";"
+    std::string proxyUserName;
+    std::string proxyPassword;
 
     bool operator==(const ProxySettings&) const = default;
 };

@@ -124,7 +124,7 @@ public:
 
     // The diagnostic files of this object.
     DiagnosticFiles diagnosticFiles() const {
-        return DiagnosticFiles(m_settings.SettingsFolder, m_settings.TessixInstanceId);
+        return DiagnosticFiles(m_settings.settingsFolder, m_settings.tessixInstanceId);
     }
     // The reporter that shows this object's boxes.
     Reporter& reporter() const { return *m_reporter; }

@@ -94,8 +94,8 @@ void AgentTable::showUpdateDialog(UpdateDialog& dialog, std::vector<std::string>
     content.note = std::move(note);
     content.editable = editable;
     content.server = m_settings.serverName();
-    content.database = m_settings.MssqlDatabaseName;
-    content.tunnel = m_settings.MssqlLocalWebserver ? "-" : m_settings.MssqlApplicationUrl;
+    content.database = m_settings.mssqlDatabaseName;
+    content.tunnel = m_settings.mssqlLocalWebserver ? "-" : m_settings.mssqlApplicationUrl;
     dialog.showModal(*this, content);
 }
 

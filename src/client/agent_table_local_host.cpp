@@ -10,16 +10,16 @@ int AgentTable::ensureLocalAgent() {
 }
 
 bool AgentTable::useLocalAgent() {
-    std::string url = agentPageUrl("http://localhost:{port}/Tessix.aspx", m_settings.MssqlConnectionString);
+    std::string url = agentPageUrl("http://localhost:{port}/Tessix.aspx", m_settings.mssqlConnectionString);
     int port = ensureLocalAgent();
     if (port == 0)
         return false;
     std::optional<std::string> password = localAgentPassword(localAgentFolder());
     if (!password)
         return false;
-    m_settings.MssqlApplicationUrl = replaceAll(url, "{port}", std::to_string(port));
-    m_settings.TessixUserName = kLocalAgentUserName;
-    m_settings.TessixPassword = *password;
+    m_settings.mssqlApplicationUrl = replaceAll(url, "{port}", std::to_string(port));
+    m_settings.tessixUserName = kLocalAgentUserName;
+    m_settings.tessixPassword = *password;
     return true;
 }
 

@@ -23,7 +23,7 @@ void AgentTable::saveDataPacketWhenDebugging() const {
 }
 
 void AgentTable::loadReplySection(std::string_view sectionName) {
-    setAgentUrl(m_settings.MssqlApplicationUrl);
+    setAgentUrl(m_settings.mssqlApplicationUrl);
     loadReplyTable(m_replyText, sectionName);
     saveDataPacketWhenDebugging();
 }
@@ -106,7 +106,7 @@ bool AgentTable::openResultSet() {
         return true;
     }
     m_requestState.hasResultSet = true;
-    setAgentUrl(m_settings.MssqlApplicationUrl);
+    setAgentUrl(m_settings.mssqlApplicationUrl);
     parseAllTables(m_replyText);
     loadParsedTable("table1");
     saveDataPacketWhenDebugging();

@@ -45,7 +45,7 @@ bool AgentTable::reportReplyFailure(const std::string& message, bool errorBox) {
 bool AgentTable::sendRequest() {
     m_requestState.shownFailure.clear();
     m_replyText.clear();
-    if (m_settings.MssqlLocalWebserver) {
+    if (m_settings.mssqlLocalWebserver) {
         bool started = false;
         try {
             started = useLocalAgent();
@@ -54,15 +54,15 @@ bool AgentTable::sendRequest() {
         }
         if (!started)
             return reportReplyFailure("Could not start local server (1)", true);
-        if (contains(m_settings.MssqlApplicationUrl, "{port}"))
+        if (contains(m_settings.mssqlApplicationUrl, "{port}"))
             return reportReplyFailure("Could not start local server (2)", true);
     }
-    if (trim(m_settings.MssqlApplicationUrl).empty())
+    if (trim(m_settings.mssqlApplicationUrl).empty())
         return reportReplyFailure("Application URL not defined", true);
 
     std::string url = composeAgentRequest(m_transport.postVariables(),
-                                          {m_settings.MssqlApplicationUrl, m_settings.TessixUserName,
-                                           m_settings.TessixPassword, m_settings.MssqlConnectionString});
+                                          {m_settings.mssqlApplicationUrl, m_settings.tessixUserName,
+                                           m_settings.tessixPassword, m_settings.mssqlConnectionString});
     m_transport.unzipMethod = UnzipMethod::Zlib;
     m_transport.requestMethod = HttpRequestMethod::Post;
     m_transport.receiveTimeoutMs = clientEnvironment().stallTimeoutSeconds * 1000;

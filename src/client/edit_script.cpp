@@ -23,9 +23,9 @@ EditTarget EditScript::target(const AgentConnectionSettings& settings) const {
     target.primaryKey = m_primaryKey;
     target.primaryKeyText = m_primaryKeyText;
     target.insertPrimaryKey = insertPrimaryKey;
-    target.phpAgent = contains(settings.MssqlApplicationUrl, ".php");
+    target.phpAgent = contains(settings.mssqlApplicationUrl, ".php");
     target.dialect =
-        usesCompactPage(settings.MssqlConnectionString) ? SqlDialect::Sqlite : SqlDialect::SqlServer;
+        usesCompactPage(settings.mssqlConnectionString) ? SqlDialect::Sqlite : SqlDialect::SqlServer;
     return target;
 }
 

@@ -16,10 +16,10 @@ int ensureDemoProject(ProjectList& projects) {
     if (index >= 0)
         return index;
     Project& project = projects.createProject();
-    project.ProjectName = std::string(kDemoProjectName);
-    project.LocalWebServer = true;
-    project.Type1ConnectionString = demoDatabasePath();
-    project.DefaultDatabase = "demo";
+    project.projectName = std::string(kDemoProjectName);
+    project.localWebServer = true;
+    project.type1ConnectionString = demoDatabasePath();
+    project.defaultDatabase = "demo";
     projects.saveProjectList();
     return projects.size() - 1;
 }

@@ -52,9 +52,9 @@ std::string FormSettingsStore::resolvedFileName(const std::string& fileName) con
     return resolved;
 }
 
-bool FormSettingsStore::setProject(const std::string& fileName, bool autoSave, bool singleProjectMode) {
-    AutoSave = autoSave;
-    SingleProjectMode = singleProjectMode;
+bool FormSettingsStore::setProject(const std::string& fileName, bool saveAutomatically, bool singleProject) {
+    autoSave = saveAutomatically;
+    singleProjectMode = singleProject;
     return setProject(fileName);
 }
 
@@ -65,7 +65,7 @@ bool FormSettingsStore::setSingleProject() {
 bool FormSettingsStore::setProject(const std::string& fileName) {
     const std::string file = fileName.empty() ? std::string() : resolvedFileName(fileName);
     const std::string name = fs::path(file).stem().string();
-    if (!file.empty() && !SingleProjectMode && !ForceNomutex) {
+    if (!file.empty() && !singleProjectMode && !forceNomutex) {
         const std::string lockName = lockNameOf((fs::path(file).parent_path() / name).string());
         if (!m_lock || m_lock->name() != lockName) {
             std::unique_ptr<NamedLock> lock;
@@ -83,9 +83,9 @@ bool FormSettingsStore::setProject(const std::string& fileName) {
             m_lock = std::move(lock);
         }
     }
-    ProjectFn = file;
-    ProjectName = name;
-    LastLoadedFileDt = fileModificationTime(file);
+    projectFn = file;
+    projectName = name;
+    lastLoadedFileDt = fileModificationTime(file);
     const bool exists = fileExists(file);
     std::vector<std::string> lines;
     try {
@@ -98,10 +98,10 @@ bool FormSettingsStore::setProject(const std::string& fileName) {
     }
     if (!exists && onSetProjectDefaultValues)
         onSetProjectDefaultValues(*this);
-    if (!SingleProjectMode && !ForceNocaptionchange)
-        m_owner.setCaption((CaptionHeader.empty() ? std::string("Project: ") : CaptionHeader + ", ") +
-                           ProjectName);
-    if (!ProjectName.empty() && onProjectLoad)
+    if (!singleProjectMode && !forceNocaptionchange)
+        m_owner.setCaption((captionHeader.empty() ? std::string("Project: ") : captionHeader + ", ") +
+                           projectName);
+    if (!projectName.empty() && onProjectLoad)
         onProjectLoad(*this);
     return true;
 }
@@ -109,7 +109,7 @@ bool FormSettingsStore::setProject(const std::string& fileName) {
 void FormSettingsStore::forEachEntry(
     Reporter& reporter, const std::function<void(const std::string& text, const std::string& component,
                                                  const std::string& property)>& visit) const {
-    for (const std::string& text : PropertiesList) {
+    for (const std::string& text : propertiesList) {
         const std::vector<std::string> parts = split(text, '.');
         if (parts.size() != 2)
             continue;
@@ -125,7 +125,7 @@ void FormSettingsStore::applyFile(const std::vector<std::string>& fileLines) {
     forEachEntry(
         m_reporter, [&](const std::string& text, const std::string& component, const std::string& property) {
             const std::string header = "[" + text + "]";
-            if (SingleProjectMode && std::find(fileLines.begin(), fileLines.end(), header) == fileLines.end())
+            if (singleProjectMode && std::find(fileLines.begin(), fileLines.end(), header) == fileLines.end())
                 return;
             applyStoredPropertyValue(m_owner, component, property, readIniSectionValue(fileLines, header),
                                      m_reporter);
@@ -133,13 +133,13 @@ void FormSettingsStore::applyFile(const std::vector<std::string>& fileLines) {
 }
 
 bool FormSettingsStore::reloadProject() {
-    if (!fileExists(ProjectFn)) {
-        LastLoadedFileDt = 0;
+    if (!fileExists(projectFn)) {
+        lastLoadedFileDt = 0;
         return false;
     }
-    LastLoadedFileDt = fileModificationTime(ProjectFn);
+    lastLoadedFileDt = fileModificationTime(projectFn);
     try {
-        applyFile(readTextFileLines(ProjectFn));
+        applyFile(readTextFileLines(projectFn));
     } catch (const Error& error) {
         m_reporter.showError(error.what());
     }
@@ -163,21 +163,21 @@ std::vector<std::string> FormSettingsStore::storeLinesReporting(Reporter& report
 }
 
 void FormSettingsStore::saveProject() {
-    if (ProjectFn.empty())
+    if (projectFn.empty())
         return;
-    if (!AutoSave && onProjectBeforeSave)
+    if (!autoSave && onProjectBeforeSave)
         onProjectBeforeSave(*this);
     bool written = true;
     try {
-        writeOwnerOnlyTextFileLines(ProjectFn, storeLines());
+        writeOwnerOnlyTextFileLines(projectFn, storeLines());
     } catch (const Error&) {
         written = false;
     }
-    Modified = false;
-    LastLoadedFileDt = fileModificationTime(ProjectFn);
+    modified = false;
+    lastLoadedFileDt = fileModificationTime(projectFn);
     std::error_code error;
-    if (!written || !fileExists(ProjectFn) || fs::file_size(ProjectFn, error) == 0)
-        m_reporter.showError("Saving to " + ProjectFn + " FAILED");
+    if (!written || !fileExists(projectFn) || fs::file_size(projectFn, error) == 0)
+        m_reporter.showError("Saving to " + projectFn + " FAILED");
     if (onProjectSave)
         onProjectSave(*this);
 }
@@ -188,13 +188,13 @@ void FormSettingsStore::init() {
 }
 
 bool FormSettingsStore::isProjectChanged() const {
-    if (ProjectName.empty() || containsIgnoreCase(ProjectFn, "empty.ini"))
+    if (projectName.empty() || containsIgnoreCase(projectFn, "empty.ini"))
         return false;
-    if (!fileExists(ProjectFn) || Modified)
+    if (!fileExists(projectFn) || modified)
         return true;
     std::vector<std::string> saved;
     try {
-        saved = readTextFileLines(ProjectFn);
+        saved = readTextFileLines(projectFn);
     } catch (const Error&) {
         return true;
     }
@@ -205,14 +205,14 @@ bool FormSettingsStore::isProjectChanged() const {
 }
 
 bool FormSettingsStore::projectCanClose() {
-    if (IgnoreChangesOnExit || ProjectFn.empty() || !isProjectChanged())
+    if (ignoreChangesOnExit || projectFn.empty() || !isProjectChanged())
         return true;
-    if (ForceSaveChanges) {
+    if (forceSaveChanges) {
         saveProject();
         return true;
     }
     const SaveChangesAnswer answer =
-        askSaveChanges ? askSaveChanges("Project " + ProjectName + " has changed. Save changes?" +
+        askSaveChanges ? askSaveChanges("Project " + projectName + " has changed. Save changes?" +
                                         "\r\r(Press Shift-Cancel to examine differences in Winmerge)")
                        : SaveChangesAnswer::Cancel;
     switch (answer) {
@@ -220,7 +220,7 @@ bool FormSettingsStore::projectCanClose() {
         saveProject();
         return true;
     case SaveChangesAnswer::No:
-        Modified = false;
+        modified = false;
         return true;
     case SaveChangesAnswer::Cancel:
         break;
@@ -232,7 +232,7 @@ bool FormSettingsStore::closeProject(bool ignoreChanges) {
     if (!ignoreChanges && !projectCanClose())
         return false;
     m_lock.reset();
-    Modified = false;
+    modified = false;
     setProject("");
     if (onProjectClose)
         onProjectClose(*this);
@@ -240,13 +240,13 @@ bool FormSettingsStore::closeProject(bool ignoreChanges) {
 }
 
 bool FormSettingsStore::projectModifiedExternally() const {
-    return fileExists(ProjectFn) && timesDiffer(fileModificationTime(ProjectFn), LastLoadedFileDt);
+    return fileExists(projectFn) && timesDiffer(fileModificationTime(projectFn), lastLoadedFileDt);
 }
 
 void FormSettingsStore::formSizeSave() {
-    if (!SaveFormSize || !m_owner.isForm())
+    if (!saveFormSize || !m_owner.isForm())
         return;
-    const std::string file = PositionsFile.empty() ? getSettingsFile(positionsFileName()) : PositionsFile;
+    const std::string file = positionsFile.empty() ? getSettingsFile(positionsFileName()) : positionsFile;
     try {
         writeTextFileLines(
             file, {positionsLine(m_owner.placement(), m_owner.workAreaWidth(), m_owner.workAreaHeight())});
@@ -256,7 +256,7 @@ void FormSettingsStore::formSizeSave() {
 }
 
 void FormSettingsStore::formSizeLoad() {
-    if (!SaveFormSize)
+    if (!saveFormSize)
         return;
     if (!m_owner.isForm()) {
         m_reporter.showInfo("project: self.Owner is not TForm");
@@ -264,7 +264,7 @@ void FormSettingsStore::formSizeLoad() {
     }
     const int width = m_owner.workAreaWidth();
     const int height = m_owner.workAreaHeight();
-    const std::string file = PositionsFile.empty() ? getSettingsFile(positionsFileName()) : PositionsFile;
+    const std::string file = positionsFile.empty() ? getSettingsFile(positionsFileName()) : positionsFile;
     std::vector<std::string> lines;
     if (fileExists(file)) {
         try {
@@ -283,18 +283,18 @@ void FormSettingsStore::formShown() {
     if (m_shown)
         return;
     m_shown = true;
-    if (!SingleProjectMode)
+    if (!singleProjectMode)
         return;
     setSingleProject();
     formSizeLoad();
 }
 
 bool FormSettingsStore::formCloseQuery() {
-    if (!Active)
+    if (!active)
         return true;
-    if (AutoSave && onProjectBeforeSave)
+    if (autoSave && onProjectBeforeSave)
         onProjectBeforeSave(*this);
-    if (AutoSave && (FlagSaveAlways || isProjectChanged()))
+    if (autoSave && (flagSaveAlways || isProjectChanged()))
         saveProject();
     formSizeSave();
     return projectCanClose();

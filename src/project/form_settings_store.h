@@ -33,10 +33,10 @@ public:
     void setFilter(const std::string& filter) { m_filter = filter; }
     std::string filter() const;
 
-    std::string CaptionHeader;
-    std::vector<std::string> PropertiesList;
-    bool SingleProjectMode = false;
-    bool SaveFormSize = false;
+    std::string captionHeader;
+    std::vector<std::string> propertiesList;
+    bool singleProjectMode = false;
+    bool saveFormSize = false;
     Event onProjectLoad;
     Event onProjectSave;
     Event onProjectBeforeSave;
@@ -45,30 +45,30 @@ public:
     // Asks whether to save a changed store that is being closed; unset means Cancel.
     std::function<SaveChangesAnswer(const std::string& question)> askSaveChanges;
 
-    std::string ProjectName;
-    std::string ProjectFn;
-    bool Active = true;
-    bool Modified = false;
-    DateValue LastLoadedFileDt = 0;
-    bool IgnoreChangesOnExit = false;
-    bool ForceSaveChanges = false;
-    bool ForceNomutex = false;
-    bool ForceNocaptionchange = false;
-    bool FlagSaveAlways = false;
-    bool AutoSave = false;
-    // The window positions file (SaveFormSize).
-    std::string PositionsFile;
+    std::string projectName;
+    std::string projectFn;
+    bool active = true;
+    bool modified = false;
+    DateValue lastLoadedFileDt = 0;
+    bool ignoreChangesOnExit = false;
+    bool forceSaveChanges = false;
+    bool forceNomutex = false;
+    bool forceNocaptionchange = false;
+    bool flagSaveAlways = false;
+    bool autoSave = false;
+    // The window positions file (saveFormSize).
+    std::string positionsFile;
 
     // Makes `fileName` the store's file and applies it to the form; false when another copy holds its lock
     // (after "Could not create mutex: " + lock name and "Project " + name + " is already open"). An empty
     // name closes the file and clears the controls.
     bool setProject(const std::string& fileName);
-    bool setProject(const std::string& fileName, bool autoSave, bool singleProjectMode);
+    bool setProject(const std::string& fileName, bool saveAutomatically, bool singleProject);
     // Auto-saving single-project mode on the application settings file of the settings folder.
     bool setSingleProject();
     // Re-applies the file (false, and the recorded time 0, when it is missing).
     bool reloadProject();
-    // Writes every property to ProjectFn; "Saving to " + ProjectFn + " FAILED" when that did not work.
+    // Writes every property to projectFn; "Saving to " + projectFn + " FAILED" when that did not work.
     void saveProject();
     void saveSettings() { saveProject(); }
     // Fires onSetProjectDefaultValues.

@@ -6,17 +6,17 @@
 namespace tessix {
 
 void Project::copyFrom(const Project& other) {
-    const std::string keptId = Id;
+    const std::string keptId = id;
     *this = other;
-    Id = keptId;
+    id = keptId;
 }
 
 bool Project::isPhp() const {
-    return containsIgnoreCase(TessixUrl, ".php");
+    return containsIgnoreCase(tessixUrl, ".php");
 }
 
 void Project::setPassword(std::string_view plain) {
-    TessixPassword = scrambledPasswordForm(plain);
+    tessixPassword = scrambledPasswordForm(plain);
 }
 
 } // namespace tessix

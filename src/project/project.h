@@ -8,15 +8,15 @@ namespace tessix {
 // One project: a named connection to one database through one agent. Fields keep their stored form; the
 // password is plain or "ENC-" + scrambled text.
 struct Project {
-    std::string Id;
-    std::string ProjectName;
-    bool LocalWebServer = true;
-    std::string TessixUrl;
-    std::string ConnectionType = "0";
-    std::string Type1ConnectionString;
-    std::string TessixUserName = "tessix_user1";
-    std::string TessixPassword;
-    std::string DefaultDatabase;
+    std::string id;
+    std::string projectName;
+    bool localWebServer = true;
+    std::string tessixUrl;
+    std::string connectionType = "0";
+    std::string type1ConnectionString;
+    std::string tessixUserName = "tessix_user1";
+    std::string tessixPassword;
+    std::string defaultDatabase;
 
     // Copies every field but Id.
     void copyFrom(const Project& other);

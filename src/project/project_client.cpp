@@ -10,14 +10,14 @@ namespace tessix {
 
 void applyProjectToClient(const Project& project, AgentTable& client) {
     // There is one connection method; any number selects it.
-    if (!parseInt(project.ConnectionType))
-        throw Error("'" + project.ConnectionType + "' is not a valid integer value");
-    client.settings().MssqlLocalWebserver = project.LocalWebServer;
-    client.settings().MssqlApplicationUrl = project.LocalWebServer ? "<auto>" : project.TessixUrl;
-    client.settings().TessixUserName = project.TessixUserName;
-    client.settings().TessixPassword = unscramblePassword(project.TessixPassword);
-    client.settings().MssqlDatabaseName = project.DefaultDatabase;
-    client.settings().MssqlConnectionString = project.Type1ConnectionString;
+    if (!parseInt(project.connectionType))
+        throw Error("'" + project.connectionType + "' is not a valid integer value");
+    client.settings().mssqlLocalWebserver = project.localWebServer;
+    client.settings().mssqlApplicationUrl = project.localWebServer ? "<auto>" : project.tessixUrl;
+    client.settings().tessixUserName = project.tessixUserName;
+    client.settings().tessixPassword = unscramblePassword(project.tessixPassword);
+    client.settings().mssqlDatabaseName = project.defaultDatabase;
+    client.settings().mssqlConnectionString = project.type1ConnectionString;
 }
 
 } // namespace tessix

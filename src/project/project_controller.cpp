@@ -45,7 +45,7 @@ std::vector<std::string> sorted(std::vector<std::string> lines) {
     return lines;
 }
 
-// Clears ProjectLoading and ends the loading display however the open sequence ends.
+// Clears projectLoading and ends the loading display however the open sequence ends.
 class LoadingScope {
 public:
     LoadingScope(bool& loading, ProjectWindow& window) : m_loading(loading), m_window(window) {
@@ -66,10 +66,10 @@ private:
 
 // A SQLite project has no server and no database list: its file says where the data is.
 std::string serverAndDatabaseText(const Project& project) {
-    if (usesCompactPage(project.Type1ConnectionString))
-        return " :: file: [" + databaseFileFromConnectionString(project.Type1ConnectionString) + "]";
-    return " :: server: [" + serverFromConnectionString(project.Type1ConnectionString) + "]" +
-           " :: database: [" + project.DefaultDatabase + "]";
+    if (usesCompactPage(project.type1ConnectionString))
+        return " :: file: [" + databaseFileFromConnectionString(project.type1ConnectionString) + "]";
+    return " :: server: [" + serverFromConnectionString(project.type1ConnectionString) + "]" +
+           " :: database: [" + project.defaultDatabase + "]";
 }
 
 } // namespace
@@ -95,23 +95,23 @@ private:
 };
 
 void configureMainWindowStores(FormSettingsStore& applicationSettings, FormSettingsStore& projectSettings) {
-    applicationSettings.SingleProjectMode = true;
-    applicationSettings.SaveFormSize = true;
-    applicationSettings.PropertiesList = {"edLastSelectedProject.Text", "edSplitterHeight.Value",
+    applicationSettings.singleProjectMode = true;
+    applicationSettings.saveFormSize = true;
+    applicationSettings.propertiesList = {"edLastSelectedProject.Text", "edSplitterHeight.Value",
                                           "edWorkStationId.Text", "edTunnels.Items"};
-    projectSettings.SingleProjectMode = false;
-    projectSettings.SaveFormSize = false;
-    projectSettings.PropertiesList = {"edBackupRelativePath.Text", "edLastSQL.Lines",
+    projectSettings.singleProjectMode = false;
+    projectSettings.saveFormSize = false;
+    projectSettings.propertiesList = {"edBackupRelativePath.Text", "edLastSQL.Lines",
                                       "edNewBackupTables.Lines",   "cbEditors.Items",
                                       "edSimilarProjects.Items",   "edDatabases.Lines"};
 }
 
 std::string projectTitleSuffix(const Project& project) {
-    return " - [" + project.ProjectName + "]" + serverAndDatabaseText(project);
+    return " - [" + project.projectName + "]" + serverAndDatabaseText(project);
 }
 
 std::string projectStatusText(const Project& project) {
-    return "[" + project.ProjectName + "] " + serverAndDatabaseText(project);
+    return "[" + project.projectName + "] " + serverAndDatabaseText(project);
 }
 
 ProjectController::ProjectController(ProjectList& projects, PropertyHost& mainForm, ProjectWindow& window,
@@ -133,36 +133,36 @@ void ProjectController::loadProjects() {
 }
 
 bool ProjectController::openProject(int index) {
-    ProjectLoading = true;
+    projectLoading = true;
     closeCurrentProject();
-    ProjectLoading = false;
-    if (m_projects.CurrentProjectIndex != -1)
+    projectLoading = false;
+    if (m_projects.currentProjectIndex != -1)
         return false;
 
-    LoadingScope loading(ProjectLoading, m_window);
-    m_projects.CurrentProjectIndex = index;
+    LoadingScope loading(projectLoading, m_window);
+    m_projects.currentProjectIndex = index;
     Project& project = m_projects.at(index);
-    setText(m_mainForm, kLastSelectedProject, project.ProjectName);
+    setText(m_mainForm, kLastSelectedProject, project.projectName);
     m_window.setCloseProjectVisible(true);
-    if (project.DefaultDatabase.empty())
-        project.DefaultDatabase = "#master";
-    if (project.TessixUrl.empty())
-        project.TessixUrl = "localhost";
+    if (project.defaultDatabase.empty())
+        project.defaultDatabase = "#master";
+    if (project.tessixUrl.empty())
+        project.tessixUrl = "localhost";
     m_window.showProjectTitle(projectTitleSuffix(project), projectStatusText(project));
-    CurrentDetails = getProjectDetails(project);
-    CurrentDetails.Active = true;
+    currentDetails = getProjectDetails(project);
+    currentDetails.active = true;
 
-    m_mainClient->settings().SettingsFolder = projectFolder(CurrentDetails);
-    m_mainClient->settings().TessixInstanceId = sessionInstanceId();
-    const std::string settingsFile = projectFile(CurrentDetails, "settings.ini");
+    m_mainClient->settings().settingsFolder = projectFolder(currentDetails);
+    m_mainClient->settings().tessixInstanceId = sessionInstanceId();
+    const std::string settingsFile = projectFile(currentDetails, "settings.ini");
     if (!fileExists(settingsFile))
         writeTextFileUtf8(settingsFile, "");
-    m_projectSettings.ProjectFn = settingsFile;
+    m_projectSettings.projectFn = settingsFile;
     m_projectSettings.reloadProject();
     applyProjectToClient(project, *m_mainClient);
     m_applicationSettings.saveProject();
 
-    OpenedProject opened{project, CurrentDetails, false, {}};
+    OpenedProject opened{project, currentDetails, false, {}};
     loadProjectFiles(opened);
     showDatabasesFromSettings();
     m_window.projectOpened(opened);
@@ -171,24 +171,24 @@ bool ProjectController::openProject(int index) {
 
 void ProjectController::loadProjectFiles(OpenedProject& opened) {
     m_schemaCache.clear();
-    if (fileExists(CurrentDetails.DatabaseObjectsFile)) {
-        m_schemaCache.loadSchemaCache(CurrentDetails.DatabaseObjectsFile);
+    if (fileExists(currentDetails.DatabaseObjectsFile)) {
+        m_schemaCache.loadSchemaCache(currentDetails.DatabaseObjectsFile);
         opened.schemaLoaded = true;
-    } else if (!ComparisonSetupOpening) {
+    } else if (!comparisonSetupOpening) {
         refreshSchemaCache();
     }
-    if (!fileExists(CurrentDetails.DdlFn))
+    if (!fileExists(currentDetails.ddlFn))
         m_window.startDdlGeneration();
 
-    CurrentDetails.ProjectSqlDraftDt = fileModificationTime(CurrentDetails.SqlDraftFile);
+    currentDetails.projectSqlDraftDt = fileModificationTime(currentDetails.sqlDraftFile);
     setLines(m_mainForm, kColumnSizes, {});
-    if (fileExists(CurrentDetails.ColumnSizesFile)) {
-        setLines(m_mainForm, kColumnSizes, readTextFileLines(CurrentDetails.ColumnSizesFile));
-        CurrentDetails.ProjectColumnsSizesDt = fileModificationTime(CurrentDetails.ColumnSizesFile);
+    if (fileExists(currentDetails.columnSizesFile)) {
+        setLines(m_mainForm, kColumnSizes, readTextFileLines(currentDetails.columnSizesFile));
+        currentDetails.projectColumnsSizesDt = fileModificationTime(currentDetails.columnSizesFile);
     }
-    if (fileExists(CurrentDetails.LastBackupStateFile)) {
-        opened.backupStateFile = CurrentDetails.LastBackupStateFile;
-        CurrentDetails.ProjectBackupStateDt = fileModificationTime(CurrentDetails.LastBackupStateFile);
+    if (fileExists(currentDetails.lastBackupStateFile)) {
+        opened.backupStateFile = currentDetails.lastBackupStateFile;
+        currentDetails.projectBackupStateDt = fileModificationTime(currentDetails.lastBackupStateFile);
     }
 }
 
@@ -196,7 +196,7 @@ void ProjectController::showDatabasesFromSettings() {
     std::vector<std::string> databases;
     if (m_mainForm.kindOf(kDatabases) != ControlKind::Missing)
         databases = sorted(m_mainForm.lines(kDatabases));
-    m_window.showDatabases(databases, CurrentDetails.DatabaseId);
+    m_window.showDatabases(databases, currentDetails.databaseId);
 }
 
 bool ProjectController::openProjectByName(const std::string& name) {
@@ -208,23 +208,23 @@ bool ProjectController::openProjectByName(const std::string& name) {
 }
 
 bool ProjectController::closeCurrentProject() {
-    if (m_projects.CurrentProjectIndex == -1)
+    if (m_projects.currentProjectIndex == -1)
         return true;
     if (m_window.hasActiveTasks()) {
         m_reporter.showInfo(
             "You cannot switch away from the current project, because there are active tasks");
         return false;
     }
-    if (!m_projectSettings.ProjectFn.empty())
+    if (!m_projectSettings.projectFn.empty())
         m_projectSettings.saveProject();
-    m_projectSettings.ProjectFn.clear();
+    m_projectSettings.projectFn.clear();
     setText(m_mainForm, kLastSelectedProject, "");
     m_window.setCloseProjectVisible(false);
     m_window.projectClosing();
-    m_projects.CurrentProjectIndex = -1;
+    m_projects.currentProjectIndex = -1;
     setLines(m_mainForm, kColumnSizes, {});
     m_schemaCache.clear();
-    CurrentDetails = ProjectDetails();
+    currentDetails = ProjectDetails();
     m_window.projectClosed();
     return true;
 }
@@ -234,7 +234,7 @@ void ProjectController::switchDatabase(const std::string& database) {
     if (!open)
         return;
     if (m_window.hasActiveTasks()) {
-        m_window.showDatabases(m_window.databaseBoxItems(), open->DefaultDatabase);
+        m_window.showDatabases(m_window.databaseBoxItems(), open->defaultDatabase);
         return;
     }
     m_window.setStatusText("Loading database: " + database);
@@ -242,20 +242,20 @@ void ProjectController::switchDatabase(const std::string& database) {
     int target = -1;
     for (int i = 0; i < m_projects.size() && target < 0; ++i) {
         const Project& candidate = m_projects.at(i);
-        if (equalsIgnoreCase(trim(candidate.TessixUrl), trim(open->TessixUrl)) &&
-            equalsIgnoreCase(trim(candidate.DefaultDatabase), trim(database)))
+        if (equalsIgnoreCase(trim(candidate.tessixUrl), trim(open->tessixUrl)) &&
+            equalsIgnoreCase(trim(candidate.defaultDatabase), trim(database)))
             target = i;
     }
     if (target < 0) {
         m_window.setStatusText("Creating project for database: " + database);
         const Project source = *open;
         const std::string name = m_projects.makeUniqueProjectName(
-            replaceAll(source.ProjectName, source.DefaultDatabase, database));
+            replaceAll(source.projectName, source.defaultDatabase, database));
         Project& created = m_projects.createProject();
         created.copyFrom(source);
-        created.ProjectName = name;
-        created.DefaultDatabase = database;
-        created.Type1ConnectionString = setCatalogInConnectionString(source.Type1ConnectionString, database);
+        created.projectName = name;
+        created.defaultDatabase = database;
+        created.type1ConnectionString = setCatalogInConnectionString(source.type1ConnectionString, database);
         m_projects.saveProjectList();
         target = m_projects.size() - 1;
     }
@@ -264,13 +264,13 @@ void ProjectController::switchDatabase(const std::string& database) {
     const std::vector<std::string> databases = sorted(boxItems);
     setLines(m_mainForm, kDatabases, databases);
     m_projectSettings.saveProject();
-    m_window.showDatabases(databases, m_projects.at(target).DefaultDatabase);
+    m_window.showDatabases(databases, m_projects.at(target).defaultDatabase);
 }
 
 bool ProjectController::refreshSchemaCache() {
-    if (m_projects.CurrentProjectIndex == -1)
+    if (m_projects.currentProjectIndex == -1)
         return false;
-    return m_schemaRefresh->refreshSchemaCache(*m_mainClient, CurrentDetails.DatabaseObjectsFile);
+    return m_schemaRefresh->refreshSchemaCache(*m_mainClient, currentDetails.DatabaseObjectsFile);
 }
 
 void ProjectController::refreshSchemaCommand() {
@@ -283,18 +283,18 @@ void ProjectController::refreshSchemaCommand() {
 }
 
 bool ProjectController::refreshTableFields(const std::string& tableName) {
-    if (m_projects.CurrentProjectIndex == -1)
+    if (m_projects.currentProjectIndex == -1)
         return false;
     return tessix::refreshTableFields(m_schemaCache, *m_mainClient, tableName,
-                                      CurrentDetails.DatabaseObjectsFile, m_reporter);
+                                      currentDetails.DatabaseObjectsFile, m_reporter);
 }
 
 std::string ProjectController::getObjectDdl(const std::string& objectName) {
-    return m_ddlIndex.getObjectDdl(CurrentDetails.DdlFn, objectName, m_reporter);
+    return m_ddlIndex.getObjectDdl(currentDetails.ddlFn, objectName, m_reporter);
 }
 
 std::string ProjectController::getObjectScript(const std::string& objectName, bool asAlter) {
-    return m_ddlIndex.getObjectScript(CurrentDetails.DdlFn, objectName, asAlter, m_schemaCache, m_reporter);
+    return m_ddlIndex.getObjectScript(currentDetails.ddlFn, objectName, asAlter, m_schemaCache, m_reporter);
 }
 
 } // namespace tessix

@@ -39,7 +39,7 @@ public:
     ProjectController& operator=(const ProjectController&) = delete;
 
     ProjectList& projects() const { return m_projects; }
-    ProjectDetails CurrentDetails;
+    ProjectDetails currentDetails;
     SchemaCache& schemaCache() { return m_schemaCache; }
     FormSettingsStore& applicationSettings() { return m_applicationSettings; }
     FormSettingsStore& projectSettings() { return m_projectSettings; }
@@ -47,9 +47,9 @@ public:
     AgentTable& mainClient() { return *m_mainClient; }
     SchemaRefresh& schemaRefresh() { return *m_schemaRefresh; }
     // Set while a project opens or closes (query pages then keep their own reactions back).
-    bool ProjectLoading = false;
+    bool projectLoading = false;
     // Set by the comparison setup while it opens a project: no schema refresh is started.
-    bool ComparisonSetupOpening = false;
+    bool comparisonSetupOpening = false;
 
     // Reads the project list, lists its agents in "edTunnels" and moves older project folders.
     void loadProjects();

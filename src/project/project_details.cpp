@@ -44,9 +44,9 @@ std::optional<std::string> movedLegacyName(const std::string& fileName, const st
 
 // An empty host or database would make the patterns match unrelated files.
 std::optional<std::string> legacyKey(const ProjectDetails& details) {
-    if (details.TunnelHostName.empty() || details.DatabaseId.empty())
+    if (details.tunnelHostName.empty() || details.databaseId.empty())
         return std::nullopt;
-    return details.TunnelHostName + "_" + details.DatabaseId;
+    return details.tunnelHostName + "_" + details.databaseId;
 }
 
 void moveLegacyFiles(const ProjectDetails& details) {
@@ -97,24 +97,24 @@ std::string databaseIdOf(std::string_view database) {
 
 ProjectDetails getProjectDetails(const Project& project) {
     ProjectDetails details;
-    details.Project_Id = project.Id;
-    details.TunnelHostName = tunnelHostNameOf(project.TessixUrl);
-    details.DatabaseServer = serverFromConnectionString(project.Type1ConnectionString);
-    details.DatabaseId = databaseIdOf(project.DefaultDatabase);
-    details.ImportProjectsMask = details.TunnelHostName + "_" + details.DatabaseId + "_";
+    details.projectId = project.id;
+    details.tunnelHostName = tunnelHostNameOf(project.tessixUrl);
+    details.databaseServer = serverFromConnectionString(project.type1ConnectionString);
+    details.databaseId = databaseIdOf(project.defaultDatabase);
+    details.importProjectsMask = details.tunnelHostName + "_" + details.databaseId + "_";
     moveLegacyFiles(details);
-    details.DdlFn = projectFile(details, "MsSqlDdl.sql");
+    details.ddlFn = projectFile(details, "MsSqlDdl.sql");
     details.DatabaseObjectsFile = projectFile(details, "Objects.ini");
-    details.HistoryFile = projectFile(details, "History.log");
-    details.SpHistoryFile = projectFile(details, "Sp.log");
-    details.SqlDraftFile = projectFile(details, "Draft.sql");
-    details.ColumnSizesFile = projectFile(details, "Columns.ini");
-    details.LastBackupStateFile = projectFile(details, "LastBackupState.ini");
+    details.historyFile = projectFile(details, "History.log");
+    details.spHistoryFile = projectFile(details, "Sp.log");
+    details.sqlDraftFile = projectFile(details, "Draft.sql");
+    details.columnSizesFile = projectFile(details, "Columns.ini");
+    details.lastBackupStateFile = projectFile(details, "LastBackupState.ini");
     return details;
 }
 
 std::string projectFolder(const ProjectDetails& details) {
-    return ensureFolder(projectFolderPath(details.Project_Id));
+    return ensureFolder(projectFolderPath(details.projectId));
 }
 
 std::string projectFile(const ProjectDetails& details, std::string_view name) {
@@ -132,17 +132,17 @@ std::string backupFile(const ProjectDetails& details, std::string_view name) {
 void migrateProjectFolders(const ProjectList& projects) {
     for (int i = 0; i < projects.size(); ++i) {
         const Project& project = projects.at(i);
-        if (!isGuidText(project.Id))
+        if (!isGuidText(project.id))
             continue;
         ProjectDetails details;
-        details.Project_Id = project.Id;
-        details.TunnelHostName = tunnelHostNameOf(project.TessixUrl);
-        details.DatabaseId = databaseIdOf(project.DefaultDatabase);
+        details.projectId = project.id;
+        details.tunnelHostName = tunnelHostNameOf(project.tessixUrl);
+        details.databaseId = databaseIdOf(project.defaultDatabase);
         const auto key = legacyKey(details);
         if (!key)
             continue;
         const std::string oldFolder = projectsRoot() + *key;
-        const std::string newFolder = projectFolderPath(project.Id);
+        const std::string newFolder = projectFolderPath(project.id);
         std::error_code error;
         if (!fs::is_directory(oldFolder, error) || !isEmptyOrMissingFolder(newFolder))
             continue;

@@ -12,23 +12,23 @@ class ProjectList;
 
 // The paths and state derived from a project (the open project's are kept while it is open).
 struct ProjectDetails {
-    std::string DatabaseServer;
-    std::string TunnelHostName;
-    std::string DatabaseId;
-    std::string DdlFn;
+    std::string databaseServer;
+    std::string tunnelHostName;
+    std::string databaseId;
+    std::string ddlFn;
     std::string DatabaseObjectsFile;
-    std::string HistoryFile;
-    std::string SpHistoryFile;
-    std::string SqlDraftFile;
-    std::string ColumnSizesFile;
-    std::string LastBackupStateFile;
-    std::string ImportProjectsMask;
-    DateValue ProjectSqlDraftDt = 0;
-    DateValue ProjectColumnsSizesDt = 0;
-    DateValue ProjectBackupStateDt = 0;
-    bool Active = false;
-    DateValue DdlFnSplittedDt = 0;
-    std::string Project_Id;
+    std::string historyFile;
+    std::string spHistoryFile;
+    std::string sqlDraftFile;
+    std::string columnSizesFile;
+    std::string lastBackupStateFile;
+    std::string importProjectsMask;
+    DateValue projectSqlDraftDt = 0;
+    DateValue projectColumnsSizesDt = 0;
+    DateValue projectBackupStateDt = 0;
+    bool active = false;
+    DateValue ddlFnSplittedDt = 0;
+    std::string projectId;
 };
 
 // The details of a project; first moves the project's files of the older layout from the settings folder
@@ -39,7 +39,7 @@ ProjectDetails getProjectDetails(const Project& project);
 // for an id that is not a GUID.
 std::string projectFolderPath(const std::string& projectId);
 
-// "Tessix Projects/" + Project_Id + "/" in the settings folder, created when missing.
+// "Tessix Projects/" + projectId + "/" in the settings folder, created when missing.
 std::string projectFolder(const ProjectDetails& details);
 
 // A file of the project folder.

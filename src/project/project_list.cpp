@@ -31,20 +31,20 @@ std::string withUrlScheme(const std::string& url) {
 
 // Reads one project's keys from its section; true when it had to be given a fresh id.
 bool readProject(const std::vector<std::string>& fileLines, Project& project) {
-    const std::vector<std::string> section = readIniSection(fileLines, "[" + project.ProjectName + "]");
-    project.Id = readIniKey(section, "id");
-    project.LocalWebServer = readIniKey(section, "local_web_server") == "true";
-    project.TessixUrl = withUrlScheme(readIniKey(section, "app_url"));
-    project.ConnectionType = readIniKey(section, "connection_id");
-    if (project.ConnectionType.empty())
-        project.ConnectionType = "2";
-    project.Type1ConnectionString = readIniKey(section, "connection_string");
-    project.TessixUserName = readIniKey(section, "tessix_username");
-    project.TessixPassword = readIniKey(section, "tessix_password");
-    project.DefaultDatabase = readIniKey(section, "default_database");
-    if (!project.Id.empty())
+    const std::vector<std::string> section = readIniSection(fileLines, "[" + project.projectName + "]");
+    project.id = readIniKey(section, "id");
+    project.localWebServer = readIniKey(section, "local_web_server") == "true";
+    project.tessixUrl = withUrlScheme(readIniKey(section, "app_url"));
+    project.connectionType = readIniKey(section, "connection_id");
+    if (project.connectionType.empty())
+        project.connectionType = "2";
+    project.type1ConnectionString = readIniKey(section, "connection_string");
+    project.tessixUserName = readIniKey(section, "tessix_username");
+    project.tessixPassword = readIniKey(section, "tessix_password");
+    project.defaultDatabase = readIniKey(section, "default_database");
+    if (!project.id.empty())
         return false;
-    project.Id = newGuidText();
+    project.id = newGuidText();
     return true;
 }
 
@@ -76,7 +76,7 @@ std::string storableProjectName(std::string_view name) {
 
 void ProjectList::loadProjectList() {
     m_projects.clear();
-    CurrentProjectIndex = -1;
+    currentProjectIndex = -1;
     moveOldProjectListFile();
     const std::string file = projectListFile();
     std::error_code error;
@@ -86,7 +86,7 @@ void ProjectList::loadProjectList() {
     bool idGenerated = false;
     for (const std::string& name : readIniSection(lines, "projects")) {
         auto project = std::make_unique<Project>();
-        project->ProjectName = trim(name);
+        project->projectName = trim(name);
         idGenerated |= readProject(lines, *project);
         m_projects.push_back(std::move(project));
     }
@@ -97,18 +97,18 @@ void ProjectList::loadProjectList() {
 void ProjectList::saveProjectList() const {
     std::vector<std::string> lines{"[projects]"};
     for (const auto& project : m_projects)
-        lines.push_back(storableProjectName(project->ProjectName));
+        lines.push_back(storableProjectName(project->projectName));
     lines.emplace_back();
     for (const auto& project : m_projects) {
-        lines.push_back("[" + storableProjectName(project->ProjectName) + "]");
-        lines.push_back("id=" + singleLine(project->Id));
-        lines.push_back(std::string("local_web_server=") + (project->LocalWebServer ? "true" : "false"));
-        lines.push_back("app_url=" + singleLine(project->TessixUrl));
-        lines.push_back("connection_id=" + singleLine(project->ConnectionType));
-        lines.push_back("connection_string=" + singleLine(project->Type1ConnectionString));
-        lines.push_back("tessix_username=" + singleLine(project->TessixUserName));
-        lines.push_back("tessix_password=" + singleLine(project->TessixPassword));
-        lines.push_back("default_database=" + singleLine(project->DefaultDatabase));
+        lines.push_back("[" + storableProjectName(project->projectName) + "]");
+        lines.push_back("id=" + singleLine(project->id));
+        lines.push_back(std::string("local_web_server=") + (project->localWebServer ? "true" : "false"));
+        lines.push_back("app_url=" + singleLine(project->tessixUrl));
+        lines.push_back("connection_id=" + singleLine(project->connectionType));
+        lines.push_back("connection_string=" + singleLine(project->type1ConnectionString));
+        lines.push_back("tessix_username=" + singleLine(project->tessixUserName));
+        lines.push_back("tessix_password=" + singleLine(project->tessixPassword));
+        lines.push_back("default_database=" + singleLine(project->defaultDatabase));
         lines.emplace_back();
     }
     lines.pop_back();
@@ -118,7 +118,7 @@ void ProjectList::saveProjectList() const {
 int ProjectList::findProject(std::string_view name) const {
     const std::string wanted = toLowerAscii(trim(name));
     for (size_t i = 0; i < m_projects.size(); ++i)
-        if (toLowerAscii(trim(m_projects[i]->ProjectName)) == wanted)
+        if (toLowerAscii(trim(m_projects[i]->projectName)) == wanted)
             return int(i);
     return -1;
 }
@@ -137,46 +137,46 @@ std::string ProjectList::makeUniqueProjectName(std::string_view name) const {
 
 Project& ProjectList::createProject() {
     auto project = std::make_unique<Project>();
-    project->Id = newGuidText();
-    project->ProjectName = makeUniqueProjectName(kNewProjectName);
+    project->id = newGuidText();
+    project->projectName = makeUniqueProjectName(kNewProjectName);
     project->setPassword(defaultAgentPassword());
     m_projects.push_back(std::move(project));
     return *m_projects.back();
 }
 
 Project* ProjectList::currentProject() const {
-    if (CurrentProjectIndex < 0 || CurrentProjectIndex >= size())
+    if (currentProjectIndex < 0 || currentProjectIndex >= size())
         return nullptr;
-    return m_projects[size_t(CurrentProjectIndex)].get();
+    return m_projects[size_t(currentProjectIndex)].get();
 }
 
 std::vector<std::string> ProjectList::tunnelLines() const {
     std::vector<std::string> lines;
     std::vector<std::string> seenUrls;
     for (const auto& project : m_projects) {
-        const std::string url = toLowerAscii(project->TessixUrl);
+        const std::string url = toLowerAscii(project->tessixUrl);
         if (std::find(seenUrls.begin(), seenUrls.end(), url) != seenUrls.end())
             continue;
         seenUrls.push_back(url);
-        lines.push_back(project->TessixUrl + "##" + project->TessixUserName + "##" + project->TessixPassword);
+        lines.push_back(project->tessixUrl + "##" + project->tessixUserName + "##" + project->tessixPassword);
     }
     return lines;
 }
 
 void ProjectList::remove(int index) {
     m_projects.erase(m_projects.begin() + index);
-    if (CurrentProjectIndex == index)
-        CurrentProjectIndex = -1;
-    else if (CurrentProjectIndex > index)
-        --CurrentProjectIndex;
+    if (currentProjectIndex == index)
+        currentProjectIndex = -1;
+    else if (currentProjectIndex > index)
+        --currentProjectIndex;
 }
 
 void ProjectList::exchange(int first, int second) {
     std::swap(m_projects.at(size_t(first)), m_projects.at(size_t(second)));
-    if (CurrentProjectIndex == first)
-        CurrentProjectIndex = second;
-    else if (CurrentProjectIndex == second)
-        CurrentProjectIndex = first;
+    if (currentProjectIndex == first)
+        currentProjectIndex = second;
+    else if (currentProjectIndex == second)
+        currentProjectIndex = first;
 }
 
 } // namespace tessix

@@ -34,17 +34,17 @@ public:
     // One line per distinct agent URL (any case; the first wins): URL + "##" + account + "##" + password.
     std::vector<std::string> tunnelLines() const;
 
-    // Removes the entry at `index`, keeping CurrentProjectIndex on the same project (-1 when it was this
+    // Removes the entry at `index`, keeping currentProjectIndex on the same project (-1 when it was this
     // one).
     void remove(int index);
 
-    // Exchanges the entries at `first` and `second`, keeping CurrentProjectIndex on the same project.
+    // Exchanges the entries at `first` and `second`, keeping currentProjectIndex on the same project.
     void exchange(int first, int second);
 
     int size() const { return int(m_projects.size()); }
     Project& at(int index) const { return *m_projects.at(size_t(index)); }
 
-    int CurrentProjectIndex = -1;
+    int currentProjectIndex = -1;
 
 private:
     std::vector<std::unique_ptr<Project>> m_projects;

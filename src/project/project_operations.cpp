@@ -13,7 +13,7 @@ namespace tessix {
 
 Project* duplicateProject(ProjectList& projects, int index, ProjectQuestions& questions, Reporter& reporter) {
     const Project& source = projects.at(index);
-    std::string proposal = projects.makeUniqueProjectName(source.ProjectName);
+    std::string proposal = projects.makeUniqueProjectName(source.projectName);
     while (true) {
         const auto name = questions.askText("New project", "New project name", proposal);
         if (!name || trim(*name).empty())
@@ -21,7 +21,7 @@ Project* duplicateProject(ProjectList& projects, int index, ProjectQuestions& qu
         if (projects.findProject(*name) == -1) {
             Project& copy = projects.createProject();
             copy.copyFrom(source);
-            copy.ProjectName = trim(*name);
+            copy.projectName = trim(*name);
             projects.saveProjectList();
             return &copy;
         }
@@ -34,7 +34,7 @@ bool deleteProject(ProjectList& projects, int index, ProjectQuestions& questions
                    const std::function<bool()>& closeCurrentProject, PropertyHost* openProject) {
     if (!questions.confirm("Are you sure you want to delete the selected project?"))
         return false;
-    if (index == projects.CurrentProjectIndex) {
+    if (index == projects.currentProjectIndex) {
         if (!questions.confirm("Are you sure you want to delete the CURRENT project?") ||
             !closeCurrentProject())
             return false;
@@ -43,11 +43,11 @@ bool deleteProject(ProjectList& projects, int index, ProjectQuestions& questions
     const Project project = projects.at(index);
     try {
         std::error_code ignored;
-        std::filesystem::remove_all(projectFolderPath(project.Id), ignored);
+        std::filesystem::remove_all(projectFolderPath(project.id), ignored);
     } catch (const Error&) {
         // An id that is no GUID never had a folder.
     }
-    removeFromSimilarProjects(projects, project.ProjectName, openProject);
+    removeFromSimilarProjects(projects, project.projectName, openProject);
     projects.remove(index);
     projects.saveProjectList();
     return true;

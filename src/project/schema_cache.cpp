@@ -8,7 +8,7 @@ namespace tessix {
 namespace {
 
 bool isTableOrView(const DatabaseObject& object) {
-    return object.ObjectType == "T" || object.ObjectType == "V";
+    return object.objectType == "T" || object.objectType == "V";
 }
 
 } // namespace
@@ -25,20 +25,20 @@ void SchemaCache::clear() {
 
 void SchemaCache::addObject(DatabaseObject object) {
     const auto index = std::uint32_t(m_objects.size());
-    m_objectsByName[object.ObjectName].push_back(index);
-    if (std::string bare = stripBrackets(object.ObjectName); bare != object.ObjectName)
+    m_objectsByName[object.objectName].push_back(index);
+    if (std::string bare = stripBrackets(object.objectName); bare != object.objectName)
         m_oddObjectsByBareName[std::move(bare)].push_back(index);
     m_objects.push_back(std::move(object));
 }
 
 void SchemaCache::addField(TableField field) {
-    if (std::string table = trim(field.TableName); !table.empty())
+    if (std::string table = trim(field.tableName); !table.empty())
         m_fieldsByTable[std::move(table)].push_back(std::uint32_t(m_fields.size()));
     m_fields.push_back(std::move(field));
 }
 
 void SchemaCache::addPrimaryKey(TablePrimaryKey key) {
-    m_firstKeyByTable.try_emplace(trim(key.TableName), std::uint32_t(m_primaryKeys.size()));
+    m_firstKeyByTable.try_emplace(trim(key.tableName), std::uint32_t(m_primaryKeys.size()));
     m_primaryKeys.push_back(std::move(key));
 }
 
@@ -46,7 +46,7 @@ void SchemaCache::replaceTableFields(const std::string& tableName,
                                      const std::vector<std::pair<std::string, std::string>>& columns) {
     if (const auto found = m_fieldsByTable.find(trimView(tableName)); found != m_fieldsByTable.end()) {
         for (std::uint32_t index : found->second)
-            m_fields[index].TableName.clear();
+            m_fields[index].tableName.clear();
         m_fieldsByTable.erase(found);
     }
     for (const auto& [name, type] : columns)
@@ -68,16 +68,16 @@ int SchemaCache::findTableOrView(std::string_view name) const {
 }
 
 bool SchemaCache::isTable(std::string_view name) const {
-    return firstObject(lookupName(name), [](const DatabaseObject& o) { return o.ObjectType == "T"; }) >= 0;
+    return firstObject(lookupName(name), [](const DatabaseObject& o) { return o.objectType == "T"; }) >= 0;
 }
 
 bool SchemaCache::isView(std::string_view name) const {
-    return firstObject(lookupName(name), [](const DatabaseObject& o) { return o.ObjectType == "V"; }) >= 0;
+    return firstObject(lookupName(name), [](const DatabaseObject& o) { return o.objectType == "V"; }) >= 0;
 }
 
 std::string SchemaCache::getObjectType(std::string_view name) const {
     const int index = firstObject(lookupName(name), [](const DatabaseObject&) { return true; });
-    return index < 0 ? std::string() : m_objects[size_t(index)].ObjectType;
+    return index < 0 ? std::string() : m_objects[size_t(index)].objectType;
 }
 
 std::string SchemaCache::getCanonicalObjectName(std::string_view name) const {
@@ -86,18 +86,18 @@ std::string SchemaCache::getCanonicalObjectName(std::string_view name) const {
     // A stored name equal to its bare form is found under itself; the others under their bare form.
     if (const auto found = m_objectsByName.find(bare); found != m_objectsByName.end())
         for (std::uint32_t index : found->second)
-            if (stripBrackets(m_objects[index].ObjectName) == m_objects[index].ObjectName) {
+            if (stripBrackets(m_objects[index].objectName) == m_objects[index].objectName) {
                 first = index;
                 break;
             }
     if (const auto odd = m_oddObjectsByBareName.find(bare); odd != m_oddObjectsByBareName.end())
         first = std::min(first, odd->second.front());
-    return first == UINT32_MAX ? std::string(name) : m_objects[first].ObjectName;
+    return first == UINT32_MAX ? std::string(name) : m_objects[first].objectName;
 }
 
 std::string SchemaCache::getTablePrimaryKey(std::string_view tableName) const {
     const auto found = m_firstKeyByTable.find(stripBrackets(tableName));
-    return found == m_firstKeyByTable.end() ? std::string() : m_primaryKeys[found->second].PrimaryKey;
+    return found == m_firstKeyByTable.end() ? std::string() : m_primaryKeys[found->second].primaryKey;
 }
 
 bool SchemaCache::isPrimaryKeyField(std::string_view tableName, std::string_view columnName) const {
@@ -111,8 +111,8 @@ std::string SchemaCache::getFieldType(std::string_view tableName, std::string_vi
         return {};
     const std::string_view column = trimView(columnName);
     for (std::uint32_t index : found->second)
-        if (NameEqual{}(trimView(m_fields[index].FieldName), column))
-            return m_fields[index].FieldType;
+        if (NameEqual{}(trimView(m_fields[index].fieldName), column))
+            return m_fields[index].fieldType;
     return {};
 }
 
@@ -123,7 +123,7 @@ std::vector<std::string> SchemaCache::getTableFieldList(std::string_view tableNa
         return lines;
     lines.reserve(found->second.size());
     for (std::uint32_t index : found->second)
-        lines.push_back(m_fields[index].FieldName + ": " + m_fields[index].FieldType);
+        lines.push_back(m_fields[index].fieldName + ": " + m_fields[index].fieldType);
     return lines;
 }
 

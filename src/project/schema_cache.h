@@ -15,23 +15,23 @@ class Reporter;
 
 // A table ("T"), view ("V"), stored procedure ("SP"), trigger ("TR") or function ("FN").
 struct DatabaseObject {
-    std::string ObjectType;
-    std::string ObjectName;
+    std::string objectType;
+    std::string objectName;
     bool operator==(const DatabaseObject&) const = default;
 };
 
-// A column of a table or view; an empty TableName marks an entry that a fresh probe superseded.
+// A column of a table or view; an empty tableName marks an entry that a fresh probe superseded.
 struct TableField {
-    std::string TableName;
-    std::string FieldName;
-    std::string FieldType;
+    std::string tableName;
+    std::string fieldName;
+    std::string fieldType;
     bool operator==(const TableField&) const = default;
 };
 
 // A table's key columns joined by "," in key order (empty without a key).
 struct TablePrimaryKey {
-    std::string TableName;
-    std::string PrimaryKey;
+    std::string tableName;
+    std::string primaryKey;
     bool operator==(const TablePrimaryKey&) const = default;
 };
 

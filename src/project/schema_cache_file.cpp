@@ -67,15 +67,15 @@ bool SchemaCache::saveSchemaCache(const std::filesystem::path& file, Reporter& r
     };
     line({"[tables]"});
     for (const DatabaseObject& object : m_objects)
-        line({object.ObjectType, ",", object.ObjectName});
+        line({object.objectType, ",", object.objectName});
     line({"[fields]"});
     for (const TableField& field : m_fields)
-        if (!field.TableName.empty())
-            line({field.TableName, "#", field.FieldName, "#", field.FieldType});
+        if (!field.tableName.empty())
+            line({field.tableName, "#", field.fieldName, "#", field.fieldType});
     line({"[primary_keys]"});
     for (const TablePrimaryKey& key : m_primaryKeys)
-        if (!key.TableName.empty())
-            line({key.TableName, ":", key.PrimaryKey});
+        if (!key.tableName.empty())
+            line({key.tableName, ":", key.primaryKey});
     try {
         writeTextFileUtf8(file, text);
     } catch (const Error&) {

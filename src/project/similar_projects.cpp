@@ -48,7 +48,7 @@ void editSimilarProjects(const ProjectList& projects, const LineEdit& edit, Prop
     for (int i = 0; i < projects.size(); ++i) {
         std::string file;
         try {
-            file = projectFolderPath(projects.at(i).Id) + "settings.ini";
+            file = projectFolderPath(projects.at(i).id) + "settings.ini";
         } catch (const Error&) {
             continue; // a project without a valid id has no folder
         }

@@ -32,8 +32,8 @@ public:
     // The agent URL decides how "timestamp" columns are read (date-times for ".php" agents).
     void setAgentUrl(std::string url) { m_agentUrl = std::move(url); }
     // How date texts are read: one of the kDateFormat... values; file imports set it, replies use 0.
-    int dateFormat() const { return xDateFormat; }
-    void setDateFormat(int format) { xDateFormat = format; }
+    int dateFormat() const { return m_dateFormat; }
+    void setDateFormat(int format) { m_dateFormat = format; }
 
     // Set when the request that would fill this table was cancelled: the reply loaders then do nothing.
     std::atomic<bool> ActionCanceled{false};
@@ -76,8 +76,8 @@ public:
     // whole file; any other value reads only the line reader's first read and keeps at most maxRows lines
     // (schema line included), saying so in an information box. loadSchemaOnly keeps the first line alone.
     void importFromTsvFileViaXml(const std::string& fn, bool ignoreFirstLine, int dateformat,
-                                  std::string_view customSchema, bool convertFixedToCSV, int maxRows,
-                                  bool loadSchemaOnly);
+                                 std::string_view customSchema, bool convertFixedToCSV, int maxRows,
+                                 bool loadSchemaOnly);
 
     // See convertFixedWidthToTsv.
     void convertFixedWidthToTsv(std::vector<std::string>& sl);
@@ -102,13 +102,13 @@ public:
     void exportToTsv(const std::string& fn);
 
     // The reader's state of the last load.
-    const std::string& schemaLine() const { return SchemaLine; }
-    int schemaFieldsCount() const { return SchemaFieldsCount; }
-    bool initialized() const { return fInitialized; }
-    int detectedDateOrder() const { return _mssqlDateMode; }
-    const std::vector<std::string>& parsedHeaders() const { return _tablesAr; }
-    const std::vector<std::vector<std::string>>& parsedLines() const { return _tableDataAr; }
-    bool tablesParsed() const { return _tablesParsed; }
+    const std::string& schemaLine() const { return m_schemaLine; }
+    int schemaFieldsCount() const { return m_schemaFieldsCount; }
+    bool initialized() const { return m_initialized; }
+    int detectedDateOrder() const { return m_detectedDateOrder; }
+    const std::vector<std::string>& parsedHeaders() const { return m_parsedHeaders; }
+    const std::vector<std::vector<std::string>>& parsedLines() const { return m_parsedLines; }
+    bool tablesParsed() const { return m_tablesParsed; }
 
 protected:
     Table m_table;
@@ -117,15 +117,15 @@ protected:
     std::string m_tableName;
     std::string m_agentUrl;
 
-    std::string SchemaLine;
-    int SchemaFieldsCount = 0;
-    bool WarnSchemaDataCountInconcistency = true;
-    int xDateFormat = kDateFormatAutomatic;
-    int _mssqlDateMode = kDetectedNone;
-    std::vector<std::string> _tablesAr;
-    std::vector<std::vector<std::string>> _tableDataAr;
-    bool _tablesParsed = false;
-    bool fInitialized = false;
+    std::string m_schemaLine;
+    int m_schemaFieldsCount = 0;
+    bool m_warnSchemaDataCountInconsistency = true;
+    int m_dateFormat = kDateFormatAutomatic;
+    int m_detectedDateOrder = kDetectedNone;
+    std::vector<std::string> m_parsedHeaders;
+    std::vector<std::vector<std::string>> m_parsedLines;
+    bool m_tablesParsed = false;
+    bool m_initialized = false;
 
 private:
     void startLoad();

@@ -69,8 +69,8 @@ void ClientTable::loadFromSlTsvStreamViaXml(const std::vector<std::string>& slIn
 }
 
 void ClientTable::importFromTsvFileViaXml(const std::string& fn, bool ignoreFirstLine, int dateformat,
-                                           std::string_view customSchema, bool convertFixedToCSV, int maxRows,
-                                           bool loadSchemaOnly) {
+                                          std::string_view customSchema, bool convertFixedToCSV, int maxRows,
+                                          bool loadSchemaOnly) {
     startLoad();
     std::vector<std::string> lines = readImportLines(fn, maxRows, loadSchemaOnly);
     if (convertFixedToCSV)
@@ -82,7 +82,7 @@ void ClientTable::importFromTsvFileViaXml(const std::string& fn, bool ignoreFirs
         lines.insert(lines.begin(), replaceAll(customSchema, ",", "\t"));
     if (loadSchemaOnly && lines.size() > 1)
         lines.resize(1);
-    xDateFormat = dateformat;
+    m_dateFormat = dateformat;
     // Only -1 means "all lines"; no count of lines can honour another negative limit either.
     if (!lines.empty() && maxRows >= 0 && lines.size() > size_t(maxRows)) {
         m_reporter->showInfo("Loading " + groupThousands(maxRows) + " first rows");

@@ -63,13 +63,13 @@ std::vector<Column> loadedColumns(const std::vector<SchemaColumn>& schema) {
 } // namespace
 
 void ClientTable::startLoad() {
-    fInitialized = false;
+    m_initialized = false;
     resetDataSet();
 }
 
 void ClientTable::parseAllTables(std::string_view inputStr) {
-    _tablesAr.clear();
-    _tableDataAr.clear();
+    m_parsedHeaders.clear();
+    m_parsedLines.clear();
     if (inputStr.empty())
         throw Error("Stream passed to ParseAllTables is empty");
     const std::string text = cleanHtmlMarkers(inputStr);
@@ -77,25 +77,25 @@ void ClientTable::parseAllTables(std::string_view inputStr) {
         if (line.empty())
             return;
         if (line.starts_with('[')) {
-            _tablesAr.emplace_back(line);
-            _tableDataAr.emplace_back();
-        } else if (!_tableDataAr.empty()) {
-            _tableDataAr.back().emplace_back(line);
+            m_parsedHeaders.emplace_back(line);
+            m_parsedLines.emplace_back();
+        } else if (!m_parsedLines.empty()) {
+            m_parsedLines.back().emplace_back(line);
         }
     });
-    _tablesParsed = true;
+    m_tablesParsed = true;
 }
 
 void ClientTable::loadParsedTable(std::string_view name) {
     if (ActionCanceled)
         return;
     startLoad();
-    if (_tablesAr.empty())
+    if (m_parsedHeaders.empty())
         throw Error("No tables loaded");
     const std::string bracketed = "[" + std::string(name) + "]";
-    for (size_t i = 0; i < _tablesAr.size(); ++i) {
-        if (_tablesAr[i] == name || _tablesAr[i] == bracketed) {
-            loadReplyTable(join(_tableDataAr[i], kCrLf));
+    for (size_t i = 0; i < m_parsedHeaders.size(); ++i) {
+        if (m_parsedHeaders[i] == name || m_parsedHeaders[i] == bracketed) {
+            loadReplyTable(join(m_parsedLines[i], kCrLf));
             return;
         }
     }
@@ -143,34 +143,34 @@ void ClientTable::loadLines(std::vector<std::string_view> lines, std::string_vie
     while (first < lines.size() && lines[first].starts_with("//"))
         ++first;
     startLoad();
-    _mssqlDateMode = kDetectedNone;
+    m_detectedDateOrder = kDetectedNone;
     while (first < lines.size() && lines[first].empty())
         ++first;
     if (first == lines.size())
         throw Error("no schema line for " + m_tableName);
 
-    SchemaLine = replaceAll(lines[first], kHtmlTdSeparator, "\t");
-    const std::vector<SchemaColumn> schema = readSchemaLine(SchemaLine, m_agentUrl, *m_reporter);
+    m_schemaLine = replaceAll(lines[first], kHtmlTdSeparator, "\t");
+    const std::vector<SchemaColumn> schema = readSchemaLine(m_schemaLine, m_agentUrl, *m_reporter);
     std::vector<Column> columns = loadedColumns(schema);
     if (columns.empty())
         throw Error("(k) could not create dataset " + m_tableName);
     m_table.open(std::move(columns));
 
-    WarnSchemaDataCountInconcistency = true;
-    SchemaFieldsCount = int(schema.size());
+    m_warnSchemaDataCountInconsistency = true;
+    m_schemaFieldsCount = int(schema.size());
     try {
         loadRows(lines, first + 1, separator, schema);
     } catch (...) {
         m_table.removeAllRows();
         throw;
     }
-    fInitialized = true;
+    m_initialized = true;
 }
 
 void ClientTable::loadRows(const std::vector<std::string_view>& lines, size_t first,
                            std::string_view separator, const std::vector<SchemaColumn>& schema) {
     const size_t count = schema.size();
-    CellReading reading{xDateFormat, _mssqlDateMode, *m_reporter, {}};
+    CellReading reading{m_dateFormat, m_detectedDateOrder, *m_reporter, {}};
     std::vector<std::string_view> cells;
     cells.reserve(count);
     m_table.reserveRows(lines.size() - first);
@@ -179,11 +179,11 @@ void ClientTable::loadRows(const std::vector<std::string_view>& lines, size_t fi
         if (line.empty())
             continue;
         if (!takeCells(line, separator, count, cells)) {
-            if (WarnSchemaDataCountInconcistency)
+            if (m_warnSchemaDataCountInconsistency)
                 m_reporter->showError("Fields in header <> fields in data line\r\nschema line: " +
-                                      SchemaLine + "\r\nsample data line: " + std::string(line) +
+                                      m_schemaLine + "\r\nsample data line: " + std::string(line) +
                                       "\r\nSimilar problems will not be displayed for this dataset");
-            WarnSchemaDataCountInconcistency = false;
+            m_warnSchemaDataCountInconsistency = false;
             continue;
         }
         std::vector<Value> values;

@@ -414,9 +414,9 @@ TEST_F(AgentEndToEnd, DataFoldersOfWebConfigAreServedAndFileErrorsAreErrorReplie
     createDemoDatabase(listed.path() / "listed.db");
     AgentClient listedFile(s_agent->port(), "tessix_user1", kPassword,
                            "Data Source=" + (listed.path() / "listed.db").string());
-    EXPECT_EQ(listedFile.post("get_databases").text,
-              "error: The database file " + (listed.path() / "listed.db").string() +
-                  " lies outside the folders of this agent");
+    EXPECT_EQ(listedFile.post("get_databases").text, "error: The database file " +
+                                                         (listed.path() / "listed.db").string() +
+                                                         " lies outside the folders of this agent");
     writeFile(
         root() / "web.config",
         webConfig("false", "Off", "<add key=\"data_folders\" value=\" ; " + listed.path().string() + "\"/>"));

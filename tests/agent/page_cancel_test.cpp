@@ -46,7 +46,8 @@ int tableCount(const std::filesystem::path& file) {
     sqlite3* db = nullptr;
     sqlite3_open(file.c_str(), &db);
     sqlite3_stmt* statement = nullptr;
-    sqlite3_prepare_v2(db, "select count(*) from sqlite_master where type = 'table'", -1, &statement, nullptr);
+    sqlite3_prepare_v2(db, "select count(*) from sqlite_master where type = 'table'", -1, &statement,
+                       nullptr);
     int count = sqlite3_step(statement) == SQLITE_ROW ? sqlite3_column_int(statement, 0) : -1;
     sqlite3_finalize(statement);
     sqlite3_close(db);
@@ -56,7 +57,8 @@ int tableCount(const std::filesystem::path& file) {
 TEST(PageCancel, AScriptCancelledBetweenStatementsStartsNoFurtherStatement) {
     TempFolder folder;
     std::ofstream(folder.path() / "tessix.config", std::ios::binary)
-        << "[tessix_username]\r\ntessix_user1\r\n[tessix_password]\r\n" << encryptX(kPassword) << "\r\n";
+        << "[tessix_username]\r\ntessix_user1\r\n[tessix_password]\r\n"
+        << encryptX(kPassword) << "\r\n";
     const std::filesystem::path database = folder.path() / "script.db";
     ASSERT_EQ(tableCount(database), 0); // creates the empty database
 
@@ -64,8 +66,8 @@ TEST(PageCancel, AScriptCancelledBetweenStatementsStartsNoFurtherStatement) {
     ConnectionOpener realOpen = kind.open;
     kind.open = [realOpen](const std::string& connectionString, const std::filesystem::path& root,
                            const WebConfig& config, RequestCancellation& cancellation) {
-        return std::make_unique<CancelAfterFirstStatement>(realOpen(connectionString, root, config, cancellation),
-                                                           cancellation);
+        return std::make_unique<CancelAfterFirstStatement>(
+            realOpen(connectionString, root, config, cancellation), cancellation);
     };
 
     RequestFields fields;
@@ -74,12 +76,14 @@ TEST(PageCancel, AScriptCancelledBetweenStatementsStartsNoFurtherStatement) {
     fields.add("password", encryptX(kPassword));
     fields.add("connection_string", encryptX("Data Source=./script.db"));
     fields.add("mode", encryptX("exec_sql"));
-    fields.add("sql", encryptX("create table first (n int)\r\n--new command\r\ncreate table second (n int)\r\n"
-                               "--new command\r\ncreate table third (n int)"));
+    fields.add("sql",
+               encryptX("create table first (n int)\r\n--new command\r\ncreate table second (n int)\r\n"
+                        "--new command\r\ncreate table third (n int)"));
     RequestCancellation cancellation;
     ServedRequest served = servePage(kind, folder.path(), fields, true, cancellation);
 
-    EXPECT_NE(served.reply.body.find("error: the request was cancelled"), std::string::npos) << served.reply.body;
+    EXPECT_NE(served.reply.body.find("error: the request was cancelled"), std::string::npos)
+        << served.reply.body;
     EXPECT_EQ(tableCount(database), 1) << "only the statement before the cancel ran";
 }
 

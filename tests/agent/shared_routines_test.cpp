@@ -13,7 +13,7 @@ struct FixCase {
     std::string expected;
 };
 
-TEST(fixObjectName, ReplacesTheThirdWordOfTheFirstCreate) {
+TEST(FixObjectName, ReplacesTheThirdWordOfTheFirstCreate) {
     const std::vector<FixCase> cases = {
         // The CR after the old name goes with it; the LF (the last blank) stays.
         {"Proc1", "CREATE PROCEDURE dbo.Proc1\r\nAS select 1", "CREATE PROCEDURE [Proc1]\nAS select 1"},

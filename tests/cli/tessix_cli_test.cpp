@@ -38,8 +38,8 @@ protected:
         auto cds = site().newClient(reporter);
         if (!cds->useLocalAgent())
             throw std::runtime_error("the local agent did not start");
-        url = cds->settings().MssqlApplicationUrl;
-        password = cds->settings().TessixPassword;
+        url = cds->settings().mssqlApplicationUrl;
+        password = cds->settings().tessixPassword;
     }
 
     std::vector<std::string> remote(const std::string& command, const std::string& sql) const {

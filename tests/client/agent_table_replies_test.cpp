@@ -17,12 +17,12 @@ protected:
     ClientReplies() { configure(cds); }
 
     void configure(AgentTable& client) const {
-        client.settings().MssqlApplicationUrl = agent.url();
-        client.settings().TessixUserName = "alice";
-        client.settings().TessixPassword = "secret";
-        client.settings().MssqlConnectionString = "Data Source=srv;Initial Catalog=db";
-        client.settings().SettingsFolder = folder.path().string();
-        client.settings().TessixInstanceId = "Tessix1";
+        client.settings().mssqlApplicationUrl = agent.url();
+        client.settings().tessixUserName = "alice";
+        client.settings().tessixPassword = "secret";
+        client.settings().mssqlConnectionString = "Data Source=srv;Initial Catalog=db";
+        client.settings().settingsFolder = folder.path().string();
+        client.settings().tessixInstanceId = "Tessix1";
     }
 
     test::TempFolder folder;
@@ -121,7 +121,7 @@ TEST_F(ClientReplies, SendsScrambledFieldsToTheRightPage) {
         "[table1]\r\n<table><tr bgcolor=aaaaff><td>AutoRowId:int<td>x:int<tr><td>1<td>5</table>")});
     cds.commandText = "select 5 as x";
     ASSERT_TRUE(cds.openResultSet());
-    cds.settings().MssqlConnectionString = "Data Source=C:\\data\\Orders.SDF";
+    cds.settings().mssqlConnectionString = "Data Source=C:\\data\\Orders.SDF";
     EXPECT_TRUE(cds.testConnection());
 
     std::vector<CannedAgent::Request> requests = agent.requests();
@@ -148,11 +148,11 @@ TEST_F(ClientReplies, ACancelledRequestIgnoresItsReply) {
 }
 
 TEST_F(ClientReplies, FailsBeforeSendingWithoutAUrlOrAnAgent) {
-    cds.settings().MssqlApplicationUrl = "  ";
+    cds.settings().mssqlApplicationUrl = "  ";
     EXPECT_FALSE(cds.testConnection());
     EXPECT_EQ(cds.requestState().shownFailure, "Application URL not defined");
 
-    cds.settings().MssqlApplicationUrl = "http://127.0.0.1:9/Tessix.aspx";
+    cds.settings().mssqlApplicationUrl = "http://127.0.0.1:9/Tessix.aspx";
     EXPECT_FALSE(cds.testConnection());
     EXPECT_TRUE(cds.requestState().shownFailure.ends_with(" - URL:http://127.0.0.1:9/Tessix.aspx"))
         << cds.requestState().shownFailure;
@@ -215,7 +215,7 @@ TEST(ClientSettings, ServerNameIsTheLowerCasedDataSource) {
     RecordingReporter reporter;
     AgentTable cds(reporter);
     for (const auto& [connectionString, server] : cases) {
-        cds.settings().MssqlConnectionString = connectionString;
+        cds.settings().mssqlConnectionString = connectionString;
         EXPECT_EQ(cds.settings().serverName(), server) << connectionString;
     }
 }
@@ -223,26 +223,26 @@ TEST(ClientSettings, ServerNameIsTheLowerCasedDataSource) {
 TEST(ClientSettings, EveryObjectHasItsOwnIdAndCopiesTheConnectionSettings) {
     RecordingReporter reporter;
     AgentTable main(reporter);
-    main.settings().MssqlApplicationUrl = "http://agent/Tessix.aspx";
-    main.settings().TessixUserName = "u";
-    main.settings().TessixPassword = "p";
-    main.settings().MssqlConnectionString = "cs";
-    main.settings().MssqlDatabaseName = "db";
-    main.settings().SettingsFolder = "/f";
-    main.settings().TessixInstanceId = "Tessix2";
-    main.settings().MssqlLocalWebserver = true;
+    main.settings().mssqlApplicationUrl = "http://agent/Tessix.aspx";
+    main.settings().tessixUserName = "u";
+    main.settings().tessixPassword = "p";
+    main.settings().mssqlConnectionString = "cs";
+    main.settings().mssqlDatabaseName = "db";
+    main.settings().settingsFolder = "/f";
+    main.settings().tessixInstanceId = "Tessix2";
+    main.settings().mssqlLocalWebserver = true;
     main.commandText = "not copied";
     AgentTable copy(reporter);
     copy.copySettingsFrom(main);
     EXPECT_GT(copy.instanceId, main.instanceId);
-    EXPECT_EQ(copy.settings().MssqlApplicationUrl, main.settings().MssqlApplicationUrl);
-    EXPECT_EQ(copy.settings().TessixUserName, "u");
-    EXPECT_EQ(copy.settings().TessixPassword, "p");
-    EXPECT_EQ(copy.settings().MssqlConnectionString, "cs");
-    EXPECT_EQ(copy.settings().MssqlDatabaseName, "db");
-    EXPECT_EQ(copy.settings().SettingsFolder, "/f");
-    EXPECT_EQ(copy.settings().TessixInstanceId, "Tessix2");
-    EXPECT_TRUE(copy.settings().MssqlLocalWebserver);
+    EXPECT_EQ(copy.settings().mssqlApplicationUrl, main.settings().mssqlApplicationUrl);
+    EXPECT_EQ(copy.settings().tessixUserName, "u");
+    EXPECT_EQ(copy.settings().tessixPassword, "p");
+    EXPECT_EQ(copy.settings().mssqlConnectionString, "cs");
+    EXPECT_EQ(copy.settings().mssqlDatabaseName, "db");
+    EXPECT_EQ(copy.settings().settingsFolder, "/f");
+    EXPECT_EQ(copy.settings().tessixInstanceId, "Tessix2");
+    EXPECT_TRUE(copy.settings().mssqlLocalWebserver);
     EXPECT_TRUE(copy.commandText.empty());
 }
 

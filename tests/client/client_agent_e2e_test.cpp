@@ -42,8 +42,8 @@ protected:
 TEST_F(AgentEndToEnd, TestsTheConnection) {
     auto cds = client();
     EXPECT_TRUE(cds->testConnection());
-    EXPECT_TRUE(contains(cds->settings().MssqlApplicationUrl, "/TessixCe.aspx"))
-        << cds->settings().MssqlApplicationUrl;
+    EXPECT_TRUE(contains(cds->settings().mssqlApplicationUrl, "/TessixCe.aspx"))
+        << cds->settings().mssqlApplicationUrl;
     EXPECT_TRUE(reporter.messages().empty());
 }
 
@@ -155,11 +155,11 @@ TEST(AgentEndToEndSite, TheLocalHostStartsFromACleanFolderAndIsReused) {
     auto first = site.newClient(reporter);
     ASSERT_TRUE(first->testConnection());
     auto written = std::filesystem::last_write_time(portFile);
-    std::string url = first->settings().MssqlApplicationUrl;
+    std::string url = first->settings().mssqlApplicationUrl;
 
     auto second = site.newClient(reporter);
     ASSERT_TRUE(second->testConnection());
-    EXPECT_EQ(second->settings().MssqlApplicationUrl, url);
+    EXPECT_EQ(second->settings().mssqlApplicationUrl, url);
     EXPECT_EQ(std::filesystem::last_write_time(portFile), written); // no new start
 
     // A port file left behind by an agent that is gone is not trusted: a new agent starts.

@@ -33,8 +33,8 @@ TEST(EditScript, TheTargetNamesTheTableWithoutBracketsInTheDialectOfItsPage) {
         script.setPrimaryKey("Id");
         script.insertPrimaryKey = false;
         AgentConnectionSettings settings;
-        settings.MssqlApplicationUrl = c.url;
-        settings.MssqlConnectionString = c.connectionString;
+        settings.mssqlApplicationUrl = c.url;
+        settings.mssqlConnectionString = c.connectionString;
         const EditTarget target = script.target(settings);
         EXPECT_EQ(script.bracketedTableName(), "[" + c.expectedTable + "]") << c.tableName;
         EXPECT_EQ(target.tableName, c.expectedTable) << c.tableName;

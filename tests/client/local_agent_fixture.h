@@ -54,11 +54,11 @@ public:
     // A client of the local agent on the site's database, reporting to `reporter`.
     std::shared_ptr<AgentTable> newClient(Reporter& reporter) const {
         auto cds = std::make_shared<AgentTable>(reporter);
-        cds->settings().MssqlLocalWebserver = true;
-        cds->settings().MssqlApplicationUrl = "<auto>";
-        cds->settings().MssqlConnectionString = "Data Source=" + databaseFile();
-        cds->settings().SettingsFolder = projectFolder().string();
-        cds->settings().TessixInstanceId = "Tessix1";
+        cds->settings().mssqlLocalWebserver = true;
+        cds->settings().mssqlApplicationUrl = "<auto>";
+        cds->settings().mssqlConnectionString = "Data Source=" + databaseFile();
+        cds->settings().settingsFolder = projectFolder().string();
+        cds->settings().tessixInstanceId = "Tessix1";
         return cds;
     }
 

@@ -118,8 +118,8 @@ protected:
 
     std::shared_ptr<AgentTable> newClient(const std::string& url, Reporter& by) {
         auto cds = std::make_shared<AgentTable>(by);
-        cds->settings().MssqlApplicationUrl = url;
-        cds->settings().SettingsFolder = folder.path().string();
+        cds->settings().mssqlApplicationUrl = url;
+        cds->settings().settingsFolder = folder.path().string();
         cds->commandText = "select 42 as n";
         return cds;
     }

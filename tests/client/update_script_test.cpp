@@ -55,8 +55,8 @@ TEST(UpdateScriptChunks, AnIdentityInsertLineStartsEveryChunkOfJustOverTenThousa
 class ExecuteUpdateScript : public ::testing::Test {
 protected:
     ExecuteUpdateScript() {
-        cds.settings().MssqlApplicationUrl = agent.url();
-        cds.settings().SettingsFolder = folder.path().string();
+        cds.settings().mssqlApplicationUrl = agent.url();
+        cds.settings().settingsFolder = folder.path().string();
     }
 
     UpdateScriptRun execute(const std::vector<std::string>& lines) {

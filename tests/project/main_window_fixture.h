@@ -32,7 +32,7 @@ public:
     }
     std::vector<std::string> databaseBoxItems() const override { return databases; }
     void projectOpened(const OpenedProject& opened) override {
-        events.push_back("opened " + opened.project.ProjectName + (opened.schemaLoaded ? " schema" : "") +
+        events.push_back("opened " + opened.project.projectName + (opened.schemaLoaded ? " schema" : "") +
                          " backup [" + opened.backupStateFile + "] databases " +
                          std::to_string(databases.size()));
     }

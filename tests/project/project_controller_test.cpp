@@ -21,15 +21,15 @@ protected:
         TemporarySettingsTest::SetUp();
         addMainWindowControls(m_host);
         Project& shop = m_list.createProject();
-        shop.ProjectName = "Shop Sales";
-        shop.LocalWebServer = false;
-        shop.TessixUrl = "";
-        shop.Type1ConnectionString = "Data Source=SRV;Initial Catalog=Sales;";
-        shop.DefaultDatabase = "";
-        m_list.createProject().ProjectName = "Other";
+        shop.projectName = "Shop Sales";
+        shop.localWebServer = false;
+        shop.tessixUrl = "";
+        shop.type1ConnectionString = "Data Source=SRV;Initial Catalog=Sales;";
+        shop.defaultDatabase = "";
+        m_list.createProject().projectName = "Other";
         m_list.saveProjectList();
         m_controller = std::make_unique<ProjectController>(m_list, m_host, m_window, m_reporter, m_workers);
-        m_controller->ComparisonSetupOpening = true; // no agent behind these projects
+        m_controller->comparisonSetupOpening = true; // no agent behind these projects
         m_controller->applicationSettings().setSingleProject();
     }
     ProjectDetails detailsOf(int index) { return getProjectDetails(m_list.at(index)); }
@@ -48,16 +48,16 @@ TEST_F(ProjectControllerTest, OpenFillsDefaultsLoadsStoresAndFiles) {
     writeTextFileLines(projectFile(details, "settings.ini"),
                        {"[edLastSQL.Lines]", ">select 1", "[edDatabases.Lines]", ">Sales", ">Archive"});
     writeTextFileLines(details.DatabaseObjectsFile, {"[tables]", "T,Orders", "[fields]", "[primary_keys]"});
-    writeTextFileLines(details.ColumnSizesFile, {"Orders.Id=40"});
-    writeTextFileLines(details.LastBackupStateFile, {"[state]"});
+    writeTextFileLines(details.columnSizesFile, {"Orders.Id=40"});
+    writeTextFileLines(details.lastBackupStateFile, {"[state]"});
 
     ASSERT_TRUE(m_controller->openProject(0));
 
     const Project& project = m_list.at(0);
-    EXPECT_EQ(project.DefaultDatabase, "#master");
-    EXPECT_EQ(project.TessixUrl, "localhost");
-    EXPECT_TRUE(m_controller->CurrentDetails.Active);
-    EXPECT_EQ(m_controller->CurrentDetails.DatabaseId, "#master");
+    EXPECT_EQ(project.defaultDatabase, "#master");
+    EXPECT_EQ(project.tessixUrl, "localhost");
+    EXPECT_TRUE(m_controller->currentDetails.active);
+    EXPECT_EQ(m_controller->currentDetails.databaseId, "#master");
     EXPECT_EQ(m_host.text("edLastSelectedProject"), "Shop Sales");
     EXPECT_EQ(m_host.lines("edLastSQL"), (std::vector<std::string>{"select 1"}));
     EXPECT_EQ(m_host.lines("edColumnSizes"), (std::vector<std::string>{"Orders.Id=40"}));
@@ -71,17 +71,17 @@ TEST_F(ProjectControllerTest, OpenFillsDefaultsLoadsStoresAndFiles) {
             "title - [Shop Sales] :: server: [srv] :: database: [#master]|"
             "[Shop Sales]  :: server: [srv] :: database: [#master]",
             "ddl generation", // MsSqlDdl.sql is missing
-            "opened Shop Sales schema backup [" + details.LastBackupStateFile + "] databases 2", "end"}));
+            "opened Shop Sales schema backup [" + details.lastBackupStateFile + "] databases 2", "end"}));
     EXPECT_EQ(m_window.databases, (std::vector<std::string>{"Archive", "Sales"}));
     EXPECT_EQ(m_window.databaseText, "#master");
     EXPECT_EQ(readTextFileLines(settingsFile("tessix.ini"))[1], ">Shop Sales")
         << "the last project is saved at once";
 
     AgentTable& client = m_controller->mainClient();
-    EXPECT_EQ(client.settings().MssqlApplicationUrl, "localhost");
-    EXPECT_EQ(client.settings().TessixPassword, defaultAgentPassword());
-    EXPECT_EQ(client.settings().SettingsFolder, projectFolder(details));
-    EXPECT_EQ(client.settings().TessixInstanceId.rfind("Tessix", 0), 0u);
+    EXPECT_EQ(client.settings().mssqlApplicationUrl, "localhost");
+    EXPECT_EQ(client.settings().tessixPassword, defaultAgentPassword());
+    EXPECT_EQ(client.settings().settingsFolder, projectFolder(details));
+    EXPECT_EQ(client.settings().tessixInstanceId.rfind("Tessix", 0), 0u);
 }
 
 TEST_F(ProjectControllerTest, CloseSavesTheStoreAndIsRefusedWhileTasksRun) {
@@ -96,12 +96,12 @@ TEST_F(ProjectControllerTest, CloseSavesTheStoreAndIsRefusedWhileTasksRun) {
               (std::vector<std::string>{"You cannot switch away from the current project, because there are "
                                         "active tasks"}));
     EXPECT_FALSE(m_controller->openProject(1)) << "opening another project closes first";
-    EXPECT_EQ(m_list.CurrentProjectIndex, 0);
+    EXPECT_EQ(m_list.currentProjectIndex, 0);
 
     m_window.tasksActive = false;
     ASSERT_TRUE(m_controller->closeCurrentProject());
-    EXPECT_EQ(m_list.CurrentProjectIndex, -1);
-    EXPECT_FALSE(m_controller->CurrentDetails.Active);
+    EXPECT_EQ(m_list.currentProjectIndex, -1);
+    EXPECT_FALSE(m_controller->currentDetails.active);
     EXPECT_TRUE(m_controller->schemaCache().objects().empty());
     EXPECT_EQ(m_host.text("edLastSelectedProject"), "");
     EXPECT_EQ(std::vector<std::string>(m_window.events.end() - 2, m_window.events.end()),
@@ -113,25 +113,25 @@ TEST_F(ProjectControllerTest, CloseSavesTheStoreAndIsRefusedWhileTasksRun) {
 }
 
 TEST_F(ProjectControllerTest, SwitchDatabaseOpensTheMatchingProjectOrCreatesOne) {
-    m_list.at(0).TessixUrl = "http://agent/Tessix.aspx";
-    m_list.at(0).DefaultDatabase = "Sales";
-    m_list.at(1).TessixUrl = "HTTP://AGENT/Tessix.aspx ";
-    m_list.at(1).DefaultDatabase = "archive";
+    m_list.at(0).tessixUrl = "http://agent/Tessix.aspx";
+    m_list.at(0).defaultDatabase = "Sales";
+    m_list.at(1).tessixUrl = "HTTP://AGENT/Tessix.aspx ";
+    m_list.at(1).defaultDatabase = "archive";
     ASSERT_TRUE(m_controller->openProject(0));
     m_window.databases = {"Sales", "Archive", "Budget"};
 
     m_controller->switchDatabase("Archive");
-    EXPECT_EQ(m_list.CurrentProjectIndex, 1) << "the project of the same agent and database";
+    EXPECT_EQ(m_list.currentProjectIndex, 1) << "the project of the same agent and database";
     EXPECT_EQ(m_list.size(), 2);
 
     m_controller->switchDatabase("Budget");
     ASSERT_EQ(m_list.size(), 3);
-    EXPECT_EQ(m_list.CurrentProjectIndex, 2);
+    EXPECT_EQ(m_list.currentProjectIndex, 2);
     const Project& created = m_list.at(2);
-    EXPECT_EQ(created.DefaultDatabase, "Budget");
-    EXPECT_EQ(created.TessixUrl, "HTTP://AGENT/Tessix.aspx ");
-    EXPECT_EQ(created.ProjectName, "Other (2)");
-    EXPECT_EQ(created.Type1ConnectionString, ";Initial Catalog=Budget");
+    EXPECT_EQ(created.defaultDatabase, "Budget");
+    EXPECT_EQ(created.tessixUrl, "HTTP://AGENT/Tessix.aspx ");
+    EXPECT_EQ(created.projectName, "Other (2)");
+    EXPECT_EQ(created.type1ConnectionString, ";Initial Catalog=Budget");
     EXPECT_TRUE(m_window.saw("status Creating project for database: Budget"));
     EXPECT_EQ(m_host.lines("edDatabases"), (std::vector<std::string>{"Archive", "Budget", "Sales"}));
     EXPECT_EQ(m_window.databaseText, "Budget");
@@ -141,38 +141,38 @@ TEST_F(ProjectControllerTest, SwitchDatabaseOpensTheMatchingProjectOrCreatesOne)
 }
 
 TEST_F(ProjectControllerTest, SwitchedProjectGetsTheNewCatalogAndAUniqueName) {
-    m_list.at(0).TessixUrl = "http://agent/Tessix.aspx";
-    m_list.at(0).DefaultDatabase = "Sales";
+    m_list.at(0).tessixUrl = "http://agent/Tessix.aspx";
+    m_list.at(0).defaultDatabase = "Sales";
     ASSERT_TRUE(m_controller->openProject(0));
     m_controller->switchDatabase("Budget");
     const Project& created = m_list.at(2);
-    EXPECT_EQ(created.ProjectName, "Shop Budget");
-    EXPECT_EQ(created.Type1ConnectionString, "Data Source=SRV;Initial Catalog=Budget");
-    EXPECT_NE(created.Id, m_list.at(0).Id);
+    EXPECT_EQ(created.projectName, "Shop Budget");
+    EXPECT_EQ(created.type1ConnectionString, "Data Source=SRV;Initial Catalog=Budget");
+    EXPECT_NE(created.id, m_list.at(0).id);
 }
 
 TEST(ProjectClient, applyProjectToClient) {
     SilentReporter reporter;
     AgentTable client(reporter);
     Project project;
-    project.LocalWebServer = true;
-    project.TessixUrl = "http://ignored/Tessix.aspx";
-    project.TessixUserName = "u";
+    project.localWebServer = true;
+    project.tessixUrl = "http://ignored/Tessix.aspx";
+    project.tessixUserName = "u";
     project.setPassword("p@ss");
-    project.DefaultDatabase = "Shop";
-    project.ConnectionType = "2";
-    project.Type1ConnectionString = "Data Source=x";
+    project.defaultDatabase = "Shop";
+    project.connectionType = "2";
+    project.type1ConnectionString = "Data Source=x";
     applyProjectToClient(project, client);
-    EXPECT_TRUE(client.settings().MssqlLocalWebserver);
-    EXPECT_EQ(client.settings().MssqlApplicationUrl, "<auto>");
-    EXPECT_EQ(client.settings().TessixUserName, "u");
-    EXPECT_EQ(client.settings().TessixPassword, "p@ss");
-    EXPECT_EQ(client.settings().MssqlDatabaseName, "Shop");
-    EXPECT_EQ(client.settings().MssqlConnectionString, "Data Source=x");
-    project.LocalWebServer = false;
+    EXPECT_TRUE(client.settings().mssqlLocalWebserver);
+    EXPECT_EQ(client.settings().mssqlApplicationUrl, "<auto>");
+    EXPECT_EQ(client.settings().tessixUserName, "u");
+    EXPECT_EQ(client.settings().tessixPassword, "p@ss");
+    EXPECT_EQ(client.settings().mssqlDatabaseName, "Shop");
+    EXPECT_EQ(client.settings().mssqlConnectionString, "Data Source=x");
+    project.localWebServer = false;
     applyProjectToClient(project, client);
-    EXPECT_EQ(client.settings().MssqlApplicationUrl, "http://ignored/Tessix.aspx");
-    project.ConnectionType = "two";
+    EXPECT_EQ(client.settings().mssqlApplicationUrl, "http://ignored/Tessix.aspx");
+    project.connectionType = "two";
     EXPECT_THROW(applyProjectToClient(project, client), Error);
 }
 

@@ -12,11 +12,11 @@ const std::string kId = "{0F1E2D3C-4B5A-4978-8695-A4B3C2D1E0F9}";
 
 Project shopProject() {
     Project project;
-    project.Id = kId;
-    project.ProjectName = "Shop";
-    project.TessixUrl = "https://agent.example.com:8443/app/Tessix.aspx";
-    project.Type1ConnectionString = "Data Source=SRV01\\SQL;Initial Catalog=Shop";
-    project.DefaultDatabase = "Shop:2024\\eu";
+    project.id = kId;
+    project.projectName = "Shop";
+    project.tessixUrl = "https://agent.example.com:8443/app/Tessix.aspx";
+    project.type1ConnectionString = "Data Source=SRV01\\SQL;Initial Catalog=Shop";
+    project.defaultDatabase = "Shop:2024\\eu";
     return project;
 }
 
@@ -33,18 +33,18 @@ protected:
 
 TEST_F(ProjectDetailsTest, FieldsAndPaths) {
     const ProjectDetails details = getProjectDetails(shopProject());
-    EXPECT_EQ(details.TunnelHostName, "agent_example_com");
-    EXPECT_EQ(details.DatabaseServer, "srv01\\sql");
-    EXPECT_EQ(details.DatabaseId, "Shop_2024_eu");
-    EXPECT_EQ(details.ImportProjectsMask, "agent_example_com_Shop_2024_eu_");
-    EXPECT_EQ(details.Project_Id, kId);
+    EXPECT_EQ(details.tunnelHostName, "agent_example_com");
+    EXPECT_EQ(details.databaseServer, "srv01\\sql");
+    EXPECT_EQ(details.databaseId, "Shop_2024_eu");
+    EXPECT_EQ(details.importProjectsMask, "agent_example_com_Shop_2024_eu_");
+    EXPECT_EQ(details.projectId, kId);
     EXPECT_EQ(details.DatabaseObjectsFile, projectFolder() + "Objects.ini");
-    EXPECT_EQ(details.DdlFn, projectFolder() + "MsSqlDdl.sql");
-    EXPECT_EQ(details.HistoryFile, projectFolder() + "History.log");
-    EXPECT_EQ(details.SpHistoryFile, projectFolder() + "Sp.log");
-    EXPECT_EQ(details.SqlDraftFile, projectFolder() + "Draft.sql");
-    EXPECT_EQ(details.ColumnSizesFile, projectFolder() + "Columns.ini");
-    EXPECT_EQ(details.LastBackupStateFile, projectFolder() + "LastBackupState.ini");
+    EXPECT_EQ(details.ddlFn, projectFolder() + "MsSqlDdl.sql");
+    EXPECT_EQ(details.historyFile, projectFolder() + "History.log");
+    EXPECT_EQ(details.spHistoryFile, projectFolder() + "Sp.log");
+    EXPECT_EQ(details.sqlDraftFile, projectFolder() + "Draft.sql");
+    EXPECT_EQ(details.columnSizesFile, projectFolder() + "Columns.ini");
+    EXPECT_EQ(details.lastBackupStateFile, projectFolder() + "LastBackupState.ini");
     EXPECT_EQ(backupFile(details, "a.db_bak"), projectFolder() + "DbBackups/a.db_bak");
     EXPECT_TRUE(std::filesystem::is_directory(projectFolder() + "DbBackups"));
 }
@@ -57,13 +57,13 @@ TEST_F(ProjectDetailsTest, HostOfUrlsWithoutScheme) {
 
 TEST_F(ProjectDetailsTest, IdThatIsNoGuidIsRefused) {
     Project project = shopProject();
-    project.Id = "{../../../../../../../../../../../etc}";
+    project.id = "{../../../../../../../../../../../etc}";
     EXPECT_THROW(getProjectDetails(project), Error);
 }
 
 TEST_F(ProjectDetailsTest, LegacyFilesMoveIntoTheProjectFolder) {
     Project project = shopProject();
-    project.DefaultDatabase = "Shop";
+    project.defaultDatabase = "Shop";
     const std::string key = "agent_example_com_Shop";
     struct Case {
         std::string oldName;
@@ -96,8 +96,8 @@ TEST_F(ProjectDetailsTest, LegacyFilesMoveIntoTheProjectFolder) {
 
 TEST_F(ProjectDetailsTest, EmptyHostOrDatabaseMovesNothing) {
     Project project = shopProject();
-    project.TessixUrl = "";
-    project.DefaultDatabase = "";
+    project.tessixUrl = "";
+    project.defaultDatabase = "";
     touch(settingsFile("_History.log"));
     touch(settingsFile(".hidden"));
     getProjectDetails(project);
@@ -108,21 +108,21 @@ TEST_F(ProjectDetailsTest, EmptyHostOrDatabaseMovesNothing) {
 TEST_F(ProjectDetailsTest, MigrateProjectFoldersTakesOverTheOldFolder) {
     ProjectList list;
     Project& moved = list.createProject();
-    moved.TessixUrl = "http://host/Tessix.aspx";
-    moved.DefaultDatabase = "Shop";
+    moved.tessixUrl = "http://host/Tessix.aspx";
+    moved.defaultDatabase = "Shop";
     Project& busy = list.createProject();
-    busy.TessixUrl = "http://host/Tessix.aspx";
-    busy.DefaultDatabase = "Lab";
+    busy.tessixUrl = "http://host/Tessix.aspx";
+    busy.defaultDatabase = "Lab";
     touch(settingsFile("Tessix Projects/host_Shop/History.log"), "old shop");
     touch(settingsFile("Tessix Projects/host_Lab/History.log"), "old lab");
-    touch(settingsFile("Tessix Projects/" + busy.Id + "/History.log"), "new lab");
-    std::filesystem::create_directories(settingsFile("Tessix Projects/" + moved.Id));
+    touch(settingsFile("Tessix Projects/" + busy.id + "/History.log"), "new lab");
+    std::filesystem::create_directories(settingsFile("Tessix Projects/" + moved.id));
 
     migrateProjectFolders(list);
 
-    EXPECT_EQ(readTextFile(settingsFile("Tessix Projects/" + moved.Id + "/History.log")), "old shop");
+    EXPECT_EQ(readTextFile(settingsFile("Tessix Projects/" + moved.id + "/History.log")), "old shop");
     EXPECT_FALSE(std::filesystem::exists(settingsFile("Tessix Projects/host_Shop")));
-    EXPECT_EQ(readTextFile(settingsFile("Tessix Projects/" + busy.Id + "/History.log")), "new lab");
+    EXPECT_EQ(readTextFile(settingsFile("Tessix Projects/" + busy.id + "/History.log")), "new lab");
     EXPECT_TRUE(std::filesystem::exists(settingsFile("Tessix Projects/host_Lab/History.log")));
 }
 

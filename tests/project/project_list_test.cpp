@@ -54,12 +54,12 @@ TEST_F(ProjectListTest, FileRoundTripKeepsEveryByte) {
     ProjectList list;
     list.loadProjectList();
     ASSERT_EQ(list.size(), 2);
-    EXPECT_EQ(list.at(0).ProjectName, "Shop");
-    EXPECT_FALSE(list.at(0).LocalWebServer);
-    EXPECT_EQ(list.at(0).ConnectionType, "1");
-    EXPECT_EQ(unscramblePassword(list.at(0).TessixPassword), "abc");
-    EXPECT_EQ(unscramblePassword(list.at(1).TessixPassword), "plain");
-    EXPECT_TRUE(list.at(1).LocalWebServer);
+    EXPECT_EQ(list.at(0).projectName, "Shop");
+    EXPECT_FALSE(list.at(0).localWebServer);
+    EXPECT_EQ(list.at(0).connectionType, "1");
+    EXPECT_EQ(unscramblePassword(list.at(0).tessixPassword), "abc");
+    EXPECT_EQ(unscramblePassword(list.at(1).tessixPassword), "plain");
+    EXPECT_TRUE(list.at(1).localWebServer);
 
     std::filesystem::remove(settingsFile("TessixProjects.ini"));
     list.saveProjectList();
@@ -76,17 +76,17 @@ TEST_F(ProjectListTest, ReadingFillsGapsAndSavesNewIdsAtOnce) {
     list.loadProjectList();
     ASSERT_EQ(list.size(), 2);
     const Project& bare = list.at(0);
-    EXPECT_TRUE(isGuidText(bare.Id));
-    EXPECT_FALSE(bare.LocalWebServer) << "only \"true\" exactly counts";
-    EXPECT_EQ(bare.TessixUrl, "http://host/x/Tessix.aspx");
-    EXPECT_EQ(bare.ConnectionType, "2");
-    EXPECT_TRUE(isGuidText(list.at(1).Id)) << "a name without a section still loads";
+    EXPECT_TRUE(isGuidText(bare.id));
+    EXPECT_FALSE(bare.localWebServer) << "only \"true\" exactly counts";
+    EXPECT_EQ(bare.tessixUrl, "http://host/x/Tessix.aspx");
+    EXPECT_EQ(bare.connectionType, "2");
+    EXPECT_TRUE(isGuidText(list.at(1).id)) << "a name without a section still loads";
 
     ProjectList reread;
     reread.loadProjectList();
     ASSERT_EQ(reread.size(), 2);
-    EXPECT_EQ(reread.at(0).Id, bare.Id) << "the generated id was saved at once";
-    EXPECT_EQ(reread.at(1).Id, list.at(1).Id);
+    EXPECT_EQ(reread.at(0).id, bare.id) << "the generated id was saved at once";
+    EXPECT_EQ(reread.at(1).id, list.at(1).id);
 }
 
 TEST_F(ProjectListTest, HttpsInAnyCaseIsLeftAlone) {
@@ -94,7 +94,7 @@ TEST_F(ProjectListTest, HttpsInAnyCaseIsLeftAlone) {
                      "app_url=HTTPS://host/Tessix.aspx\r\n");
     ProjectList list;
     list.loadProjectList();
-    EXPECT_EQ(list.at(0).TessixUrl, "HTTPS://host/Tessix.aspx");
+    EXPECT_EQ(list.at(0).tessixUrl, "HTTPS://host/Tessix.aspx");
 }
 
 TEST_F(ProjectListTest, OldListFileIsMovedToTheNewName) {
@@ -119,38 +119,38 @@ TEST_F(ProjectListTest, MissingFileGivesAnEmptyList) {
 TEST_F(ProjectListTest, ValuesThatWouldBreakTheFileAreMadeSafe) {
     ProjectList list;
     Project& odd = list.createProject();
-    odd.ProjectName = "[Odd]\r\nname";
-    odd.Type1ConnectionString = "Data Source=x;\nInitial Catalog=y";
+    odd.projectName = "[Odd]\r\nname";
+    odd.type1ConnectionString = "Data Source=x;\nInitial Catalog=y";
     Project& after = list.createProject();
-    after.ProjectName = "After";
+    after.projectName = "After";
     list.saveProjectList();
 
     ProjectList reread;
     reread.loadProjectList();
     ASSERT_EQ(reread.size(), 2) << "no project is lost behind a damaged value";
-    EXPECT_EQ(reread.at(0).ProjectName, "Odd] name");
-    EXPECT_EQ(reread.at(0).Type1ConnectionString, "Data Source=x; Initial Catalog=y");
-    EXPECT_EQ(reread.at(0).Id, odd.Id);
-    EXPECT_EQ(reread.at(1).Id, after.Id);
+    EXPECT_EQ(reread.at(0).projectName, "Odd] name");
+    EXPECT_EQ(reread.at(0).type1ConnectionString, "Data Source=x; Initial Catalog=y");
+    EXPECT_EQ(reread.at(0).id, odd.id);
+    EXPECT_EQ(reread.at(1).id, after.id);
 }
 
 TEST_F(ProjectListTest, NewProjectHasTheDefaults) {
     ProjectList list;
     const Project& project = list.createProject();
-    EXPECT_TRUE(isGuidText(project.Id));
-    EXPECT_EQ(project.ProjectName, "<new project>");
-    EXPECT_TRUE(project.LocalWebServer);
-    EXPECT_EQ(project.ConnectionType, "0");
-    EXPECT_EQ(project.TessixUserName, "tessix_user1");
-    EXPECT_EQ(project.TessixPassword.rfind("ENC-", 0), 0u) << "passwords are stored scrambled";
-    EXPECT_EQ(unscramblePassword(project.TessixPassword), defaultAgentPassword());
-    EXPECT_EQ(list.createProject().ProjectName, "<new project> (2)");
+    EXPECT_TRUE(isGuidText(project.id));
+    EXPECT_EQ(project.projectName, "<new project>");
+    EXPECT_TRUE(project.localWebServer);
+    EXPECT_EQ(project.connectionType, "0");
+    EXPECT_EQ(project.tessixUserName, "tessix_user1");
+    EXPECT_EQ(project.tessixPassword.rfind("ENC-", 0), 0u) << "passwords are stored scrambled";
+    EXPECT_EQ(unscramblePassword(project.tessixPassword), defaultAgentPassword());
+    EXPECT_EQ(list.createProject().projectName, "<new project> (2)");
 }
 
 TEST(ProjectNames, makeUniqueProjectName) {
     ProjectList list;
     for (const char* name : {"Shop", "Shop (2)", "Lab (eu)", "Test (7)"})
-        list.createProject().ProjectName = name;
+        list.createProject().projectName = name;
     struct Case {
         const char* wanted;
         const char* expected;
@@ -166,8 +166,8 @@ TEST(ProjectNames, makeUniqueProjectName) {
 
 TEST(ProjectNames, FindProjectTrimsAndIgnoresCase) {
     ProjectList list;
-    list.createProject().ProjectName = "  Shop ";
-    list.createProject().ProjectName = "shop";
+    list.createProject().projectName = "  Shop ";
+    list.createProject().projectName = "shop";
     EXPECT_EQ(list.findProject("SHOP"), 0);
     EXPECT_EQ(list.findProject("Other"), -1);
 }
@@ -176,9 +176,9 @@ TEST(ProjectNames, TunnelsListEachUrlOnce) {
     ProjectList list;
     for (const char* url : {"http://a/Tessix.aspx", "HTTP://A/Tessix.aspx", "http://b/Tessix.aspx"}) {
         Project& project = list.createProject();
-        project.TessixUrl = url;
-        project.TessixUserName = std::string("user_") + url[7];
-        project.TessixPassword = "ENC-41";
+        project.tessixUrl = url;
+        project.tessixUserName = std::string("user_") + url[7];
+        project.tessixPassword = "ENC-41";
     }
     EXPECT_EQ(list.tunnelLines(), (std::vector<std::string>{"http://a/Tessix.aspx##user_a##ENC-41",
                                                             "http://b/Tessix.aspx##user_b##ENC-41"}));
@@ -192,15 +192,15 @@ TEST(ProjectPassword, UnscrambleAcceptsPlainAndScrambledForms) {
 
 TEST(ProjectModel, CopyFromKeepsTheId) {
     Project source;
-    source.Id = "{11111111-2222-4333-8444-555555555555}";
-    source.ProjectName = "Source";
-    source.DefaultDatabase = "Shop";
+    source.id = "{11111111-2222-4333-8444-555555555555}";
+    source.projectName = "Source";
+    source.defaultDatabase = "Shop";
     Project copy;
-    copy.Id = "{AAAAAAAA-2222-4333-8444-555555555555}";
+    copy.id = "{AAAAAAAA-2222-4333-8444-555555555555}";
     copy.copyFrom(source);
-    EXPECT_EQ(copy.Id, "{AAAAAAAA-2222-4333-8444-555555555555}");
-    EXPECT_EQ(copy.ProjectName, "Source");
-    EXPECT_EQ(copy.DefaultDatabase, "Shop");
+    EXPECT_EQ(copy.id, "{AAAAAAAA-2222-4333-8444-555555555555}");
+    EXPECT_EQ(copy.projectName, "Source");
+    EXPECT_EQ(copy.defaultDatabase, "Shop");
 }
 
 } // namespace tessix

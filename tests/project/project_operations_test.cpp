@@ -44,7 +44,7 @@ protected:
     void SetUp() override {
         TemporarySettingsTest::SetUp();
         for (const char* name : {"Shop", "Lab", "Archive"})
-            m_list.createProject().ProjectName = name;
+            m_list.createProject().projectName = name;
         m_list.saveProjectList();
     }
     std::string settingsOf(int index) {
@@ -84,7 +84,7 @@ TEST_F(ProjectOperationsTest, RenameAndRemoveInSimilarProjectsOfEveryProjectFold
 }
 
 TEST_F(ProjectOperationsTest, DuplicateAsksAgainWhileTheNameIsTaken) {
-    m_list.at(0).DefaultDatabase = "ShopDb";
+    m_list.at(0).defaultDatabase = "ShopDb";
     ScriptedQuestions questions;
     questions.texts = {std::string("lab"), std::string("Shop copy")};
     Project* copy = duplicateProject(m_list, 0, questions, m_reporter);
@@ -93,9 +93,9 @@ TEST_F(ProjectOperationsTest, DuplicateAsksAgainWhileTheNameIsTaken) {
                                                          "New project|New project name|lab"}));
     EXPECT_EQ(m_reporter.texts(RecordingReporter::Kind::Error),
               (std::vector<std::string>{"There is another project with this name. Please type another one"}));
-    EXPECT_EQ(copy->ProjectName, "Shop copy");
-    EXPECT_EQ(copy->DefaultDatabase, "ShopDb");
-    EXPECT_NE(copy->Id, m_list.at(0).Id);
+    EXPECT_EQ(copy->projectName, "Shop copy");
+    EXPECT_EQ(copy->defaultDatabase, "ShopDb");
+    EXPECT_NE(copy->id, m_list.at(0).id);
     ProjectList reread;
     reread.loadProjectList();
     EXPECT_EQ(reread.findProject("Shop copy"), 3);
@@ -108,14 +108,14 @@ TEST_F(ProjectOperationsTest, DeleteRemovesFolderEntryAndSimilarNames) {
     writeTextFileLines(settingsOf(0), {"[edSimilarProjects.Items]", ">Lab"});
     const std::string labFolder = projectFolder(getProjectDetails(m_list.at(1)));
     writeTextFileUtf8(labFolder + "History.log", "x");
-    m_list.CurrentProjectIndex = 2;
+    m_list.currentProjectIndex = 2;
     ScriptedQuestions questions;
     questions.confirmations = {true};
     ASSERT_TRUE(deleteProject(
         m_list, 1, questions, [] { return false; }, nullptr));
     EXPECT_FALSE(std::filesystem::exists(labFolder));
     EXPECT_EQ(readTextFileLines(settingsOf(0)), (std::vector<std::string>{"[edSimilarProjects.Items]"}));
-    EXPECT_EQ(m_list.CurrentProjectIndex, 1) << "the open project keeps its place";
+    EXPECT_EQ(m_list.currentProjectIndex, 1) << "the open project keeps its place";
     ProjectList reread;
     reread.loadProjectList();
     EXPECT_EQ(reread.size(), 2);
@@ -123,7 +123,7 @@ TEST_F(ProjectOperationsTest, DeleteRemovesFolderEntryAndSimilarNames) {
 }
 
 TEST_F(ProjectOperationsTest, DeletingTheOpenProjectNeedsASecondYesAndAClose) {
-    m_list.CurrentProjectIndex = 0;
+    m_list.currentProjectIndex = 0;
     ScriptedQuestions questions;
     questions.confirmations = {true, true};
     EXPECT_FALSE(deleteProject(
@@ -138,7 +138,7 @@ TEST_F(ProjectOperationsTest, DeletingTheOpenProjectNeedsASecondYesAndAClose) {
     EXPECT_TRUE(deleteProject(
         m_list, 0, questions,
         [this] {
-            m_list.CurrentProjectIndex = -1;
+            m_list.currentProjectIndex = -1;
             return true;
         },
         nullptr));
@@ -146,19 +146,19 @@ TEST_F(ProjectOperationsTest, DeletingTheOpenProjectNeedsASecondYesAndAClose) {
 }
 
 TEST_F(ProjectOperationsTest, MoveExchangesNeighbours) {
-    m_list.CurrentProjectIndex = 0;
+    m_list.currentProjectIndex = 0;
     EXPECT_FALSE(moveProject(m_list, 0, -1));
     EXPECT_TRUE(moveProject(m_list, 0, +1));
-    EXPECT_EQ(m_list.at(0).ProjectName, "Lab");
-    EXPECT_EQ(m_list.at(1).ProjectName, "Shop");
-    EXPECT_EQ(m_list.CurrentProjectIndex, 1);
+    EXPECT_EQ(m_list.at(0).projectName, "Lab");
+    EXPECT_EQ(m_list.at(1).projectName, "Shop");
+    EXPECT_EQ(m_list.currentProjectIndex, 1);
 }
 
 TEST_F(ProjectOperationsTest, WorkStationIdIsMadeOnceAndSaved) {
     MemoryPropertyHost host;
     host.addComponent("edWorkStationId", ControlKind::Edit);
     FormSettingsStore settings(host, m_reporter);
-    settings.PropertiesList = {"edWorkStationId.Text"};
+    settings.propertiesList = {"edWorkStationId.Text"};
     settings.setSingleProject();
     const std::string id = generateWorkStationId(settings);
     const size_t dash = id.rfind('-');

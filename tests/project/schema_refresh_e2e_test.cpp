@@ -95,9 +95,9 @@ protected:
         setSettingsFolderOverride(site->settingsFolder().string());
         ProjectList list;
         Project& project = list.createProject();
-        project.ProjectName = "Shop";
-        project.Type1ConnectionString = "Data Source=" + site->databaseFile();
-        project.DefaultDatabase = "shop";
+        project.projectName = "Shop";
+        project.type1ConnectionString = "Data Source=" + site->databaseFile();
+        project.defaultDatabase = "shop";
         list.saveProjectList();
         m_objectsFile = getProjectDetails(project).DatabaseObjectsFile;
         addMainWindowControls(m_host);

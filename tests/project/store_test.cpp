@@ -52,7 +52,7 @@ protected:
         m_host.addComponent("panel", ControlKind::Other);
     }
     static void listProperties(FormSettingsStore& store) {
-        store.PropertiesList = {"edText.Text",    "edMemo.Lines",   "cbCombo.Items",   "cbCombo.ItemIndex",
+        store.propertiesList = {"edText.Text",    "edMemo.Lines",   "cbCombo.Items",   "cbCombo.ItemIndex",
                                 "lvList.Items",   "lvList.Columns", "cbCheck.Checked", "dtWhen.Date",
                                 "edNumber.Value", "panel.Width"};
     }
@@ -101,7 +101,7 @@ TEST_F(StoreTest, RoundTripOfEveryPropertyKindWithExactFile) {
     other.setColumnWidths("lvList", {10, 10, 10});
     FormSettingsStore reader(other, m_reporter);
     listProperties(reader);
-    reader.ForceNomutex = true;
+    reader.forceNomutex = true;
     ASSERT_TRUE(reader.setProject(storeFile()));
     EXPECT_EQ(other.text("edText"), "single [line]");
     EXPECT_EQ(other.lines("edMemo"), (std::vector<std::string>{"first", "", "[not a header]", "last"}))
@@ -153,7 +153,7 @@ TEST_F(StoreTest, SingleProjectModeLeavesMissingSectionsAlone) {
 
 TEST_F(StoreTest, ReportsWhatItCannotMove) {
     FormSettingsStore store(m_host, m_reporter);
-    store.PropertiesList = {"nothere.Text",   "edText.Colour", "cbCheck.Lines",
+    store.propertiesList = {"nothere.Text",   "edText.Colour", "cbCheck.Lines",
                             "edText.Columns", "no_dot",        "a.b.c"};
     store.setProject(storeFile());
     EXPECT_EQ(m_reporter.texts(RecordingReporter::Kind::Info),
@@ -180,7 +180,7 @@ TEST_F(StoreTest, IsProjectChangedComparesSectionsInAnyOrder) {
     m_host.setLines("edMemo", {"changed"});
     EXPECT_TRUE(store.isProjectChanged());
     store.saveProject();
-    store.Modified = true;
+    store.modified = true;
     EXPECT_TRUE(store.isProjectChanged());
 }
 
@@ -210,10 +210,10 @@ TEST_F(StoreTest, ModifiedExternallyIgnoresTheDaylightSavingHour) {
     store.setProject(storeFile());
     store.saveProject();
     EXPECT_FALSE(store.projectModifiedExternally());
-    const DateValue saved = store.LastLoadedFileDt;
+    const DateValue saved = store.lastLoadedFileDt;
     for (const auto& [seconds, expected] :
          std::vector<std::pair<int, bool>>{{1, false}, {10, true}, {3600, false}}) {
-        store.LastLoadedFileDt = saved - seconds / 86400.0;
+        store.lastLoadedFileDt = saved - seconds / 86400.0;
         EXPECT_EQ(store.projectModifiedExternally(), expected) << seconds;
     }
     std::filesystem::remove(storeFile());
@@ -238,7 +238,7 @@ TEST_F(StoreTest, SecondStoreOnTheSameFileIsRefused) {
 TEST_F(StoreTest, SaveFailureIsReported) {
     FormSettingsStore store(m_host, m_reporter);
     listProperties(store);
-    store.ForceNomutex = true;
+    store.forceNomutex = true;
     store.setProject(settingsFile("no/such/folder/settings.ini"));
     store.saveProject();
     EXPECT_EQ(
@@ -250,7 +250,7 @@ TEST_F(StoreTest, WindowPositionsRoundTrip) {
     MemoryPropertyHost window;
     window.setWorkArea(1600, 900);
     FormSettingsStore store(window, m_reporter);
-    store.SaveFormSize = true;
+    store.saveFormSize = true;
     store.formSizeLoad();
     EXPECT_EQ(window.placement(), (WindowPlacement{0, 0, 1600, 900, false}))
         << "without a file: the work area";

@@ -27,7 +27,7 @@ const std::string kReply = "[tessix version]\r\n"
                            "[later]\r\n"
                            "supplied\r\n";
 
-TEST(getReplySection, FollowsTheSectionRule) {
+TEST(GetReplySection, FollowsTheSectionRule) {
     struct Case {
         std::string name;
         std::string content;

@@ -1,16 +1,15 @@
 #include "protocol/scramble.h"
-
 #include "util/error.h"
 
 #include <gtest/gtest.h>
-
 #include <vector>
 
 namespace tessix {
 namespace {
 
 TEST(Scramble, RoundTripsAsciiAndNonAscii) {
-    for (std::string text : std::vector<std::string>{"a", "tessix_user1", "select * from [Orders]", "Grüße, 東京", std::string(1000, 'x')})
+    for (std::string text : std::vector<std::string>{"a", "tessix_user1", "select * from [Orders]",
+                                                     "Grüße, 東京", std::string(1000, 'x')})
         EXPECT_EQ(decryptX(encryptX(text)), text) << text;
 }
 
@@ -48,7 +47,9 @@ TEST(Scramble, AcceptsLowerCaseHexAndIgnoresATrailingDigit) {
     EXPECT_EQ(decryptX(upper + "F"), "Password!");
 }
 
-TEST(Scramble, RejectsNonHexPairs) { EXPECT_THROW(decryptX("ZZ"), Error); }
+TEST(Scramble, RejectsNonHexPairs) {
+    EXPECT_THROW(decryptX("ZZ"), Error);
+}
 
 } // namespace
 } // namespace tessix

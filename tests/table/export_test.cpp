@@ -27,14 +27,14 @@ private:
     fs::path m_path;
 };
 
-TEST(exportToTsv, WritesTypedHeaderAndRowsWithItsOwnMarkers) {
+TEST(ExportToTsv, WritesTypedHeaderAndRowsWithItsOwnMarkers) {
     RecordingReporter reporter;
     ClientTable cds(reporter);
     cds.loadFromSlTsvViaXml({"id:int\tname:nvarchar:20\twhen:datetime\tprice:decimal:10:2\tok:bit\tratio:"
-                               "float\tnote:ntext\tbig:bigint",
-                               "1\tTab<tessix:tab>and<tessix:ln>line\t2010-02-09 "
-                               "13:01:43.012\t12,50\t1\t0.25\tx<tessix:ln>y\t-9000000000",
-                               "2\t\t\t\t\t\t\t"});
+                             "float\tnote:ntext\tbig:bigint",
+                             "1\tTab<tessix:tab>and<tessix:ln>line\t2010-02-09 "
+                             "13:01:43.012\t12,50\t1\t0.25\tx<tessix:ln>y\t-9000000000",
+                             "2\t\t\t\t\t\t\t"});
     TemporaryFolder folder;
     const fs::path file = folder / "export.tsv";
     { std::ofstream(file) << "old content"; }
@@ -48,7 +48,7 @@ TEST(exportToTsv, WritesTypedHeaderAndRowsWithItsOwnMarkers) {
               "2\t\t1899-12-30 00:00:00.000\t\t\t\t\t\r\n");
 }
 
-TEST(exportToTsv, ShowsABoxWhenTheFileCannotBeDeleted) {
+TEST(ExportToTsv, ShowsABoxWhenTheFileCannotBeDeleted) {
     RecordingReporter reporter;
     ClientTable cds(reporter);
     cds.initSchema("a:int");
@@ -119,7 +119,7 @@ TEST(SchemaOperations, RebuildTheTableFromItsOwnSchemaLine) {
     EXPECT_EQ(cds.generateLineFromSchemaTsv(), "");
 }
 
-TEST(sqlColumnType, GivesCreateTableTypesServerAccepts) {
+TEST(SqlColumnType, GivesCreateTableTypesServerAccepts) {
     const std::pair<Column, const char*> cases[] = {
         {{"c", K::String, 50}, "varchar(51)"},
         {{"c", K::String, 7999}, "varchar(8000)"},
@@ -141,7 +141,7 @@ TEST(sqlColumnType, GivesCreateTableTypesServerAccepts) {
     EXPECT_THROW(sqlColumnType({"c", K::Word}), Error);
 }
 
-TEST(schemaItemSqlType, SizesCharacterAndDecimalTypes) {
+TEST(SchemaItemSqlType, SizesCharacterAndDecimalTypes) {
     const std::pair<const char*, const char*> cases[] = {
         {"name:nvarchar:50:REQ", "nvarchar(50)"},
         {"price:decimal:18:2", "decimal(18,2)"},

@@ -142,8 +142,8 @@ TEST_F(ReplyLoad, RenamesDuplicateColumnNames) {
 
 TEST_F(ReplyLoad, ReadsBooleansCommasAndEscapes) {
     cds.loadFromSlHtmlTd({"flag:bit<td>amount:money<td>text:nvarchar:20",
-                           "True<td>1,25<td>x&lt;tessix:ln&gt;y", "0<td>-3<td>a<tessix:tab>b",
-                           "yes<td>,5<td>&amp;&gt;", "FALSE<td><td>"});
+                          "True<td>1,25<td>x&lt;tessix:ln&gt;y", "0<td>-3<td>a<tessix:tab>b",
+                          "yes<td>,5<td>&amp;&gt;", "FALSE<td><td>"});
     ASSERT_EQ(table.rowCount(), 4u);
     EXPECT_EQ(table.value(0, 0), Value(true));
     EXPECT_EQ(table.value(1, 0), Value(false));

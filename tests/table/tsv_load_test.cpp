@@ -73,7 +73,7 @@ TEST_F(TsvLoad, StreamWithoutSchemaLineMakesFieldsOf255CharactersFromTheLastLine
 
 TEST_F(TsvLoad, ImportsAFileWithItsOwnSchemaAndTheChosenDateOrder) {
     cds.importFromTsvFileViaXml(kFixtures + "people.tsv", false, kDateFormatMonthDayYear, "", false, -1,
-                                 false);
+                                false);
     EXPECT_EQ(columnNames(table), (std::vector<std::string>{"id", "name", "born", "price"}));
     ASSERT_EQ(table.rowCount(), 4u);
     EXPECT_EQ(text(1, 1), "B\xC3\xA9la");
@@ -87,14 +87,14 @@ TEST_F(TsvLoad, ImportsAFileWithItsOwnSchemaAndTheChosenDateOrder) {
 
 TEST_F(TsvLoad, ImportKeepsMaxRowsLinesCountingTheSchemaLine) {
     cds.importFromTsvFileViaXml(kFixtures + "people.tsv", false, kDateFormatMonthDayYear, "", false, 3,
-                                 false);
+                                false);
     EXPECT_EQ(table.rowCount(), 2u);
     EXPECT_EQ(reporter.texts(Kind::Info), (std::vector<std::string>{"Loading 3 first rows"}));
 }
 
 TEST_F(TsvLoad, ImportWithCustomSchemaOrSchemaOnly) {
-    cds.importFromTsvFileViaXml(kFixtures + "people.tsv", true, kDateFormatIso,
-                                 "nr:int,label:nvarchar:5,b,c", false, -1, false);
+    cds.importFromTsvFileViaXml(kFixtures + "people.tsv", true, kDateFormatIso, "nr:int,label:nvarchar:5,b,c",
+                                false, -1, false);
     EXPECT_EQ(columnNames(table), (std::vector<std::string>{"nr", "label", "b", "c"}));
     EXPECT_EQ(table.rowCount(), 4u);
     EXPECT_EQ(text(0, 2), "2/9/1975");
@@ -106,7 +106,7 @@ TEST_F(TsvLoad, ImportWithCustomSchemaOrSchemaOnly) {
 
 TEST_F(TsvLoad, ImportsAFixedWidthFileWithAutomaticFields) {
     cds.importFromTsvFileViaXml(kFixtures + "people_fixed.txt", true, kDateFormatIso, "auto", true, -1,
-                                 false);
+                                false);
     EXPECT_EQ(columnNames(table), (std::vector<std::string>{"field1", "field2", "field3"}));
     ASSERT_EQ(table.rowCount(), 3u);
     EXPECT_EQ(text(0, 1), "Anna");
@@ -129,7 +129,7 @@ TEST_F(TsvLoad, ImportSaysHowManyRowsItLoadsWithThousandsGrouped) {
     EXPECT_EQ(table.rowCount(), 999u);
 }
 
-TEST(convertFixedWidthToTsv, InsertsATabBeforeEveryColumnStartOfTheFirstLine) {
+TEST(ConvertFixedWidthToTsv, InsertsATabBeforeEveryColumnStartOfTheFirstLine) {
     RecordingReporter reporter;
     ClientTable cds(reporter);
     std::vector<std::string> lines = {"", "ab  cd", "xy  zw", "x", ""};

@@ -14,7 +14,7 @@ struct TypeNameCase {
     FieldKind kind;
 };
 
-TEST(stringToDataType, MapsTheTypeNamesOfEveryAgentInTheirTableOrder) {
+TEST(StringToDataType, MapsTheTypeNamesOfEveryAgentInTheirTableOrder) {
     const TypeNameCase cases[] = {
         {"int", K::Integer},
         {"INT", K::Integer},
@@ -57,12 +57,12 @@ TEST(stringToDataType, MapsTheTypeNamesOfEveryAgentInTheirTableOrder) {
         EXPECT_EQ(stringToDataType(c.name), c.kind) << c.name;
 }
 
-TEST(stringToDataType, TimestampIsADateTimeOnlyForPhpAgents) {
+TEST(StringToDataType, TimestampIsADateTimeOnlyForPhpAgents) {
     EXPECT_EQ(stringToDataType("timestamp", "http://host/tessix.php"), K::DateTime);
     EXPECT_EQ(stringToDataType("timestamp", "http://host/Tessix.aspx"), K::Blob);
 }
 
-TEST(stringToDataType, SystemNamesAreCaseSensitiveAndUnknownNamesFail) {
+TEST(StringToDataType, SystemNamesAreCaseSensitiveAndUnknownNamesFail) {
     EXPECT_THROW(stringToDataType("system.int64"), Error);
     EXPECT_THROW(stringToDataType("System.Boolean"), Error);
     try {

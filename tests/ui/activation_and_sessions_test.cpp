@@ -76,7 +76,7 @@ private:
     QueryPage& page() { return *test::queryPage(window()); }
     SqlEditor& editor() { return *page().editor(); }
     QTableView& grid() { return *page().results()->grid()->view(); }
-    ProjectDetails& details() { return window().projectController().CurrentDetails; }
+    ProjectDetails& details() { return window().projectController().currentDetails; }
     std::string applicationSettingsFile() { return getSettingsFile(applicationSettingsFileName()); }
 
     void runText(const QString& text) {
@@ -152,7 +152,7 @@ private slots:
         runText(customersAbove(1));
         grid().setColumnWidth(2, 111);
         page().results()->rememberColumnWidths();
-        const fs::path file = details().ColumnSizesFile;
+        const fs::path file = details().columnSizesFile;
         QVERIFY(contains(readTextFile(file), std::string(kCaptions) + "\r\n"));
         const auto saved = fs::last_write_time(file);
 

@@ -211,7 +211,7 @@ private slots:
 
     void choosingAUrlTakesTheAccountOfItsProject() {
         sandbox().addProject("Remote", "http://agent/Tessix.aspx", "ENC-4142");
-        sandbox().list.at(0).TessixUserName = "reader";
+        sandbox().list.at(0).tessixUserName = "reader";
         ConnectionFrameModel model(sandbox().list, sandbox().reporter(), sandbox().localDatabases());
         ConnectionFrame frame(model);
         auto* tunnelling = frame.findChild<QCheckBox*>("cbEnableTunnelling");

@@ -85,18 +85,18 @@ public:
     Project& addProject(const std::string& name, const std::string& url = {},
                         const std::string& password = scrambledPasswordForm("12")) {
         Project& project = list.createProject();
-        project.ProjectName = name;
-        project.LocalWebServer = url.empty();
-        project.TessixUrl = url;
-        project.TessixPassword = password;
-        project.Type1ConnectionString = "Data Source=" + databaseFile();
+        project.projectName = name;
+        project.localWebServer = url.empty();
+        project.tessixUrl = url;
+        project.tessixPassword = password;
+        project.type1ConnectionString = "Data Source=" + databaseFile();
         list.saveProjectList();
         return project;
     }
     std::vector<std::string> names() const {
         std::vector<std::string> result;
         for (int i = 0; i < list.size(); ++i)
-            result.push_back(list.at(i).ProjectName);
+            result.push_back(list.at(i).projectName);
         return result;
     }
     // The names in the saved list file, read back.
@@ -105,7 +105,7 @@ public:
         saved.loadProjectList();
         std::vector<std::string> result;
         for (int i = 0; i < saved.size(); ++i)
-            result.push_back(saved.at(i).ProjectName);
+            result.push_back(saved.at(i).projectName);
         return result;
     }
     std::vector<std::string> errors() const { return reporterLog.texts(RecordingReporter::Kind::Error); }
@@ -120,16 +120,16 @@ public:
     }
     bool tasksInProgress() const override { return tasksRunning; }
     bool openProject(int index) override {
-        list.CurrentProjectIndex = index;
-        opened.push_back(list.at(index).ProjectName);
+        list.currentProjectIndex = index;
+        opened.push_back(list.at(index).projectName);
         return true;
     }
     bool closeCurrentProject() override {
-        list.CurrentProjectIndex = -1;
+        list.currentProjectIndex = -1;
         return true;
     }
     void openProjectChanged(const Project& project) override {
-        changedOpenProject.push_back(project.ProjectName);
+        changedOpenProject.push_back(project.projectName);
     }
     PropertyHost* openProjectSettings() override { return nullptr; }
     void openInNewSession(const std::string& projectName) override { newSessions.push_back(projectName); }

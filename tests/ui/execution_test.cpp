@@ -75,7 +75,7 @@ private slots:
     void firstStartOpensTheDemoProjectWithItsFirstQueryAndResult() {
         const Project* project = window().projects().currentProject();
         QVERIFY(project);
-        QCOMPARE(QString::fromStdString(project->ProjectName), QString("Demo (embedded)"));
+        QCOMPARE(QString::fromStdString(project->projectName), QString("Demo (embedded)"));
         QVERIFY(m_desktop->waitUntilIdle());
         QVERIFY(editor().text().contains("from Customers c"));
         QVERIFY(model().rowCount() > 10);
@@ -213,7 +213,7 @@ private slots:
         QCOMPARE(cell(0, 1), QString("after blank"));
         QTreeWidget* list = page().results()->historyView()->list();
         QCOMPARE(list->topLevelItemCount(), int(history().entries().size()));
-        const std::string log = readTextFile(window().projectController().CurrentDetails.HistoryFile);
+        const std::string log = readTextFile(window().projectController().currentDetails.historyFile);
         QVERIFY(contains(log, "----\r\n"));
         QVERIFY(contains(log, "select 'h1' as h\n\n\r\n\r\n"));
     }
@@ -317,7 +317,7 @@ private slots:
 
         grid->setColumnWidth(2, 123);
         page().results()->rememberColumnWidths();
-        const std::string columns = readTextFile(window().projectController().CurrentDetails.ColumnSizesFile);
+        const std::string columns = readTextFile(window().projectController().currentDetails.columnSizesFile);
         QVERIFY(contains(columns, "AutoRowId|CustomerId|Name\r\n"));
         runText("select CustomerId, Name from Customers where CustomerId > 10 limit 3");
         QCOMPARE(grid->columnWidth(2), 123);
@@ -344,7 +344,7 @@ private slots:
         });
         QCOMPARE(projectDialogs, 0);
         QVERIFY(window().projects().currentProject());
-        QCOMPARE(QString::fromStdString(window().projects().currentProject()->ProjectName),
+        QCOMPARE(QString::fromStdString(window().projects().currentProject()->projectName),
                  QString("Demo (embedded)"));
         runText("select 'after restart' as r");
         QCOMPARE(cell(0, 1), QString("after restart"));

@@ -10,12 +10,12 @@
 #include "project/project_window.h"
 #include "project/property_host.h"
 #include "ui/query/query_page.h"
-#include "workspace/query/query_pages.h"
 #include "ui/query/query_search_panel.h"
 #include "ui/query/sql_editor.h"
 #include "ui/shell/page_registry.h"
 #include "ui/shell/please_wait_panel.h"
 #include "util/text_file.h"
+#include "workspace/query/query_pages.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -54,7 +54,7 @@ public:
     }
     bool isModified() const override { return modified; }
     void projectOpened(const OpenedProject& opened) override {
-        events.push_back("opened " + opened.project.ProjectName);
+        events.push_back("opened " + opened.project.projectName);
     }
     void projectClosing() override { events.push_back("closing"); }
     void projectClosed() override { events.push_back("closed"); }
@@ -186,7 +186,7 @@ private slots:
 
     void theProjectsOpenAndCloseSequenceReachesThePage() {
         ProjectController& projects = window().projectController();
-        const int demo = projects.projects().CurrentProjectIndex;
+        const int demo = projects.projects().currentProjectIndex;
         QVERIFY(projects.closeCurrentProject());
         QCOMPARE(takeEvents(), (std::vector<std::string>{"closing", "closed"}));
         QCOMPARE(window().statusText(2), QString("<no project>"));
@@ -237,7 +237,7 @@ private slots:
         QCOMPARE(m_desktop->questions.asked.size(), size_t(2));
         QCOMPARE(takeEvents(), std::vector<std::string>{"save"});
         const std::string saved =
-            readTextFile(projectFile(window().projectController().CurrentDetails, "settings.ini"));
+            readTextFile(projectFile(window().projectController().currentDetails, "settings.ini"));
         QVERIFY(saved.find("[edBackupRelativePath.Text]\r\n>kept by the recording page") !=
                 std::string::npos);
         m_page->question.clear();

@@ -103,7 +103,7 @@ private slots:
         retype(dialog, "edProjectName", "Named");
         pressOk(dialog);
         QVERIFY(!dialog.isVisible());
-        QCOMPARE(dialog.createdProject()->ProjectName, std::string("Named"));
+        QCOMPARE(dialog.createdProject()->projectName, std::string("Named"));
     }
 
     void aFailedTestOrCancelCreatesNoProject() {
@@ -121,8 +121,8 @@ private slots:
 
     void filterKeepsWordsAndDropsMinusWords() {
         for (const char* name : {"sales eu", "sales test", "stock"})
-            sandbox().addProject(name).Type1ConnectionString = "Data Source=srv";
-        sandbox().list.at(2).Type1ConnectionString = "Data Source=srv;Initial Catalog=Sales2";
+            sandbox().addProject(name).type1ConnectionString = "Data Source=srv";
+        sandbox().list.at(2).type1ConnectionString = "Data Source=srv;Initial Catalog=Sales2";
         ProjectManagerDialog manager(sandbox());
         manager.show();
         QCOMPARE(shownNames(manager), (QStringList{"sales eu", "sales test", "stock"}));
@@ -143,7 +143,7 @@ private slots:
         sandbox().addProject("D", "http://agent/Tessix.aspx");
         sandbox().addProject("E", "http://agent/Tessix.aspx",
                              "changed"); // already the new one, kept in clear
-        sandbox().list.CurrentProjectIndex = 1;
+        sandbox().list.currentProjectIndex = 1;
         ProjectManagerDialog manager(sandbox());
         manager.show();
         QCOMPARE(selectedName(manager), QString("B"));
@@ -161,10 +161,10 @@ private slots:
         ProjectList saved;
         saved.loadProjectList();
         for (int i : {0, 1, 3})
-            QCOMPARE(unscramblePassword(saved.at(i).TessixPassword), std::string("changed"));
-        QCOMPARE(unscramblePassword(saved.at(2).TessixPassword), std::string("12"));
-        QCOMPARE(saved.at(4).TessixPassword, std::string("changed"));
-        QVERIFY(startsWith(saved.at(0).TessixPassword, "ENC-"));
+            QCOMPARE(unscramblePassword(saved.at(i).tessixPassword), std::string("changed"));
+        QCOMPARE(unscramblePassword(saved.at(2).tessixPassword), std::string("12"));
+        QCOMPARE(saved.at(4).tessixPassword, std::string("changed"));
+        QVERIFY(startsWith(saved.at(0).tessixPassword, "ENC-"));
     }
 
     void renamingChecksTheNameAndRenamesInSimilarLists() {
@@ -233,8 +233,8 @@ private slots:
         QCOMPARE(sandbox().answers.asked.front(), std::string("New project name [Base (2)]"));
         QCOMPARE(selectedName(manager), QString("Copy"));
         QCOMPARE(sandbox().savedNames(), (std::vector<std::string>{"Base", "Second", "Copy"}));
-        QCOMPARE(sandbox().list.at(2).Type1ConnectionString, sandbox().list.at(0).Type1ConnectionString);
-        QVERIFY(sandbox().list.at(2).Id != sandbox().list.at(0).Id);
+        QCOMPARE(sandbox().list.at(2).type1ConnectionString, sandbox().list.at(0).type1ConnectionString);
+        QVERIFY(sandbox().list.at(2).id != sandbox().list.at(0).id);
     }
 
     void deleteRemovesProjectAndFolderAndSelectsTheNeighbour() {
@@ -296,7 +296,7 @@ private slots:
         sandbox().addProject("Folder");
         ProjectManagerDialog manager(sandbox());
         manager.show();
-        const std::string folder = projectFolderPath(sandbox().list.at(0).Id);
+        const std::string folder = projectFolderPath(sandbox().list.at(0).id);
         click(manager, "bSettings");
         QCOMPARE(sandbox().errors(), std::vector<std::string>{"Folder does not exist: " + folder});
         projectFolder(getProjectDetails(sandbox().list.at(0)));
@@ -307,15 +307,15 @@ private slots:
     void projectManagerLooksTidy() {
         sandbox()
             .addProject("Sales (production)", "https://db.example.com/tessix/Tessix.aspx")
-            .Type1ConnectionString =
+            .type1ConnectionString =
             "Data Source=sql01;User Id=sales;Password=x;Persist Security Info=True;Initial Catalog=Sales;";
         sandbox()
             .addProject("Sales (test)", "https://db.example.com/tessix/Tessix.aspx")
-            .Type1ConnectionString =
+            .type1ConnectionString =
             "Data Source=sqltest;Integrated Security=SSPI;Initial Catalog=SalesTest;";
-        sandbox().addProject("Stock", "http://intranet/tessix/Tessix.aspx").Type1ConnectionString =
+        sandbox().addProject("Stock", "http://intranet/tessix/Tessix.aspx").type1ConnectionString =
             "Data Source=sql02;Integrated Security=SSPI;Initial Catalog=Stock;";
-        sandbox().addProject("Demo (embedded)").Type1ConnectionString = "Data Source=/home/ada/demo.db";
+        sandbox().addProject("Demo (embedded)").type1ConnectionString = "Data Source=/home/ada/demo.db";
         ProjectManagerDialog manager(sandbox());
         manager.show();
         QVERIFY(QTest::qWaitForWindowExposed(&manager));
@@ -348,7 +348,7 @@ private slots:
         QVERIFY(test::openDemoAndWait(desktop));
         Project& second = window.projects().createProject();
         second.copyFrom(*window.projects().currentProject());
-        second.ProjectName = "Second";
+        second.projectName = "Second";
         window.projects().saveProjectList();
 
         InProcessLocalDatabases localDatabases;
@@ -359,7 +359,7 @@ private slots:
         manager.model().selectByName("Second");
         click(manager, "bSelectProject");
         QVERIFY(desktop.waitUntilIdle());
-        QCOMPARE(window.projects().currentProject()->ProjectName, std::string("Second"));
+        QCOMPARE(window.projects().currentProject()->projectName, std::string("Second"));
 
         ProjectManagerDialog renaming(host, &window);
         renaming.show();

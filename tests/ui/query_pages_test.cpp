@@ -96,7 +96,7 @@ private slots:
         writePage("editor_001.sql", "select 'a'");
         writePage("editor_002.sql", "  select 'kept'\r\n");
         m_editor->setText("select 'kept'");
-        m_pages->ProjectLoading = true;
+        m_pages->projectLoading = true;
         m_pages->loadEditorFiles();
         m_pages->newPage();
         QCOMPARE(currentName(), QString("editor_002.sql"));

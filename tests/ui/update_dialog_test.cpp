@@ -90,11 +90,11 @@ private slots:
     void init() {
         m_sandbox = std::make_unique<test::ProjectDialogsSandbox>();
         m_client = std::make_unique<AgentTable>(sandbox().reporter());
-        m_client->settings().MssqlLocalWebserver = true;
-        m_client->settings().MssqlApplicationUrl = "<auto>";
-        m_client->settings().MssqlConnectionString = "Data Source=" + sandbox().databaseFile();
-        m_client->settings().MssqlDatabaseName = "shop";
-        m_client->settings().SettingsFolder = sandbox().settingsPath("");
+        m_client->settings().mssqlLocalWebserver = true;
+        m_client->settings().mssqlApplicationUrl = "<auto>";
+        m_client->settings().mssqlConnectionString = "Data Source=" + sandbox().databaseFile();
+        m_client->settings().mssqlDatabaseName = "shop";
+        m_client->settings().settingsFolder = sandbox().settingsPath("");
         m_client->commandText = "create table Items (Id integer primary key, Name text)";
         QVERIFY(m_client->execSql());
     }

@@ -224,7 +224,7 @@ struct DetectionCase {
     int type;
 };
 
-TEST(detectFileType, ByHeadOfFile) {
+TEST(DetectFileType, ByHeadOfFile) {
     const std::vector<DetectionCase> cases = {
         {"plain ASCII", "select 1\r\n", kFileTypeAnsi},
         {"UTF-16 LE mark",

@@ -5,7 +5,7 @@
 namespace tessix {
 namespace {
 
-TEST(splitLines, AcceptsEveryLineEndAndDropsTheLastEmptyLine) {
+TEST(SplitLines, AcceptsEveryLineEndAndDropsTheLastEmptyLine) {
     EXPECT_EQ(splitLines("a\r\nb\nc\rd\r\n"), (std::vector<std::string>{"a", "b", "c", "d"}));
     EXPECT_EQ(splitLines("a\r\n\r\nb"), (std::vector<std::string>{"a", "", "b"}));
     EXPECT_TRUE(splitLines("").empty());

@@ -64,7 +64,7 @@ void MainWindowProjectHost::openProjectChanged(const Project& project) {
     }
     // A renamed open project keeps being the one reopened at the next start, under its new name.
     m_window.projectController().applicationSettings().owner().setText("edLastSelectedProject",
-                                                                       project.ProjectName);
+                                                                       project.projectName);
     m_window.setWindowTitle(m_window.firstTitle() + QString::fromStdString(projectTitleSuffix(project)));
     m_window.setProjectStatus(QString::fromStdString(projectStatusText(project)));
 }
@@ -99,7 +99,7 @@ DialogService projectDialogs(MainWindow& window, LocalDatabases& localDatabases)
         Project* created = dialog.execute();
         if (!created)
             return;
-        const std::string name = created->ProjectName;
+        const std::string name = created->projectName;
         window.projects().saveProjectList();
         window.openProjectReporting(window.projects().findProject(name));
     };

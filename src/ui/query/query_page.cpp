@@ -198,7 +198,7 @@ void QueryPage::runQuickQuery(QuickQuery kind) {
     // The statement at the caret is the whole page until the statement parser of code completion arrives.
     const QuickQueryResult result = quickQueryStatement(
         m_editor->selectedText(), m_editor->text(), kind, spacedStatements(),
-        usesCompactPage(m_services.mainClient().settings().MssqlConnectionString) ? SqlDialect::Sqlite
+        usesCompactPage(m_services.mainClient().settings().mssqlConnectionString) ? SqlDialect::Sqlite
                                                                                   : SqlDialect::SqlServer);
     if (!result.alert.isEmpty()) {
         m_services.showAlert(result.alert);

@@ -1,12 +1,12 @@
 #include "ui/query/query_window_actions.h"
 
 #include "ui/query/query_page.h"
-#include "workspace/query/query_pages.h"
 #include "ui/query/query_search_panel.h"
 #include "ui/query/sql_editor.h"
 #include "ui/results/result_views.h"
 #include "ui/shell/workspace_page.h"
 #include "ui/shell/workspace_services.h"
+#include "workspace/query/query_pages.h"
 
 #include <QAction>
 #include <QApplication>

@@ -5,7 +5,6 @@
 #include "project/project_window.h"
 #include "project/property_host.h"
 #include "ui/query/query_page.h"
-#include "workspace/query/query_pages.h"
 #include "ui/query/query_search_panel.h"
 #include "ui/query/query_window_actions.h"
 #include "ui/query/sql_editor.h"
@@ -13,6 +12,7 @@
 #include "ui/results/sql_execution.h"
 #include "ui/shell/workspace_services.h"
 #include "ui/widgets/icons.h"
+#include "workspace/query/query_pages.h"
 
 #include <QAction>
 #include <QApplication>
@@ -100,13 +100,13 @@ bool QueryWorkspacePage::isModified() const {
 
 void QueryWorkspacePage::projectOpened(const OpenedProject& opened) {
     QueryPages& pages = m_page->pages();
-    m_page->results()->setHistoryFile(opened.details.HistoryFile);
-    pages.setProject(projectFolder(opened.details), opened.details.Project_Id);
-    pages.ProjectLoading = true;
+    m_page->results()->setHistoryFile(opened.details.historyFile);
+    pages.setProject(projectFolder(opened.details), opened.details.projectId);
+    pages.projectLoading = true;
     pages.loadEditorFiles();
     pages.ensureFirstPage();
     pages.newPage();
-    pages.ProjectLoading = false;
+    pages.projectLoading = false;
     if (m_context.host.isCurrentPage(*this))
         m_page->editor()->setFocus();
     if (m_page->searchPanel()->isVisible())

@@ -106,14 +106,14 @@ void SqlExecution::showLoaded(AgentTable& request, const RequestOutcome& outcome
     }
     const Table& table = request.table();
     m_services.setStatusText(table.isOpen() ? QString::fromStdString(rowCountText(
-                                                  table.rowCount(), request.settings().MssqlConnectionString))
+                                                  table.rowCount(), request.settings().mssqlConnectionString))
                                             : QString());
     m_showResult(request, statement);
 }
 
 void SqlExecution::onCancelled(AgentTable& request) {
     const QString notice =
-        QString::fromStdString(cancelNotice(request.settings().MssqlConnectionString, request.commandText));
+        QString::fromStdString(cancelNotice(request.settings().mssqlConnectionString, request.commandText));
     m_services.setStatusText(notice);
     m_services.logMessage(notice);
     m_services.setMainPleaseWait(0, {});

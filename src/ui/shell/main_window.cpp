@@ -182,7 +182,7 @@ void MainWindow::showTasksPanel() {
 }
 
 bool MainWindow::projectActive() const {
-    return m_projects->CurrentDetails.Active;
+    return m_projects->currentDetails.active;
 }
 
 bool MainWindow::ensureProjectOpen() {
@@ -198,7 +198,7 @@ AgentTable& MainWindow::mainClient() {
 std::shared_ptr<AgentTable> MainWindow::newRequestClient() {
     auto request = std::make_shared<AgentTable>(m_reporter);
     request->copySettingsFrom(mainClient());
-    request->settings().SettingsFolder = projectFolder(m_projects->CurrentDetails);
+    request->settings().settingsFolder = projectFolder(m_projects->currentDetails);
     return request;
 }
 
@@ -211,12 +211,12 @@ WorkspacePage* MainWindow::currentPage() const {
 }
 
 void MainWindow::saveColumnSizes(const std::vector<std::string>& lines) {
-    ProjectDetails& details = m_projects->CurrentDetails;
-    if (!details.Active)
+    ProjectDetails& details = m_projects->currentDetails;
+    if (!details.active)
         return;
     try {
-        writeTextFileLines(details.ColumnSizesFile, lines);
-        details.ProjectColumnsSizesDt = fileModificationTime(details.ColumnSizesFile);
+        writeTextFileLines(details.columnSizesFile, lines);
+        details.projectColumnsSizesDt = fileModificationTime(details.columnSizesFile);
     } catch (const Error& error) {
         m_reporter.showError(error.what());
     }

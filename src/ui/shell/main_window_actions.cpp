@@ -162,7 +162,7 @@ void MainWindow::testLocalAgent() {
     AgentTable probe(m_reporter);
     probe.copySettingsFrom(mainClient());
     if (probe.useLocalAgent())
-        shellOpen(probe.settings().MssqlApplicationUrl, {}, {}, m_reporter);
+        shellOpen(probe.settings().mssqlApplicationUrl, {}, {}, m_reporter);
 }
 
 void MainWindow::stopLocalAgent() {

@@ -177,12 +177,12 @@ bool MainWindow::pagesAllowClose() {
 
 void MainWindow::applicationActivated() {
     m_registry.forEach([](WorkspacePage& page) { page.applicationActivated(); });
-    ProjectDetails& details = m_projects->CurrentDetails;
-    if (!details.Active || !isFileChangedSince(details.ColumnSizesFile, details.ProjectColumnsSizesDt))
+    ProjectDetails& details = m_projects->currentDetails;
+    if (!details.active || !isFileChangedSince(details.columnSizesFile, details.projectColumnsSizesDt))
         return;
     try {
-        m_host->setLines("edColumnSizes", readTextFileLines(details.ColumnSizesFile));
-        details.ProjectColumnsSizesDt = fileModificationTime(details.ColumnSizesFile);
+        m_host->setLines("edColumnSizes", readTextFileLines(details.columnSizesFile));
+        details.projectColumnsSizesDt = fileModificationTime(details.columnSizesFile);
     } catch (const Error& error) {
         m_reporter.showError(error.what());
     }

@@ -18,8 +18,8 @@ void pickProject(MainWindow& window) {
     }
     QStringList names;
     for (int i = 0; i < projects.size(); ++i)
-        names << QString::fromStdString(projects.at(i).ProjectName);
-    const int current = std::max(projects.CurrentProjectIndex, 0);
+        names << QString::fromStdString(projects.at(i).projectName);
+    const int current = std::max(projects.currentProjectIndex, 0);
     bool chosen = false;
     const QString name = QInputDialog::getItem(&window, QObject::tr("Open project"), QObject::tr("Project:"),
                                                names, current, false, &chosen);

@@ -23,7 +23,7 @@ constexpr std::string_view kScrambledPrefix = "ENC-";
 std::vector<std::string> knownServers(const ProjectList& projects) {
     std::vector<std::string> servers;
     for (int i = 0; i < projects.size(); ++i) {
-        const std::string server = trim(parseConnectionDetails(projects.at(i).Type1ConnectionString).server);
+        const std::string server = trim(parseConnectionDetails(projects.at(i).type1ConnectionString).server);
         if (!server.empty() && std::find(servers.begin(), servers.end(), server) == servers.end())
             servers.push_back(server);
     }
@@ -52,7 +52,7 @@ std::vector<std::string> ConnectionFrameModel::buildTransportsList() const {
     std::vector<std::string> urls;
     std::vector<std::string> seen;
     for (int i = 0; i < m_projects.size(); ++i) {
-        const std::string& url = m_projects.at(i).TessixUrl;
+        const std::string& url = m_projects.at(i).tessixUrl;
         const std::string key = toLowerAscii(trim(url));
         if (key.empty() || std::find(seen.begin(), seen.end(), key) != seen.end())
             continue;
@@ -66,9 +66,9 @@ void ConnectionFrameModel::urlChosen(const std::string& url) {
     fields.url = url;
     for (int i = 0; i < m_projects.size(); ++i) {
         const Project& project = m_projects.at(i);
-        if (project.TessixUrl == url) {
-            fields.userName = project.TessixUserName;
-            fields.password = project.TessixPassword;
+        if (project.tessixUrl == url) {
+            fields.userName = project.tessixUserName;
+            fields.password = project.tessixPassword;
             return;
         }
     }
@@ -96,16 +96,16 @@ void ConnectionFrameModel::databaseChosen(const std::string& database) {
 void ConnectionFrameModel::preparePreviewConnection() {
     passwordLeft();
     AgentTable& client = *m_client;
-    client.settings().MssqlLocalWebserver = !fields.tunnelling;
-    client.settings().MssqlApplicationUrl = fields.tunnelling ? fields.url : "<auto>";
-    client.settings().MssqlConnectionString = fields.connectionString;
-    client.settings().MssqlDatabaseName = fields.database;
-    client.settings().TessixUserName = fields.userName;
+    client.settings().mssqlLocalWebserver = !fields.tunnelling;
+    client.settings().mssqlApplicationUrl = fields.tunnelling ? fields.url : "<auto>";
+    client.settings().mssqlConnectionString = fields.connectionString;
+    client.settings().mssqlDatabaseName = fields.database;
+    client.settings().tessixUserName = fields.userName;
     try {
-        client.settings().TessixPassword = unscramblePassword(fields.password);
+        client.settings().tessixPassword = unscramblePassword(fields.password);
     } catch (const Error&) {
         // A damaged scrambled password is sent as it stands; the agent then refuses the account.
-        client.settings().TessixPassword = fields.password;
+        client.settings().tessixPassword = fields.password;
     }
 }
 
@@ -164,22 +164,22 @@ std::vector<std::string> ConnectionFrameModel::listDatabases() {
 
 void ConnectionFrameModel::fillIntoProjectX(Project& project) {
     passwordLeft();
-    project.ProjectName = trim(fields.projectName);
-    project.LocalWebServer = !fields.tunnelling;
-    project.TessixUrl = fields.url;
-    project.TessixUserName = fields.userName;
-    project.TessixPassword = fields.password;
-    project.Type1ConnectionString = fields.connectionString;
-    project.DefaultDatabase = catalogFromConnectionString(fields.connectionString);
+    project.projectName = trim(fields.projectName);
+    project.localWebServer = !fields.tunnelling;
+    project.tessixUrl = fields.url;
+    project.tessixUserName = fields.userName;
+    project.tessixPassword = fields.password;
+    project.type1ConnectionString = fields.connectionString;
+    project.defaultDatabase = catalogFromConnectionString(fields.connectionString);
 }
 
 void ConnectionFrameModel::loadFromProjectX(const Project& project) {
-    fields.projectName = project.ProjectName;
-    fields.tunnelling = !project.LocalWebServer;
-    fields.url = project.TessixUrl;
-    fields.userName = project.TessixUserName;
-    fields.password = project.TessixPassword;
-    fields.connectionString = project.Type1ConnectionString;
+    fields.projectName = project.projectName;
+    fields.tunnelling = !project.localWebServer;
+    fields.url = project.tessixUrl;
+    fields.userName = project.tessixUserName;
+    fields.password = project.tessixPassword;
+    fields.connectionString = project.type1ConnectionString;
     connectionStringLeft();
 }
 

@@ -9,12 +9,12 @@
 namespace tessix {
 
 std::vector<std::string> AgentDatabaseSource::databases(const std::string& connectionString) {
-    m_client.settings().MssqlConnectionString = connectionString;
+    m_client.settings().mssqlConnectionString = connectionString;
     return m_client.databaseNames();
 }
 
 bool AgentDatabaseSource::test(const std::string& connectionString) {
-    m_client.settings().MssqlConnectionString = connectionString;
+    m_client.settings().mssqlConnectionString = connectionString;
     return m_client.loadDatabases();
 }
 

@@ -27,7 +27,7 @@ NewProjectResult acceptNewProject(ConnectionFrameModel& frame, ProjectList& proj
     const std::string name = projects.makeUniqueProjectName(trim(frame.fields.projectName));
     Project& project = projects.createProject();
     frame.fillIntoProjectX(project);
-    project.ProjectName = name;
+    project.projectName = name;
     return {NewProjectOutcome::Created, &project};
 }
 

@@ -30,19 +30,19 @@ std::string plainPassword(const std::string& stored) {
 ProjectRow rowOf(const Project& project, int index) {
     ProjectRow row;
     row.index = index;
-    row.name = trim(project.ProjectName);
-    row.database = catalogFromConnectionString(project.Type1ConnectionString);
+    row.name = trim(project.projectName);
+    row.database = catalogFromConnectionString(project.type1ConnectionString);
     if (row.database.empty())
-        row.database = project.DefaultDatabase;
-    row.server = serverFromConnectionString(project.Type1ConnectionString);
+        row.database = project.defaultDatabase;
+    row.server = serverFromConnectionString(project.type1ConnectionString);
     return row;
 }
 
 bool sameConnection(const Project& a, const Project& b) {
-    return a.ProjectName == b.ProjectName && a.LocalWebServer == b.LocalWebServer &&
-           a.TessixUrl == b.TessixUrl && a.TessixUserName == b.TessixUserName &&
-           plainPassword(a.TessixPassword) == plainPassword(b.TessixPassword) &&
-           a.Type1ConnectionString == b.Type1ConnectionString;
+    return a.projectName == b.projectName && a.localWebServer == b.localWebServer &&
+           a.tessixUrl == b.tessixUrl && a.tessixUserName == b.tessixUserName &&
+           plainPassword(a.tessixPassword) == plainPassword(b.tessixPassword) &&
+           a.type1ConnectionString == b.type1ConnectionString;
 }
 
 } // namespace
@@ -60,7 +60,7 @@ std::vector<ProjectRow> ProjectManagerModel::rows() const {
     for (int i = 0; i < projects.size(); ++i) {
         const Project& project = projects.at(i);
         if (!m_newProjectId.empty()) {
-            if (project.Id == m_newProjectId)
+            if (project.id == m_newProjectId)
                 rows.push_back(rowOf(project, i));
             continue;
         }
@@ -90,7 +90,7 @@ void ProjectManagerModel::select(int index) {
 
 void ProjectManagerModel::selectInitial() {
     const std::vector<ProjectRow> visible = rows();
-    const int current = m_host.projects().CurrentProjectIndex;
+    const int current = m_host.projects().currentProjectIndex;
     const bool currentVisible = std::any_of(visible.begin(), visible.end(),
                                             [&](const ProjectRow& row) { return row.index == current; });
     select(currentVisible ? current : visible.empty() ? -1 : visible.front().index);
@@ -119,7 +119,7 @@ bool ProjectManagerModel::update() {
         return false;
     }
     for (int i = 0; i < projects.size(); ++i) {
-        if (i != m_selected && equalsIgnoreCase(trim(projects.at(i).ProjectName), name)) {
+        if (i != m_selected && equalsIgnoreCase(trim(projects.at(i).projectName), name)) {
             m_host.reporter().showError("There is another project named " + name);
             return false;
         }
@@ -138,26 +138,26 @@ bool ProjectManagerModel::updateProject(Project& project) {
     // Local projects share no agent account, so only a URL ties projects together.
     for (int i = 0; fields.tunnelling && !url.empty() && i < projects.size(); ++i) {
         Project& other = projects.at(i);
-        if (i == m_selected || !equalsIgnoreCase(trim(other.TessixUrl), url))
+        if (i == m_selected || !equalsIgnoreCase(trim(other.tessixUrl), url))
             continue;
-        if (other.TessixUserName == fields.userName &&
-            plainPassword(other.TessixPassword) == plainPassword(fields.password))
+        if (other.tessixUserName == fields.userName &&
+            plainPassword(other.tessixPassword) == plainPassword(fields.password))
             continue;
-        other.TessixUserName = fields.userName;
-        other.TessixPassword = fields.password;
-        alsoUpdated.push_back(trim(other.ProjectName));
-        openProjectUpdated = openProjectUpdated || i == projects.CurrentProjectIndex;
+        other.tessixUserName = fields.userName;
+        other.tessixPassword = fields.password;
+        alsoUpdated.push_back(trim(other.projectName));
+        openProjectUpdated = openProjectUpdated || i == projects.currentProjectIndex;
     }
     if (!alsoUpdated.empty())
         m_host.reporter().showInfo("The following projects have also been updated: \r\n\r\n" +
                                    join(alsoUpdated, "\r\n"));
 
-    const std::string oldName = project.ProjectName;
-    const bool isNew = project.Id == m_newProjectId;
+    const std::string oldName = project.projectName;
+    const bool isNew = project.id == m_newProjectId;
     m_frame.fillIntoProjectX(project);
-    if (!isNew && trim(oldName) != project.ProjectName)
-        renameInSimilarProjects(projects, trim(oldName), project.ProjectName, m_host.openProjectSettings());
-    if (m_selected == projects.CurrentProjectIndex)
+    if (!isNew && trim(oldName) != project.projectName)
+        renameInSimilarProjects(projects, trim(oldName), project.projectName, m_host.openProjectSettings());
+    if (m_selected == projects.currentProjectIndex)
         m_host.openProjectChanged(project);
     else if (openProjectUpdated)
         m_host.openProjectChanged(*projects.currentProject());
@@ -175,16 +175,16 @@ void ProjectManagerModel::cancelEdit() {
 
 void ProjectManagerModel::discardUnnamedProjects() {
     ProjectList& projects = m_host.projects();
-    const std::string selectedId = m_selected >= 0 ? projects.at(m_selected).Id : std::string();
+    const std::string selectedId = m_selected >= 0 ? projects.at(m_selected).id : std::string();
     for (int i = projects.size() - 1; i >= 0; --i) {
         const Project& project = projects.at(i);
-        if (project.Id == m_newProjectId || trim(project.ProjectName) == kUnnamedProject)
+        if (project.id == m_newProjectId || trim(project.projectName) == kUnnamedProject)
             projects.remove(i);
     }
     m_newProjectId.clear();
     m_selected = -1;
     for (int i = 0; i < projects.size(); ++i)
-        if (projects.at(i).Id == selectedId)
+        if (projects.at(i).id == selectedId)
             m_selected = i;
     if (m_selected == -1)
         selectInitial();
@@ -203,7 +203,7 @@ void ProjectManagerModel::newProject() {
     if (m_editing)
         return;
     Project& project = m_host.projects().createProject();
-    m_newProjectId = project.Id;
+    m_newProjectId = project.id;
     select(m_host.projects().size() - 1);
     m_frame.fields.url.clear();
     m_frame.fields.tunnelling = false;
@@ -239,10 +239,10 @@ bool ProjectManagerModel::openSelected(bool newSession) {
     ProjectList& projects = m_host.projects();
     if (newSession) {
         projects.saveProjectList();
-        m_host.openInNewSession(trim(projects.at(m_selected).ProjectName));
+        m_host.openInNewSession(trim(projects.at(m_selected).projectName));
         return true;
     }
-    if (m_selected != projects.CurrentProjectIndex && m_host.tasksInProgress()) {
+    if (m_selected != projects.currentProjectIndex && m_host.tasksInProgress()) {
         m_host.reporter().showError("You cannot switch to a new project, while tasks are in progress.");
         return false;
     }
@@ -257,7 +257,7 @@ void ProjectManagerModel::showSettingsFolder() {
     if (m_selected < 0)
         return;
     try {
-        const std::string folder = projectFolderPath(m_host.projects().at(m_selected).Id);
+        const std::string folder = projectFolderPath(m_host.projects().at(m_selected).id);
         if (!std::filesystem::is_directory(folder)) {
             m_host.reporter().showError("Folder does not exist: " + folder);
             return;

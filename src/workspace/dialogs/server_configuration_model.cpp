@@ -63,12 +63,12 @@ std::vector<std::string> ServerConfigurationModel::credentialsLines() {
 bool ServerConfigurationModel::test() {
     passwordLeft();
     AgentTable client(m_reporter);
-    client.settings().MssqlLocalWebserver = false;
-    client.settings().MssqlApplicationUrl = url;
-    client.settings().MssqlConnectionString = "---";
-    client.settings().TessixUserName = userName;
+    client.settings().mssqlLocalWebserver = false;
+    client.settings().mssqlApplicationUrl = url;
+    client.settings().mssqlConnectionString = "---";
+    client.settings().tessixUserName = userName;
     try {
-        client.settings().TessixPassword = unscramblePassword(password);
+        client.settings().tessixPassword = unscramblePassword(password);
     } catch (const Error& error) {
         m_reporter.showError(error.what());
         return false;

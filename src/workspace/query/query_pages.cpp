@@ -142,7 +142,7 @@ void QueryPages::loadEditor(const std::string& path) {
     if (!equalsIgnoreCase(path, m_currentPath)) {
         autoSaveCurrentEditor();
         releaseEditorMutex();
-        if (!ProjectLoading) {
+        if (!projectLoading) {
             m_editor.setPageText({});
             if (fs::exists(path))
                 m_editor.setPageText(readPage(path));
@@ -199,7 +199,7 @@ bool QueryPages::skippedForNewPage(const std::string& path) const {
 }
 
 std::string QueryPages::nextPageFileName() {
-    if (ProjectLoading) {
+    if (projectLoading) {
         const std::string wanted = trim(m_editor.pageText());
         for (const std::string& name : m_names) {
             const std::string path = pagePath(name);
@@ -222,7 +222,7 @@ void QueryPages::newPage() {
     autoSaveCurrentEditor();
     loadEditorFiles();
     const std::string path = nextPageFileName();
-    if (!ProjectLoading)
+    if (!projectLoading)
         m_editor.setPageText({});
     writeEditorTo(path);
     loadEditor(path);

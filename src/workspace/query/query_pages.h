@@ -28,7 +28,7 @@ public:
     bool active() const { return !m_folder.empty(); }
 
     // While a project is being opened the editor keeps its text when pages are loaded.
-    bool ProjectLoading = false;
+    bool projectLoading = false;
 
     // Rebuilds the list from the page files (nothing selected); only while a project is active.
     void loadEditorFiles();
