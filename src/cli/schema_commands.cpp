@@ -48,13 +48,13 @@ int refreshSchema(CommandContext& context) {
     RequestWorkers workers(dispatcher);
     SchemaRefresh refresh(cache, window, context.reporter, workers);
     context.interrupts.setCancel([&refresh] { refresh.cancel(); });
-    refresh.refreshSchemaCache(settings, details.DatabaseObjectsFile);
+    refresh.refreshSchemaCache(settings, details.databaseObjectsFile);
     refresh.waitUntilFinished();
     context.interrupts.clearCancel();
     context.reporter.flushInfos();
     if (!window.refreshed)
         return kExitFailed;
-    context.out << details.DatabaseObjectsFile << '\n';
+    context.out << details.databaseObjectsFile << '\n';
     return kExitSuccess;
 }
 

@@ -171,8 +171,8 @@ bool ProjectController::openProject(int index) {
 
 void ProjectController::loadProjectFiles(OpenedProject& opened) {
     m_schemaCache.clear();
-    if (fileExists(currentDetails.DatabaseObjectsFile)) {
-        m_schemaCache.loadSchemaCache(currentDetails.DatabaseObjectsFile);
+    if (fileExists(currentDetails.databaseObjectsFile)) {
+        m_schemaCache.loadSchemaCache(currentDetails.databaseObjectsFile);
         opened.schemaLoaded = true;
     } else if (!comparisonSetupOpening) {
         refreshSchemaCache();
@@ -270,7 +270,7 @@ void ProjectController::switchDatabase(const std::string& database) {
 bool ProjectController::refreshSchemaCache() {
     if (m_projects.currentProjectIndex == -1)
         return false;
-    return m_schemaRefresh->refreshSchemaCache(*m_mainClient, currentDetails.DatabaseObjectsFile);
+    return m_schemaRefresh->refreshSchemaCache(*m_mainClient, currentDetails.databaseObjectsFile);
 }
 
 void ProjectController::refreshSchemaCommand() {
@@ -286,7 +286,7 @@ bool ProjectController::refreshTableFields(const std::string& tableName) {
     if (m_projects.currentProjectIndex == -1)
         return false;
     return tessix::refreshTableFields(m_schemaCache, *m_mainClient, tableName,
-                                      currentDetails.DatabaseObjectsFile, m_reporter);
+                                      currentDetails.databaseObjectsFile, m_reporter);
 }
 
 std::string ProjectController::getObjectDdl(const std::string& objectName) {

@@ -104,7 +104,7 @@ ProjectDetails getProjectDetails(const Project& project) {
     details.importProjectsMask = details.tunnelHostName + "_" + details.databaseId + "_";
     moveLegacyFiles(details);
     details.ddlFn = projectFile(details, "MsSqlDdl.sql");
-    details.DatabaseObjectsFile = projectFile(details, "Objects.ini");
+    details.databaseObjectsFile = projectFile(details, "Objects.ini");
     details.historyFile = projectFile(details, "History.log");
     details.spHistoryFile = projectFile(details, "Sp.log");
     details.sqlDraftFile = projectFile(details, "Draft.sql");

@@ -16,7 +16,7 @@ struct ProjectDetails {
     std::string tunnelHostName;
     std::string databaseId;
     std::string ddlFn;
-    std::string DatabaseObjectsFile;
+    std::string databaseObjectsFile;
     std::string historyFile;
     std::string spHistoryFile;
     std::string sqlDraftFile;

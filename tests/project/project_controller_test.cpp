@@ -47,7 +47,7 @@ TEST_F(ProjectControllerTest, OpenFillsDefaultsLoadsStoresAndFiles) {
     const ProjectDetails details = detailsOf(0);
     writeTextFileLines(projectFile(details, "settings.ini"),
                        {"[edLastSQL.Lines]", ">select 1", "[edDatabases.Lines]", ">Sales", ">Archive"});
-    writeTextFileLines(details.DatabaseObjectsFile, {"[tables]", "T,Orders", "[fields]", "[primary_keys]"});
+    writeTextFileLines(details.databaseObjectsFile, {"[tables]", "T,Orders", "[fields]", "[primary_keys]"});
     writeTextFileLines(details.columnSizesFile, {"Orders.Id=40"});
     writeTextFileLines(details.lastBackupStateFile, {"[state]"});
 

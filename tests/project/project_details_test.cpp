@@ -38,7 +38,7 @@ TEST_F(ProjectDetailsTest, FieldsAndPaths) {
     EXPECT_EQ(details.databaseId, "Shop_2024_eu");
     EXPECT_EQ(details.importProjectsMask, "agent_example_com_Shop_2024_eu_");
     EXPECT_EQ(details.projectId, kId);
-    EXPECT_EQ(details.DatabaseObjectsFile, projectFolder() + "Objects.ini");
+    EXPECT_EQ(details.databaseObjectsFile, projectFolder() + "Objects.ini");
     EXPECT_EQ(details.ddlFn, projectFolder() + "MsSqlDdl.sql");
     EXPECT_EQ(details.historyFile, projectFolder() + "History.log");
     EXPECT_EQ(details.spHistoryFile, projectFolder() + "Sp.log");

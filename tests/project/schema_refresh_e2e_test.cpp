@@ -99,7 +99,7 @@ protected:
         project.type1ConnectionString = "Data Source=" + site->databaseFile();
         project.defaultDatabase = "shop";
         list.saveProjectList();
-        m_objectsFile = getProjectDetails(project).DatabaseObjectsFile;
+        m_objectsFile = getProjectDetails(project).databaseObjectsFile;
         addMainWindowControls(m_host);
         m_projects.loadProjectList();
         m_controller =
