@@ -102,23 +102,36 @@ locale_t utf8Locale() {
     return locale;
 }
 
+char lowerAscii(char c) {
+    return c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c;
+}
+
 } // namespace
 
 std::string toLowerUtf8(std::string_view text) {
     std::string result;
-    result.reserve(text.size());
-    const locale_t locale = utf8Locale();
+    appendLowerUtf8(result, text);
+    return result;
+}
+
+void appendLowerUtf8(std::string& out, std::string_view text) {
+    out.reserve(out.size() + text.size());
+    // Names are mostly ASCII: lower that prefix without decoding it.
+    const size_t ascii = asciiPrefixLength(text);
+    for (const char c : text.substr(0, ascii))
+        out.push_back(lowerAscii(c));
+    text.remove_prefix(ascii);
+    const locale_t locale = text.empty() ? locale_t(0) : utf8Locale();
     while (!text.empty()) {
         const Utf8Char c = decodeUtf8Char(text);
         if (c.codePoint < 0x80)
-            result.push_back(char(c.codePoint >= 'A' && c.codePoint <= 'Z' ? c.codePoint + 32 : c.codePoint));
+            out.push_back(lowerAscii(char(c.codePoint)));
         else if (!c.valid)
-            result.append(text.substr(0, c.length));
+            out.append(text.substr(0, c.length));
         else
-            appendUtf8(result, locale ? char32_t(towlower_l(wint_t(c.codePoint), locale)) : c.codePoint);
+            appendUtf8(out, locale ? char32_t(towlower_l(wint_t(c.codePoint), locale)) : c.codePoint);
         text.remove_prefix(c.length);
     }
-    return result;
 }
 
 } // namespace tessix

@@ -33,4 +33,7 @@ Utf8Char decodeUtf8Char(std::string_view bytes);
 // Lower case by the Unicode simple case mapping of the C library's UTF-8 locale (ASCII only without it).
 std::string toLowerUtf8(std::string_view text);
 
+// Appends toLowerUtf8(text) to `out`, so a caller that lowers many texts can reuse one buffer.
+void appendLowerUtf8(std::string& out, std::string_view text);
+
 } // namespace tessix
