@@ -1,54 +1,41 @@
 #include "workspace/browser/object_kinds.h"
 
+#include <cstddef>
+
 namespace tessix {
+namespace {
+
+struct GroupFacts {
+    std::string_view typeCode;
+    const char* caption;
+    int image;
+};
+
+// Indexed by ObjectGroup; Other has no code of its own.
+constexpr GroupFacts kGroups[] = {
+    {"T", "Tables", 1},     {"V", "Views", 2},     {"SP", "Procedures", 3},
+    {"FN", "Functions", 4}, {"TR", "Triggers", 5}, {"", "Other", 1},
+};
+
+const GroupFacts& factsOf(ObjectGroup group) {
+    return kGroups[static_cast<std::size_t>(group)];
+}
+
+} // namespace
 
 ObjectGroup groupOfType(std::string_view typeCode) {
-    if (typeCode == "T")
-        return ObjectGroup::Tables;
-    if (typeCode == "V")
-        return ObjectGroup::Views;
-    if (typeCode == "SP")
-        return ObjectGroup::Procedures;
-    if (typeCode == "FN")
-        return ObjectGroup::Functions;
-    if (typeCode == "TR")
-        return ObjectGroup::Triggers;
+    for (std::size_t i = 0; i < static_cast<std::size_t>(ObjectGroup::Other); ++i)
+        if (kGroups[i].typeCode == typeCode)
+            return static_cast<ObjectGroup>(i);
     return ObjectGroup::Other;
 }
 
 const char* groupCaption(ObjectGroup group) {
-    switch (group) {
-    case ObjectGroup::Tables:
-        return "Tables";
-    case ObjectGroup::Views:
-        return "Views";
-    case ObjectGroup::Procedures:
-        return "Procedures";
-    case ObjectGroup::Functions:
-        return "Functions";
-    case ObjectGroup::Triggers:
-        return "Triggers";
-    case ObjectGroup::Other:
-        break;
-    }
-    return "Other";
+    return factsOf(group).caption;
 }
 
 int imageOfType(std::string_view typeCode) {
-    switch (groupOfType(typeCode)) {
-    case ObjectGroup::Views:
-        return 2;
-    case ObjectGroup::Procedures:
-        return 3;
-    case ObjectGroup::Functions:
-        return 4;
-    case ObjectGroup::Triggers:
-        return 5;
-    case ObjectGroup::Tables:
-    case ObjectGroup::Other:
-        break;
-    }
-    return 1;
+    return factsOf(groupOfType(typeCode)).image;
 }
 
 bool ObjectTypeFilter::passes(std::string_view typeCode) const {
