@@ -3,6 +3,8 @@
 #include "client/agent_table.h"
 #include "client/client_environment.h"
 #include "client/local_agent_host.h"
+#include "project/project_client.h"
+#include "project/project_details.h"
 #include "project/project_list.h"
 #include "project/project_password.h"
 
@@ -66,6 +68,23 @@ bool connectClient(const SharedOptions& options, std::istream& in, Reporter& rep
     client.settings().tessixInstanceId = "TessixCli";
     return !client.settings().mssqlLocalWebserver ||
            refreshLocalAgentFolder(agentResourcesPath(), localAgentFolder(), reporter);
+}
+
+bool connectProjectClient(const SharedOptions& options, const std::string& command, Reporter& reporter,
+                          AgentTable& client, ProjectDetails& details) {
+    if (!options.project)
+        throw UsageError(command + " needs --project NAME");
+    if (options.url || options.user || options.password || options.connectionString || options.local)
+        throw UsageError(command + " takes the agent from the project: --project only");
+    const Project project = findProject(*options.project);
+    details = getProjectDetails(project);
+    if (project.localWebServer &&
+        !refreshLocalAgentFolder(agentResourcesPath(), localAgentFolder(), reporter))
+        return false;
+    applyProjectToClient(project, client);
+    client.settings().settingsFolder = projectFolder(details);
+    client.settings().tessixInstanceId = "TessixCli";
+    return true;
 }
 
 } // namespace tessix

@@ -27,6 +27,7 @@ constexpr TextOptionName kTextOptions[] = {
     {"--project", &SharedOptions::project},   {"--settings", &SharedOptions::settings},
     {"--url", &SharedOptions::url},           {"--user", &SharedOptions::user},
     {"--password", &SharedOptions::password}, {"--connection-string", &SharedOptions::connectionString},
+    {"--out", &SharedOptions::out},
 };
 
 constexpr FlagOptionName kFlagOptions[] = {
@@ -109,6 +110,7 @@ std::string sharedOptionsHelp() {
            "  --password PASS            its password; \"-\" reads it from the first line of standard input\n"
            "  --connection-string CS     the database the agent connects to\n"
            "  --local                    use the local agent host in place of --url, --user and --password\n"
+           "  --out FILE                 also copy the file the command writes to FILE\n"
            "  --timeout SECONDS          fail a request when the agent sends nothing for that long\n"
            "  --debug                    also save every reply and loaded data packet\n"
            "  --help, -h                 show the help of the command and do nothing else\n"

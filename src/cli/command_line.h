@@ -22,6 +22,7 @@ struct SharedOptions {
     std::optional<std::string> user;
     std::optional<std::string> password;
     std::optional<std::string> connectionString;
+    std::optional<std::string> out; // a copy of the file the command writes
     bool local = false;
     bool debug = false;
     int timeoutSeconds = 0; // 0: a request may wait for the agent as long as it takes

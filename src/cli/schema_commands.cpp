@@ -3,12 +3,8 @@
 #include "cli/agent_connection.h"
 #include "cli/exit_status.h"
 #include "client/agent_table.h"
-#include "client/client_environment.h"
 #include "client/dispatcher.h"
-#include "client/local_agent_host.h"
 #include "client/request_workers.h"
-#include "project/project.h"
-#include "project/project_client.h"
 #include "project/project_details.h"
 #include "project/schema_cache.h"
 #include "project/schema_refresh.h"
@@ -27,20 +23,10 @@ public:
 };
 
 int refreshSchema(CommandContext& context) {
-    const SharedOptions& options = context.options;
-    if (!options.project)
-        throw UsageError("refresh-schema needs --project NAME");
-    if (options.url || options.user || options.password || options.connectionString || options.local)
-        throw UsageError("refresh-schema takes the agent from the project: --project only");
-    const Project project = findProject(*options.project);
-    const ProjectDetails details = getProjectDetails(project);
-    if (project.localWebServer &&
-        !refreshLocalAgentFolder(agentResourcesPath(), localAgentFolder(), context.reporter))
-        return kExitFailed;
     AgentTable settings(context.reporter);
-    applyProjectToClient(project, settings);
-    settings.settings().settingsFolder = projectFolder(details);
-    settings.settings().tessixInstanceId = "TessixCli";
+    ProjectDetails details;
+    if (!connectProjectClient(context.options, "refresh-schema", context.reporter, settings, details))
+        return kExitFailed;
 
     SchemaCache cache;
     CliRefreshWindow window;

@@ -1,5 +1,6 @@
 #include "cli/tessix_cli.h"
 
+#include "cli/ddl_commands.h"
 #include "cli/exit_status.h"
 #include "cli/query_commands.h"
 #include "cli/schema_commands.h"
@@ -17,6 +18,8 @@ namespace {
 std::vector<CliCommand> allCommands() {
     std::vector<CliCommand> commands = queryCommands();
     for (CliCommand& command : schemaCommands())
+        commands.push_back(std::move(command));
+    for (CliCommand& command : ddlCommands())
         commands.push_back(std::move(command));
     return commands;
 }

@@ -120,7 +120,8 @@ ProjectController::ProjectController(ProjectList& projects, PropertyHost& mainFo
       m_applicationSettings(mainForm, reporter), m_projectSettings(mainForm, reporter),
       m_mainClient(std::make_unique<AgentTable>(reporter)),
       m_refreshWindow(std::make_unique<RefreshWindow>(*this)),
-      m_schemaRefresh(std::make_unique<SchemaRefresh>(m_schemaCache, *m_refreshWindow, reporter, workers)) {
+      m_schemaRefresh(std::make_unique<SchemaRefresh>(m_schemaCache, *m_refreshWindow, reporter, workers)),
+      m_ddlGeneration(std::make_unique<DdlGeneration>(window, reporter, workers)) {
     configureMainWindowStores(m_applicationSettings, m_projectSettings);
 }
 
@@ -178,7 +179,7 @@ void ProjectController::loadProjectFiles(OpenedProject& opened) {
         refreshSchemaCache();
     }
     if (!fileExists(currentDetails.ddlFn))
-        m_window.startDdlGeneration();
+        generateDdl();
 
     currentDetails.projectSqlDraftDt = fileModificationTime(currentDetails.sqlDraftFile);
     setLines(m_mainForm, kColumnSizes, {});
@@ -279,7 +280,13 @@ void ProjectController::refreshSchemaCommand() {
         return;
     }
     refreshSchemaCache();
-    m_window.startDdlGeneration();
+    generateDdl();
+}
+
+bool ProjectController::generateDdl() {
+    if (m_projects.currentProjectIndex == -1)
+        return false;
+    return m_ddlGeneration->start(*m_mainClient, currentDetails);
 }
 
 bool ProjectController::refreshTableFields(const std::string& tableName) {

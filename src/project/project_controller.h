@@ -1,5 +1,6 @@
 #pragma once
 
+#include "project/ddl_generation.h"
 #include "project/ddl_index.h"
 #include "project/form_settings_store.h"
 #include "project/project_details.h"
@@ -46,6 +47,7 @@ public:
     // The main query client, configured for the open project.
     AgentTable& mainClient() { return *m_mainClient; }
     SchemaRefresh& schemaRefresh() { return *m_schemaRefresh; }
+    DdlGeneration& ddlGeneration() { return *m_ddlGeneration; }
     // Set while a project opens or closes (query pages then keep their own reactions back).
     bool projectLoading = false;
     // Set by the comparison setup while it opens a project: no schema refresh is started.
@@ -68,6 +70,9 @@ public:
     // The "Refresh Schema" command: the alert "already refreshing cache" while a refresh runs, else a
     // refresh and the generation of the database text.
     void refreshSchemaCommand();
+    // Starts the generation of the open project's database text ("MsSqlDdl.sql") with the main client's
+    // settings; false when none is open or one runs already (that one says so).
+    bool generateDdl();
     // Replaces the cached columns of one table by a probe of the server (blocking).
     bool refreshTableFields(const std::string& tableName);
     // The object's text and script from the open project's DDL file.
@@ -92,6 +97,8 @@ private:
     std::unique_ptr<AgentTable> m_mainClient;
     std::unique_ptr<RefreshWindow> m_refreshWindow;
     std::unique_ptr<SchemaRefresh> m_schemaRefresh;
+    // Last, so that it ends (and tells the window) before the rest goes.
+    std::unique_ptr<DdlGeneration> m_ddlGeneration;
 };
 
 } // namespace tessix

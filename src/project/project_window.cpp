@@ -7,10 +7,8 @@ bool ProjectWindow::hasActiveTasks() const {
 }
 void ProjectWindow::beginLoading(const std::string&) {}
 void ProjectWindow::endLoading() {}
-void ProjectWindow::setStatusText(const std::string&) {}
 void ProjectWindow::showProjectTitle(const std::string&, const std::string&) {}
 void ProjectWindow::setCloseProjectVisible(bool) {}
-void ProjectWindow::startDdlGeneration() {}
 void ProjectWindow::showDatabases(const std::vector<std::string>&, const std::string&) {}
 std::vector<std::string> ProjectWindow::databaseBoxItems() const {
     return {};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "project/ddl_generation.h"
 #include "project/schema_refresh.h"
 
 #include <string>
@@ -22,19 +23,16 @@ struct OpenedProject {
 
 // The main window's part in opening, closing and switching projects; each reaction does nothing unless
 // overridden, so a window without some panel simply leaves it out.
-class ProjectWindow : public SchemaRefreshWindow {
+class ProjectWindow : public SchemaRefreshWindow, public DdlGenerationWindow {
 public:
     // The active-task list is not empty.
     virtual bool hasActiveTasks() const;
     // Shows the hourglass and the please-wait panel with `text` / hides them again.
     virtual void beginLoading(const std::string& text);
     virtual void endLoading();
-    virtual void setStatusText(const std::string& text);
     // The window title becomes its title at start + `titleSuffix`; the status bar's project field `status`.
     virtual void showProjectTitle(const std::string& titleSuffix, const std::string& status);
     virtual void setCloseProjectVisible(bool visible);
-    // Starts the generation of the database text ("MsSqlDdl.sql").
-    virtual void startDdlGeneration();
     // Fills the databases box (sorted names) and sets its text.
     virtual void showDatabases(const std::vector<std::string>& databases, const std::string& current);
     // The items of the databases box as they are now.

@@ -573,3 +573,109 @@ TEST_F(AgentEndToEnd, TheLogNamesModesButNoFieldValues) {
 
 } // namespace
 } // namespace tessix::test
+
+namespace tessix::test {
+namespace {
+
+// ALTER VIEW and ALTER TRIGGER on the compact page, over a database of their own.
+class AlterObjectEndToEnd : public AgentEndToEnd {
+protected:
+    void SetUp() override {
+        std::filesystem::remove(root() / "alter.db");
+        sqlite3* db = nullptr;
+        sqlite3_open((root() / "alter.db").c_str(), &db);
+        execSqlite(db, R"(
+            CREATE TABLE items (id INTEGER PRIMARY KEY, name TEXT, price INT);
+            INSERT INTO items VALUES (1, 'pen', 3), (2, 'ink', 7);
+            CREATE TABLE audit (what TEXT);
+            CREATE VIEW cheap AS SELECT name FROM items WHERE price < 5;
+            CREATE TRIGGER cheap_insert INSTEAD OF INSERT ON cheap
+                BEGIN INSERT INTO items (name, price) VALUES (NEW.name, 1); END;
+            CREATE TRIGGER items_audit AFTER INSERT ON items BEGIN INSERT INTO audit VALUES ('old'); END;
+        )");
+        sqlite3_close(db);
+    }
+    static AgentClient alterDb() {
+        return AgentClient(s_agent->port(), "tessix_user1", kPassword, "Data Source=./alter.db");
+    }
+    static std::string objectText(const std::string& name) {
+        return afterHeader(alterDb().post("get_object_text", fields({{"object_name", name}})).text);
+    }
+    static std::string table(const std::string& sql) {
+        return getReplySection(alterDb().post("open_sql", fields({{"sql", sql}})).text, "table1");
+    }
+};
+
+TEST_F(AlterObjectEndToEnd, AlterViewReplacesTheTextAndKeepsTheViewsTriggers) {
+    AgentReply reply = alterDb().post(
+        "exec_sql",
+        fields({{"sql", "/* cheaper */ alter view [cheap] AS SELECT name FROM items WHERE price < 10"}}));
+    EXPECT_EQ(afterHeader(reply.text), "") << reply.text;
+    EXPECT_EQ(objectText("cheap"),
+              "\r\n[[ObjectText]]\r\nCREATE VIEW [cheap] AS SELECT name FROM items WHERE price < 10");
+    EXPECT_NE(table("select count(*) as n from cheap").find("<td>1<td>2</table>"), std::string::npos);
+    // Dropping a view drops its triggers: they must be there again afterwards.
+    EXPECT_EQ(
+        afterHeader(alterDb().post("exec_sql", fields({{"sql", "insert into cheap values ('cap')"}})).text),
+        "");
+    EXPECT_NE(table("select price from items where name = 'cap'").find("<td>1<td>1</table>"),
+              std::string::npos);
+}
+
+TEST_F(AlterObjectEndToEnd, AFailingNewTextAnswersTheErrorAndKeepsTheOldObject) {
+    struct Case {
+        std::string statement;
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {"ALTER VIEW cheap AS SELECT nosuch FROM items", "error: no such column: nosuch"},
+        {"ALTER VIEW cheap AS SELEC name FROM items", "error: near \"SELEC\": syntax error"},
+        {"ALTER VIEW nosuch AS SELECT 1", "error: no such view: nosuch"},
+        {"ALTER VIEW items AS SELECT 1", "error: use DROP TABLE to delete table items"},
+        {"ALTER TRIGGER items_audit AFTER INSERT ON nosuch BEGIN SELECT 1; END",
+         "error: no such table: main.nosuch"},
+    };
+    for (const Case& c : cases) {
+        std::string text = alterDb().post("batch_update", fields({{"sql", c.statement}})).text;
+        EXPECT_EQ(text, c.error + "\r\n\r\nsql=" + c.statement);
+        EXPECT_EQ(objectText("cheap"),
+                  "\r\n[[ObjectText]]\r\nCREATE VIEW [cheap] AS SELECT name FROM items WHERE price < 5");
+        EXPECT_NE(table("select name from cheap").find("<td>1<td>pen</table>"), std::string::npos)
+            << c.statement;
+        EXPECT_NE(objectText("cheap_insert").find("INSTEAD OF INSERT ON cheap"), std::string::npos);
+        EXPECT_NE(objectText("items_audit").find("VALUES ('old')"), std::string::npos) << c.statement;
+    }
+    // Nothing was left open: another program writes to the file at once.
+    sqlite3* db = nullptr;
+    sqlite3_open((root() / "alter.db").c_str(), &db);
+    sqlite3_busy_timeout(db, 0);
+    EXPECT_NO_THROW(execSqlite(db, "INSERT INTO audit VALUES ('direct')"));
+    sqlite3_close(db);
+}
+
+TEST_F(AlterObjectEndToEnd, AlterTriggerReplacesItsBody) {
+    AgentReply reply = alterDb().post(
+        "exec_sql", fields({{"sql", "ALTER TRIGGER \"items_audit\" AFTER INSERT ON items BEGIN INSERT INTO "
+                                    "audit VALUES ('new: ' || NEW.name); END--new command\r\n"
+                                    "insert into items (name, price) values ('pad', 2)"}}));
+    EXPECT_EQ(afterHeader(reply.text), "") << reply.text;
+    EXPECT_EQ(
+        table("select what from audit"),
+        "<table><tr bgcolor=aaaaff><td>AutoRowId:int<td>what:TEXT:2147483647<tr><td>1<td>new: pad</table>");
+}
+
+TEST_F(AlterObjectEndToEnd, ObjectNamesOfGetObjectTextAreOnlyData) {
+    sqlite3* db = nullptr;
+    sqlite3_open((root() / "alter.db").c_str(), &db);
+    execSqlite(db, "CREATE VIEW \"it's--new command\" AS SELECT 1 AS one");
+    sqlite3_close(db);
+    EXPECT_EQ(objectText("[it's--new command]"),
+              "\r\n[[ObjectText]]\r\nCREATE VIEW [it's--new command] AS SELECT 1 AS one");
+    for (const char* name :
+         {"x' OR '1'='1", "it's]--new command\r\ndrop table items", "cheap'; drop table items"})
+        EXPECT_EQ(objectText(name), "\r\n[[ObjectText]]\r\nerror retrieving text") << name;
+    EXPECT_NE(table("select count(*) from items").find("<td>1<td>2</table>"), std::string::npos);
+}
+
+} // namespace
+} // namespace tessix::test

@@ -4,6 +4,7 @@
 #include "agent/tds_server_process.h"
 #include "protocol/reply_sections.h"
 #include "protocol/scramble.h"
+#include "util/strings.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
@@ -192,6 +193,28 @@ TEST_F(MssqlPage, SchemaModesReadTheCatalogThroughParameters) {
     EXPECT_NE(text.find("\r\nCREATE FUNCTION [dbo].[f](@p [int])\r\nRETURNS int AS BEGIN RETURN @p END"),
               std::string::npos)
         << text << m_server->log();
+}
+
+TEST_F(MssqlPage, GetObjectTextSendsTheNameOnlyAsAParameter) {
+    // The name carries a bracket, a quote and the script separator: pasted into the statement, any of them
+    // would end the name early or start a statement of its own.
+    const std::string name = "dbo.it's]--new command\r\ndrop table t";
+    start(R"js([{"sql": ")js" + std::string(mssql::kHelpText) +
+          R"js(", "params": ["dbo.it's]--new command\r\ndrop table t"],
+                 "results": [{"columns": [{"name": "Text", "type": "nvarchar", "size": 255}],
+                              "rows": [["CREATE VIEW odd AS SELECT 1 AS one"]]}]}])js");
+    std::string text = postField("get_object_text", "object_name", name).text;
+    EXPECT_NE(text.find("AS SELECT 1 AS one"), std::string::npos) << text << m_server->log();
+    // Every line of the log is one statement the server got: the name stands in none but the call's.
+    const std::string log = m_server->log();
+    std::size_t lines = 0;
+    for (const std::string& line : split(log, '\n')) {
+        if (line.find("it's") == std::string::npos)
+            continue;
+        ++lines;
+        EXPECT_TRUE(line.starts_with("rpc: ")) << line;
+    }
+    EXPECT_EQ(lines, 1u) << log;
 }
 
 TEST_F(MssqlPage, ADefinitionIsLongByItsCharactersNotItsBytes) {

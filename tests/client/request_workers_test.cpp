@@ -3,6 +3,7 @@
 #include "client/dispatcher.h"
 #include "client/instance_registry.h"
 #include "client/loopback_server.h"
+#include "client/queued_dispatcher.h"
 #include "client/request_workers.h"
 #include "client/wait_until.h"
 #include "util/reporter.h"
@@ -21,38 +22,6 @@ using Kind = RequestOutcome::Kind;
 
 const std::string kOneRowTable =
     "[table1]\r\n<table><tr bgcolor=aaaaff><td>AutoRowId:int<td>n:int<tr><td>1<td>42</table>\r\n";
-
-// Keeps what workers hand over until the test thread runs it, as a GUI thread's event queue does; the test
-// thread is the dispatcher's thread.
-class QueuedDispatcher : public Dispatcher {
-public:
-    void post(std::function<void()> task) override {
-        std::lock_guard lock(m_mutex);
-        m_tasks.push_back(std::move(task));
-        ++m_posted;
-        m_changed.notify_all();
-    }
-    void runPosted() override {
-        std::deque<std::function<void()>> tasks;
-        {
-            std::lock_guard lock(m_mutex);
-            tasks.swap(m_tasks);
-        }
-        for (const auto& task : tasks)
-            task();
-    }
-    // Waits until `count` tasks have been handed over in all.
-    bool waitForPosted(size_t count) {
-        std::unique_lock lock(m_mutex);
-        return m_changed.wait_for(lock, std::chrono::seconds(20), [&] { return m_posted >= count; });
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    std::deque<std::function<void()>> m_tasks;
-    size_t m_posted = 0;
-};
 
 // Shows errors on the dispatcher's thread and waits there, as the desktop's message boxes do.
 class DispatchedReporter : public RecordingReporter {

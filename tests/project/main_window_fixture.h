@@ -25,7 +25,6 @@ public:
     void showProjectTitle(const std::string& suffix, const std::string& status) override {
         events.push_back("title" + suffix + "|" + status);
     }
-    void startDdlGeneration() override { events.push_back("ddl generation"); }
     void showDatabases(const std::vector<std::string>& names, const std::string& current) override {
         databases = names;
         databaseText = current;
@@ -43,6 +42,16 @@ public:
         return 7;
     }
     void clearTask(int id) override { events.push_back("task cleared " + std::to_string(id)); }
+    int addDdlTask(const std::string& text, const std::string& group) override {
+        events.push_back("ddl task " + group + " " + text);
+        return 9;
+    }
+    void clearDdlTask(int id) override { events.push_back("ddl task cleared " + std::to_string(id)); }
+    void ddlGenerationFinished(const DdlGenerationResult& result) override {
+        ddlResults.push_back(result);
+        events.push_back("ddl finished");
+    }
+    std::vector<DdlGenerationResult> ddlResults;
 
     bool saw(const std::string& event) const {
         return std::find(events.begin(), events.end(), event) != events.end();

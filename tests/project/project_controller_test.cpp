@@ -1,5 +1,5 @@
 #include "client/agent_table.h"
-#include "client/dispatcher.h"
+#include "client/queued_dispatcher.h"
 #include "client/request_workers.h"
 #include "main_window_fixture.h"
 #include "project/memory_property_host.h"
@@ -38,7 +38,8 @@ protected:
     MemoryPropertyHost m_host;
     RecordingProjectWindow m_window;
     RecordingReporter m_reporter;
-    InlineDispatcher m_dispatcher;
+    // No agent answers these projects: the finish of a generation they start is held and never runs.
+    QueuedDispatcher m_dispatcher;
     RequestWorkers m_workers{m_dispatcher};
     std::unique_ptr<ProjectController> m_controller;
 };
@@ -70,7 +71,7 @@ TEST_F(ProjectControllerTest, OpenFillsDefaultsLoadsStoresAndFiles) {
             "begin Loading project",
             "title - [Shop Sales] :: server: [srv] :: database: [#master]|"
             "[Shop Sales]  :: server: [srv] :: database: [#master]",
-            "ddl generation", // MsSqlDdl.sql is missing
+            "status Generating schema", "ddl task ti Generating schema...", // MsSqlDdl.sql is missing
             "opened Shop Sales schema backup [" + details.lastBackupStateFile + "] databases 2", "end"}));
     EXPECT_EQ(m_window.databases, (std::vector<std::string>{"Archive", "Sales"}));
     EXPECT_EQ(m_window.databaseText, "#master");

@@ -7,6 +7,7 @@
 #include "project/project_controller.h"
 #include "project/project_list.h"
 #include "project/settings_folder.h"
+#include "util/text_file.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -121,6 +122,24 @@ protected:
     RequestWorkers m_workers{m_gate};
     std::unique_ptr<ProjectController> m_controller;
     std::string m_objectsFile;
+
+    // Opens the project with its DDL file in place (no generation starts) and its cache written.
+    void openWithDdl(const std::string& ddlText) {
+        const ProjectDetails details = getProjectDetails(m_projects.at(0));
+        writeTextFileUtf8(details.ddlFn, ddlText);
+        writeTextFileLines(m_objectsFile, kObjectsFile);
+        ASSERT_TRUE(m_controller->openProject(0));
+        ASSERT_FALSE(m_controller->ddlGeneration().running());
+    }
+    // The time-stamped copies of the DDL file in the project folder.
+    std::vector<std::string> historyCopies() const {
+        std::vector<std::string> names;
+        for (const auto& entry :
+             std::filesystem::directory_iterator(projectFolder(m_controller->currentDetails)))
+            if (entry.path().filename().string().starts_with("MsSqlDdl_"))
+                names.push_back(entry.path().string());
+        return names;
+    }
 };
 
 test::LocalAgentSite* SchemaRefreshEndToEnd::site = nullptr;
@@ -139,7 +158,7 @@ TEST_F(SchemaRefreshEndToEnd, OpeningAProjectWithoutCacheRefreshesAndWritesIt) {
               (std::vector<std::string>{"Database initialized. New database contains 3 objects."}));
     EXPECT_TRUE(m_window.saw("task t5 Refreshing cache"));
     EXPECT_TRUE(m_window.saw("task cleared 7"));
-    EXPECT_TRUE(m_window.saw("ddl generation"));
+    EXPECT_TRUE(m_window.saw("ddl task ti Generating schema..."));
 
     m_controller->refreshSchemaCommand();
     m_controller->schemaRefresh().waitUntilFinished();
@@ -202,6 +221,145 @@ TEST_F(SchemaRefreshEndToEnd, CommandLineRefreshAndQueryByProjectName) {
     EXPECT_EQ(runTessixCli({"--settings", settings, "refresh-schema", "--project", "Nope"}, in, out, err), 1);
     EXPECT_NE(err.str().find("Project not found: Nope"), std::string::npos);
     EXPECT_EQ(runTessixCli({"query", "--project", "Shop", "--url", "x", "select 1"}, in, out, err), 2);
+}
+
+TEST_F(SchemaRefreshEndToEnd, GeneratingTheDatabaseTextWritesTheFileAndItsHistoryCopy) {
+    openWithDdl("old text");
+    ASSERT_TRUE(m_controller->generateDdl());
+    m_controller->ddlGeneration().waitUntilFinished();
+
+    ASSERT_EQ(m_window.ddlResults.size(), 1u);
+    const DdlGenerationResult& result = m_window.ddlResults[0];
+    EXPECT_EQ(result.kind, DdlGenerationResult::Kind::Written) << result.message;
+    EXPECT_EQ(result.ddlFile, m_controller->currentDetails.ddlFn);
+    EXPECT_EQ(result.objectCount, 3);
+    const std::string text = readFileBytes(result.ddlFile);
+    EXPECT_TRUE(text.starts_with("\xEF\xBB\xBF"));
+    for (const char* header :
+         {"\r\nOBJECT: Lines TYPE: Table OWNER: \r\n", "\r\nOBJECT: Orders TYPE: Table OWNER: \r\n"})
+        EXPECT_NE(text.find(header), std::string::npos) << header << text;
+    EXPECT_EQ(historyCopies(), (std::vector<std::string>{result.historyCopy}));
+    EXPECT_EQ(readFileBytes(result.historyCopy), text);
+    EXPECT_NE(m_controller->getObjectDdl("Orders").find("Price numeric (18,2) NULL"), std::string::npos)
+        << "the object texts come from the new file";
+    const std::vector<std::string> expected = {"status Generating schema", "ddl task ti Generating schema...",
+                                               "status done", "ddl task cleared 9", "ddl finished"};
+    EXPECT_EQ(std::vector<std::string>(m_window.events.end() - 5, m_window.events.end()), expected);
+    EXPECT_TRUE(m_reporter.texts(Kind::Error).empty());
+}
+
+TEST_F(SchemaRefreshEndToEnd, OneGenerationAtATimeAndCancelLeavesTheFilesAsTheyWere) {
+    openWithDdl("old text");
+    m_gate.close();
+    ASSERT_TRUE(m_controller->generateDdl());
+    ASSERT_TRUE(test::waitUntil([&] { return m_gate.waiting(); }));
+    EXPECT_FALSE(m_controller->generateDdl());
+    EXPECT_EQ(m_reporter.texts(Kind::Notice), (std::vector<std::string>{"already refreshing left side"}));
+
+    m_controller->ddlGeneration().cancel();
+    EXPECT_FALSE(m_controller->ddlGeneration().running())
+        << "the cancel reaction ends the generation at once";
+    m_gate.open();
+    ASSERT_TRUE(test::waitUntil([&] { return m_gate.passed(); }));
+    ASSERT_EQ(m_window.ddlResults.size(), 1u) << "the late finish is dropped";
+    EXPECT_EQ(m_window.ddlResults[0].kind, DdlGenerationResult::Kind::Cancelled);
+    EXPECT_TRUE(m_window.saw("status ready"));
+    EXPECT_FALSE(m_window.saw("status done"));
+    EXPECT_TRUE(m_window.saw("ddl task cleared 9"));
+    EXPECT_EQ(readTextFile(m_controller->currentDetails.ddlFn), "old text");
+    EXPECT_TRUE(historyCopies().empty());
+}
+
+TEST_F(SchemaRefreshEndToEnd, AFailedGenerationKeepsTheOldFile) {
+    Project& project = m_projects.at(0);
+    project.type1ConnectionString = "Data Source=" + (site->settingsFolder() / "nosuch.db").string();
+    openWithDdl("old text");
+    ASSERT_TRUE(m_controller->generateDdl());
+    m_controller->ddlGeneration().waitUntilFinished();
+
+    ASSERT_EQ(m_window.ddlResults.size(), 1u);
+    EXPECT_EQ(m_window.ddlResults[0].kind, DdlGenerationResult::Kind::Failed);
+    EXPECT_TRUE(m_window.saw("status done"));
+    EXPECT_TRUE(m_window.saw("ddl task cleared 9"));
+    const std::vector<std::string> errors = m_reporter.texts(Kind::Error);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("nosuch.db"), std::string::npos) << errors[0];
+    EXPECT_EQ(readTextFile(m_controller->currentDetails.ddlFn), "old text");
+    EXPECT_TRUE(historyCopies().empty());
+}
+
+TEST_F(SchemaRefreshEndToEnd, AGenerationWhoseOwnerIsGoneEndsOnceAsCancelled) {
+    openWithDdl("old text");
+    m_gate.close();
+    ASSERT_TRUE(m_controller->generateDdl());
+    ASSERT_TRUE(test::waitUntil([&] { return m_gate.waiting(); }));
+    const std::string ddlFile = m_controller->currentDetails.ddlFn;
+    m_controller.reset();
+    m_gate.open();
+    ASSERT_TRUE(test::waitUntil([&] { return m_gate.passed(); }));
+    ASSERT_EQ(m_window.ddlResults.size(), 1u);
+    EXPECT_EQ(m_window.ddlResults[0].kind, DdlGenerationResult::Kind::Cancelled);
+    EXPECT_EQ(readTextFile(ddlFile), "old text");
+}
+
+TEST_F(SchemaRefreshEndToEnd, CommandLineDdlWritesTheFileCopiesItAndFailsCleanly) {
+    std::istringstream in;
+    std::ostringstream out;
+    std::ostringstream err;
+    const std::string settings = site->settingsFolder().string();
+    const std::string copy = (site->settingsFolder() / "ddl copy 'x'.sql").string();
+    const ProjectDetails details = getProjectDetails(m_projects.at(0));
+    ASSERT_EQ(runTessixCli({"ddl", "--settings", settings, "--project", "shop", "--out", copy}, in, out, err),
+              0)
+        << err.str();
+    EXPECT_EQ(out.str(), "3 objects written to " + details.ddlFn + "\n");
+    const std::string text = readFileBytes(details.ddlFn);
+    EXPECT_NE(text.find("\r\nOBJECT: Orders TYPE: Table OWNER: \r\n"), std::string::npos) << text;
+    EXPECT_EQ(readFileBytes(copy), text);
+    size_t copies = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(projectFolder(details)))
+        copies += entry.path().filename().string().starts_with("MsSqlDdl_2") ? 1 : 0;
+    EXPECT_EQ(copies, 1u);
+
+    struct Case {
+        std::vector<std::string> arguments;
+        int status;
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {{"ddl", "--settings", settings, "--project", "Nope"}, 1, "Project not found: Nope"},
+        {{"ddl", "--settings", settings}, 2, "ddl needs --project NAME"},
+        {{"ddl", "--settings", settings, "--project", "shop", "--url", "x"}, 2, "--project only"},
+        {{"ddl", "--settings", settings, "--project", "shop", "--nope"}, 2, "unknown option --nope"},
+        {{"ddl", "--settings", settings, "--project", "shop", "extra"}, 2, "ddl takes no argument"},
+    };
+    for (const Case& c : cases) {
+        std::ostringstream caseOut;
+        std::ostringstream caseErr;
+        EXPECT_EQ(runTessixCli(c.arguments, in, caseOut, caseErr), c.status) << caseErr.str();
+        EXPECT_NE(caseErr.str().find(c.error), std::string::npos) << caseErr.str();
+        EXPECT_EQ(caseOut.str(), "");
+    }
+    std::ostringstream help;
+    EXPECT_EQ(runTessixCli({"ddl", "--help"}, in, help, err), 0);
+    EXPECT_NE(help.str().find("usage: tessix-cli ddl [OPTIONS]"), std::string::npos) << help.str();
+}
+
+TEST_F(SchemaRefreshEndToEnd, CommandLineDdlOfAFailingAgentKeepsTheOldFile) {
+    Project& project = m_projects.at(0);
+    project.type1ConnectionString = "Data Source=" + (site->settingsFolder() / "nosuch.db").string();
+    m_projects.saveProjectList();
+    const ProjectDetails details = getProjectDetails(project);
+    writeTextFileUtf8(details.ddlFn, "old text");
+    std::istringstream in;
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(runTessixCli({"ddl", "--settings", site->settingsFolder().string(), "--project", "Shop"}, in,
+                           out, err),
+              1);
+    EXPECT_NE(err.str().find("nosuch.db"), std::string::npos) << err.str();
+    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(readTextFile(details.ddlFn), "old text");
 }
 
 } // namespace tessix

@@ -67,6 +67,14 @@ void MainProjectWindow::clearTask(int taskId) {
     m_window.m_tasks.clearTaskById(taskId);
 }
 
+int MainProjectWindow::addDdlTask(const std::string& text, const std::string& group) {
+    return addTask(text, group);
+}
+
+void MainProjectWindow::clearDdlTask(int taskId) {
+    clearTask(taskId);
+}
+
 void MainProjectWindow::hidePleaseWait() {
     m_window.setGenericPleaseWait(0, {});
 }

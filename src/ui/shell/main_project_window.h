@@ -26,6 +26,9 @@ public:
     void clearTask(int taskId) override;
     void hidePleaseWait() override;
 
+    int addDdlTask(const std::string& text, const std::string& group) override;
+    void clearDdlTask(int taskId) override;
+
 private:
     MainWindow& m_window;
 };

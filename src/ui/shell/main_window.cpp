@@ -78,6 +78,7 @@ MainWindow::MainWindow(const CommandLine& commandLine, Reporter& reporter, Proje
         }
     });
     m_tasks.setGroupCancelHandler("t5", [this](AgentTable*) { m_projects->schemaRefresh().cancel(); });
+    m_tasks.setGroupCancelHandler("ti", [this](AgentTable*) { m_projects->ddlGeneration().cancel(); });
     connect(qApp, &QApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         if (state == Qt::ApplicationActive && !m_closing)
             applicationActivated();

@@ -1,6 +1,7 @@
 #include "agent/providers/sqlite/sqlite_connection.h"
 
 #include "agent/providers/sqlite/data_folders.h"
+#include "agent/providers/sqlite/sqlite_alter_object.h"
 #include "agent/providers/sqlite/sqlite_types.h"
 #include "util/error.h"
 #include "util/strings.h"
@@ -220,7 +221,7 @@ SqliteConnection::SqliteConnection(const std::filesystem::path& file,
     m_db.reset(opened); // even a failed open gives a handle to close
     if (result != SQLITE_OK)
         throw DataSourceError("Cannot open the database file " + file.filename().string() + ": " +
-                    (m_db ? sqlite3_errmsg(m_db.get()) : "out of memory"));
+                              (m_db ? sqlite3_errmsg(m_db.get()) : "out of memory"));
     sqlite3_db_config(m_db.get(), SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
     sqlite3_set_authorizer(m_db.get(), authorizer, this);
     sqlite3_busy_timeout(m_db.get(), kBusyTimeoutMilliseconds);
@@ -267,6 +268,56 @@ std::unique_ptr<ResultReader> SqliteConnection::query(const std::string& sql,
 
 void SqliteConnection::execute(const std::string& sql, const std::vector<std::string>& parameters,
                                std::optional<std::chrono::seconds> timeout) {
+    if (std::optional<AlterObjectStatement> alter = parseAlterObject(sql)) {
+        alterObject(*alter, parameters, timeout);
+        return;
+    }
+    runBatch(sql, parameters, timeout);
+}
+
+void SqliteConnection::alterObject(const AlterObjectStatement& alter,
+                                   const std::vector<std::string>& parameters,
+                                   std::optional<std::chrono::seconds> timeout) {
+    // A savepoint nests inside a transaction the request's own statements may have opened.
+    runBatch("SAVEPOINT tessix_alter_object", {}, timeout);
+    try {
+        const std::vector<std::string> triggers =
+            alter.kind == "VIEW" ? viewTriggerTexts(alter) : std::vector<std::string>();
+        runBatch(alter.dropStatement, {}, timeout);
+        runBatch(alter.createStatement, parameters, timeout);
+        // SQLite takes a view whose columns do not exist and fails only when it is read; the old view must
+        // not give way to one that cannot be read.
+        if (alter.kind == "VIEW")
+            runBatch("SELECT * FROM " + alter.writtenName + " WHERE 0", {}, timeout);
+        for (const std::string& trigger : triggers)
+            runBatch(trigger, {}, timeout);
+        runBatch("RELEASE tessix_alter_object", {}, timeout);
+    } catch (...) {
+        // After an interrupt SQLite may have rolled back on its own; then there is no savepoint left to undo.
+        sqlite3_exec(m_db.get(), "ROLLBACK TO tessix_alter_object; RELEASE tessix_alter_object", nullptr,
+                     nullptr, nullptr);
+        throw;
+    }
+}
+
+std::vector<std::string> SqliteConnection::viewTriggerTexts(const AlterObjectStatement& alter) {
+    const std::string schema = quoteSqliteIdentifier(alter.schema.empty() ? "main" : alter.schema);
+    auto reader =
+        query("SELECT sql FROM " + schema +
+                  ".sqlite_master WHERE type = 'trigger' AND tbl_name = ? COLLATE NOCASE AND sql IS "
+                  "NOT NULL ORDER BY rowid",
+              {alter.name}, kNoTimeout);
+    std::vector<std::string> texts;
+    std::vector<CellValue> cells;
+    while (reader->nextRow()) {
+        reader->readRow(cells);
+        texts.push_back(cells.at(0).text);
+    }
+    return texts;
+}
+
+void SqliteConnection::runBatch(const std::string& sql, const std::vector<std::string>& parameters,
+                                std::optional<std::chrono::seconds> timeout) {
     // A reader that is still being read when this runs keeps its own (absent) time-out afterwards.
     auto previousDeadline = m_deadline;
     try {

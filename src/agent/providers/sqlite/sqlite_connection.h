@@ -12,6 +12,8 @@ struct sqlite3;
 
 namespace tessix {
 
+struct AlterObjectStatement;
+
 // The rows of a result set that the SQLite page shows at most.
 inline constexpr std::size_t kSqlitePageRows = kCompactPageRowCap;
 
@@ -38,6 +40,8 @@ public:
     std::unique_ptr<ResultReader> query(const std::string& sql, const std::vector<std::string>& parameters,
                                         std::optional<std::chrono::seconds> timeout) override;
     void interrupt() override;
+    // Runs the batch; a statement ALTER VIEW or ALTER TRIGGER (which SQLite lacks) replaces the object in one
+    // step, keeping the old one when the new text fails.
     void execute(const std::string& sql, const std::vector<std::string>& parameters,
                  std::optional<std::chrono::seconds> timeout) override;
 
@@ -47,6 +51,13 @@ public:
     bool mayAttach(std::string_view name) const;
 
 private:
+    void runBatch(const std::string& sql, const std::vector<std::string>& parameters,
+                  std::optional<std::chrono::seconds> timeout);
+    void alterObject(const AlterObjectStatement& alter, const std::vector<std::string>& parameters,
+                     std::optional<std::chrono::seconds> timeout);
+    // The texts of the triggers on a view, which dropping the view drops with it.
+    std::vector<std::string> viewTriggerTexts(const AlterObjectStatement& alter);
+
     std::unique_ptr<sqlite3, SqliteDatabaseCloser> m_db;
     std::filesystem::path m_file;
     std::vector<std::filesystem::path> m_attachFolders;
