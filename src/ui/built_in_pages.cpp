@@ -1,5 +1,6 @@
 #include "ui/built_in_pages.h"
 
+#include "ui/browser/browser_workspace_page.h"
 #include "ui/query/query_workspace_page.h"
 #include "ui/shell/page_registry.h"
 
@@ -7,6 +8,7 @@ namespace tessix {
 
 void registerBuiltInPages(PageRegistry& registry, const PageContext& context) {
     registry.add(std::make_unique<QueryWorkspacePage>(context));
+    registry.add(std::make_unique<BrowserWorkspacePage>(context));
 }
 
 } // namespace tessix

@@ -463,8 +463,10 @@ TEST_F(AgentEndToEnd, CatalogModesOfTheCompactPage) {
         "</table>");
 
     std::string objects = compact().post("get_db_objects").text;
-    EXPECT_EQ(getReplySection(objects, "objects"),
-              "U,customers\r\nU,log\r\nU,numbers\r\nU,we\"ird]\r\nV,active_customers\r\nTR,customers_audit");
+    EXPECT_EQ(
+        getReplySection(objects, "objects"),
+        "U,customers\r\nU,log\r\nU,numbers\r\nU,we\"ird]\r\nV,active_customers\r\nTR,customers_audit\r\n"
+        "IX,customers_by_name");
     EXPECT_EQ(getReplySection(objects, "primary_keys"),
               "customers:id\r\nlog:id\r\nnumbers:n,label\r\nwe\"ird]:");
     std::string fieldsSection = getReplySection(objects, "table_fields");

@@ -133,12 +133,12 @@ private slots:
         QVERIFY(registry.find<RecordingPage>() == registry.find("twice"));
     }
 
-    void theButtonStandsAfterTheQueryButtonAndItsKeyWorksInTheEditor() {
+    void theButtonStandsAfterTheBuiltInPagesButtonsAndItsKeyWorksInTheEditor() {
         auto* bar = window().findChild<QToolBar*>("ToolBarMainTop");
         QAction* button = window().findChild<QAction*>("bShowRecordingPage");
         QVERIFY(button);
         const QList<QAction*> onBar = bar->actions();
-        QCOMPARE(onBar.indexOf(button), onBar.indexOf(window().findChild<QAction*>("bShowQueryPage")) + 1);
+        QCOMPARE(onBar.indexOf(button), onBar.indexOf(window().findChild<QAction*>("bShowEditObjectPage")) + 1);
         QCOMPARE(button->text(), QString(" Recording"));
         QCOMPARE(m_page->widget()->accessibleName(), QString("Recording"));
         QCOMPARE(m_page->widget()->parent(), window().findChild<QStackedWidget*>("pcMain"));

@@ -11,6 +11,7 @@
 #include "ui/results/sql_execution.h"
 #include "ui/shell/workspace_services.h"
 #include "ui/widgets/icons.h"
+#include "ui/widgets/swallow_keys.h"
 #include "workspace/query/query_pages.h"
 
 #include <QApplication>
@@ -29,13 +30,6 @@ namespace tessix {
 namespace {
 
 constexpr int kResizeStep = 5;
-
-// The page list takes no typing: its items are chosen with the mouse or the page buttons.
-class SwallowKeys : public QObject {
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject*, QEvent* event) override { return event->type() == QEvent::KeyPress; }
-};
 
 QToolBar* newToolBar(const QString& objectName, QWidget* parent) {
     auto* bar = new QToolBar(parent);
@@ -108,6 +102,7 @@ QWidget* QueryPage::buildPageToolBar() {
     m_pageList->setObjectName("cbEditors");
     m_pageList->setMinimumContentsLength(16);
     m_pageList->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    // The page list takes no typing: its items are chosen with the mouse or the page buttons.
     m_pageList->installEventFilter(new SwallowKeys(m_pageList));
     bar->addWidget(m_pageList);
     connect(m_pageList, &QComboBox::activated, this, [this](int index) { m_pages->selectPage(index); });

@@ -12,6 +12,7 @@
 #include "ui/results/sql_execution.h"
 #include "ui/shell/workspace_services.h"
 #include "ui/widgets/icons.h"
+#include "workspace/browser/field_generators.h"
 #include "workspace/query/query_pages.h"
 
 #include <QAction>
@@ -164,6 +165,41 @@ void QueryWorkspacePage::saveCurrentPageAndUnlock() {
     QueryPages& pages = m_page->pages();
     pages.autoSaveCurrentEditor();
     pages.releaseEditorMutex();
+}
+
+SqlEditor* QueryWorkspacePage::queryEditor() const {
+    return m_page->editor();
+}
+
+void QueryWorkspacePage::insertAtCaret(SqlEditor* editor, const QString& text, bool addCommas) {
+    m_page->insertTextToMemo(editor, text, addCommas);
+    SqlEditor* target = editor ? editor : m_page->editor();
+    if (target == m_page->editor())
+        m_context.host.showPage(*this);
+    target->setFocus();
+}
+
+void QueryWorkspacePage::appendAndSelect(const std::vector<std::string>& lines) {
+    SqlEditor* editor = m_page->editor();
+    const std::string eol = editor->eolMode() == QsciScintilla::EolWindows ? "\r\n" : "\n";
+    const AppendedText appended = appendLinesToEditorText(editor->text().toStdString(), lines, eol);
+    const QString text = QString::fromStdString(appended.text);
+    const int start = int(QString::fromUtf8(appended.text.data(), qsizetype(appended.selectionStart)).size());
+    editor->selectAll();
+    editor->replaceSelectedText(text);
+    editor->selectOffsets(start, int(text.size()) - start);
+}
+
+void QueryWorkspacePage::openInNewPage(const QString& text) {
+    m_context.host.showPage(*this);
+    m_page->newPage();
+    m_page->editor()->setText(text);
+    m_page->editor()->setModified(true);
+}
+
+void QueryWorkspacePage::appendStatementAndExecute(const QString& statement) {
+    m_context.host.showPage(*this);
+    m_page->appendStatementAndExecute(statement);
 }
 
 } // namespace tessix

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/shell/query_editor_access.h"
 #include "ui/shell/workspace_page.h"
 
 namespace tessix {
@@ -8,7 +9,7 @@ class QueryPage;
 
 // The query editor as a page of the main window: its keys and tool-bar command, its part in opening and
 // closing projects, the main query's cancel (group "t0") and the editor's session state.
-class QueryWorkspacePage : public WorkspacePage {
+class QueryWorkspacePage : public WorkspacePage, public QueryEditorAccess {
 public:
     explicit QueryWorkspacePage(const PageContext& context);
 
@@ -36,6 +37,12 @@ public:
     std::vector<OwnedTaskGroup> ownedTasks() override;
     void restoreSession(const PropertyHost& settings) override;
     void saveSession(PropertyHost& settings) override;
+
+    SqlEditor* queryEditor() const override;
+    void insertAtCaret(SqlEditor* editor, const QString& text, bool addCommas) override;
+    void appendAndSelect(const std::vector<std::string>& lines) override;
+    void openInNewPage(const QString& text) override;
+    void appendStatementAndExecute(const QString& statement) override;
 
 private:
     void saveCurrentPageAndUnlock();

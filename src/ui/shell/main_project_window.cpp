@@ -59,12 +59,31 @@ void MainProjectWindow::projectClosed() {
     m_window.setProjectMenusEnabled(false);
 }
 
+void MainProjectWindow::setRefreshEnabled(bool enabled) {
+    m_window.m_registry.forEach([enabled](WorkspacePage& page) { page.refreshEnabled(enabled); });
+}
+
+void MainProjectWindow::schemaRefreshed() {
+    m_window.m_registry.forEach([](WorkspacePage& page) { page.schemaRefreshed(); });
+}
+
+void MainProjectWindow::showDatabases(const std::vector<std::string>& databases, const std::string& current) {
+    m_window.m_registry.forEach(
+        [&databases, &current](WorkspacePage& page) { page.databasesShown(databases, current); });
+}
+
 int MainProjectWindow::addTask(const std::string& text, const std::string& group) {
     return m_window.m_tasks.addTask(text, group, nullptr);
 }
 
 void MainProjectWindow::clearTask(int taskId) {
     m_window.m_tasks.clearTaskById(taskId);
+}
+
+void MainProjectWindow::ddlGenerationFinished(const DdlGenerationResult& result) {
+    m_window.m_registry.forEach([&result](WorkspacePage& page) { page.ddlGenerationFinished(result); });
+    emit m_window.ddlGenerationFinished(result.kind == DdlGenerationResult::Kind::Written,
+                                        QString::fromStdString(result.message));
 }
 
 int MainProjectWindow::addDdlTask(const std::string& text, const std::string& group) {

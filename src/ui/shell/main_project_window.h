@@ -25,9 +25,13 @@ public:
     int addTask(const std::string& text, const std::string& group) override;
     void clearTask(int taskId) override;
     void hidePleaseWait() override;
+    void setRefreshEnabled(bool enabled) override;
+    void schemaRefreshed() override;
+    void showDatabases(const std::vector<std::string>& databases, const std::string& current) override;
 
     int addDdlTask(const std::string& text, const std::string& group) override;
     void clearDdlTask(int taskId) override;
+    void ddlGenerationFinished(const DdlGenerationResult& result) override;
 
 private:
     MainWindow& m_window;

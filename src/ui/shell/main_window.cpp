@@ -43,13 +43,13 @@ MainWindow::MainWindow(const CommandLine& commandLine, Reporter& reporter, Proje
     resize(1200, 800);
     m_host = std::make_unique<WidgetPropertyHost>(*this);
     m_pages = new PageStack(this);
-    registerPages(m_registry, PageContext{*this, *m_pages, *m_host, *this});
+    registerPages(m_registry, PageContext{*this, *m_pages, *m_host, *this, m_registry});
     if (m_registry.empty())
         throw std::invalid_argument("the main window needs at least one page");
     m_registry.forEach([this](WorkspacePage& page) { m_pageButtons << m_pages->addPage(page); });
     m_debugPage = new DebugPage(m_pages);
     m_pages->addWidget(m_debugPage);
-    setCentralWidget(m_pages);
+    setCentralWidget(withSidePanels(m_registry, m_pages));
     buildPanels();
     buildStatusBar();
     buildActions();

@@ -79,7 +79,7 @@ public:
 
     // --- projects ---
     ProjectList& projects();
-    ProjectController& projectController() { return *m_projects; }
+    ProjectController& projectController() override { return *m_projects; }
     // Opens the project at `index`; an error is shown. True when it is open.
     bool openProjectReporting(int index);
     // Creates the demo project when needed, opens it on its first query and runs that query.
@@ -105,6 +105,8 @@ public:
 signals:
     // The deferred start-up has run (a project may be open now).
     void initialized();
+    // A generation of the open project's database text ended: written, or not (with why when it failed).
+    void ddlGenerationFinished(bool written, const QString& message);
 
 protected:
     void showEvent(QShowEvent* event) override;

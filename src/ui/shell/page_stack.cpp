@@ -1,7 +1,10 @@
 #include "ui/shell/page_stack.h"
 
+#include "ui/shell/page_registry.h"
+
 #include <QAction>
 #include <QActionGroup>
+#include <QSplitter>
 
 namespace tessix {
 
@@ -39,6 +42,24 @@ void PageStack::showPage(WorkspacePage& page) {
 
 bool PageStack::isCurrentPage(const WorkspacePage& page) const {
     return currentWidget() == page.widget();
+}
+
+QWidget* withSidePanels(const PageRegistry& pages, PageStack* stack) {
+    QList<QWidget*> panels;
+    pages.forEach([&panels](WorkspacePage& page) {
+        if (QWidget* panel = page.sidePanel())
+            panels << panel;
+    });
+    if (panels.isEmpty())
+        return stack;
+    auto* splitter = new QSplitter(Qt::Horizontal);
+    splitter->setObjectName("splitterSidePanels");
+    for (QWidget* panel : panels)
+        splitter->addWidget(panel);
+    splitter->addWidget(stack);
+    splitter->setStretchFactor(splitter->count() - 1, 1);
+    splitter->setSizes(QList<int>(panels.size(), 240) << 960);
+    return splitter;
 }
 
 } // namespace tessix

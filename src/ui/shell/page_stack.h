@@ -9,6 +9,8 @@ class QActionGroup;
 
 namespace tessix {
 
+class PageRegistry;
+
 // The window's pages ("pcMain", tabs hidden): one widget per registered page, switched by the pages'
 // tool-bar buttons (one checked at a time).
 class PageStack : public QStackedWidget, public PageHost {
@@ -30,5 +32,9 @@ private:
     std::map<const WorkspacePage*, QAction*> m_buttonOf;
     std::map<const QWidget*, WorkspacePage*> m_pageOf;
 };
+
+// The window's central widget: the pages' side panels in a splitter at the left of the stack, or the stack
+// alone when no page has one.
+QWidget* withSidePanels(const PageRegistry& pages, PageStack* stack);
 
 } // namespace tessix

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "project/ddl_generation.h"
 #include "workspace/shell/task_list.h"
 
 #include <QIcon>
@@ -14,6 +15,7 @@ class QWidget;
 
 namespace tessix {
 
+class PageRegistry;
 class PropertyHost;
 class WorkspaceServices;
 struct OpenedProject;
@@ -53,6 +55,8 @@ struct PageContext {
     PropertyHost& settings;
     // The main window: floating panels and dialogs of a page belong to it.
     QWidget& window;
+    // The window's pages, so that a page can hand work to another one (find<Interface>()).
+    const PageRegistry& pages;
 };
 
 // One workspace of the main window (the query editor, the object browser, ...). The window builds its page
@@ -70,6 +74,8 @@ public:
     virtual PageAction action() const = 0;
     // The page's widget, placed in the window's page stack (the stack becomes its parent).
     virtual QWidget* widget() const = 0;
+    // A panel the window shows at its left beside every page (the object tree); null for none.
+    virtual QWidget* sidePanel() const { return nullptr; }
 
     // The page's commands that work anywhere in the window (their shortcuts are window-wide).
     virtual QList<QAction*> windowActions() const { return {}; }
@@ -92,6 +98,15 @@ public:
     virtual void projectOpened(const OpenedProject&) {}
     virtual void projectClosing() {}
     virtual void projectClosed() {}
+    // The open project's schema cache was replaced by a refresh.
+    virtual void schemaRefreshed() {}
+    // A schema refresh started (false) or ended (true): the refresh commands are enabled only between.
+    virtual void refreshEnabled(bool) {}
+    // The databases of the open project's server (sorted) and the project's database.
+    virtual void databasesShown(const std::vector<std::string>& /*databases*/,
+                                const std::string& /*current*/) {}
+    // A generation of the open project's database text ended.
+    virtual void ddlGenerationFinished(const DdlGenerationResult&) {}
     // The program became the active one again: files another copy changed are read again.
     virtual void applicationActivated() {}
     // The demo project is about to open with `firstQuery` as the text to show / has opened (the page that

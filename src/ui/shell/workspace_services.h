@@ -7,6 +7,7 @@
 
 namespace tessix {
 
+class ProjectController;
 class ProjectQuestions;
 class Reporter;
 class RequestWorkers;
@@ -33,6 +34,8 @@ public:
     // A line on top of the messages panel.
     virtual void logMessage(const QString& text) = 0;
 
+    // The project side: the open project, its schema cache and DDL file, opening and switching.
+    virtual ProjectController& projectController() = 0;
     // A project is open (its details are active).
     virtual bool projectActive() const = 0;
     // Opens the project dialog when no project is open; true when one is open afterwards.

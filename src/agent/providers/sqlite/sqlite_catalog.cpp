@@ -162,11 +162,12 @@ void SqliteCatalog::getDbObjects(Page& page) const {
     ReplyBuffer& buffer = page.buffer();
     buffer.writeX("[objects]\r\n");
     auto reader =
-        page.getSql("SELECT CASE type WHEN 'table' THEN 'U' WHEN 'view' THEN 'V' ELSE 'TR' END, name "
-                    "FROM sqlite_master WHERE type IN ('table', 'view', 'trigger') AND " +
+        page.getSql("SELECT CASE type WHEN 'table' THEN 'U' WHEN 'view' THEN 'V' WHEN 'index' THEN 'IX' "
+                    "ELSE 'TR' END, name FROM sqlite_master WHERE (type IN ('table', 'view', 'trigger') OR "
+                    "(type = 'index' AND sql IS NOT NULL)) AND " +
                     kUserObjects +
-                    " ORDER BY CASE type WHEN 'table' THEN 1 WHEN 'view' THEN 2 ELSE 4 END, name COLLATE "
-                    "NOCASE");
+                    " ORDER BY CASE type WHEN 'table' THEN 1 WHEN 'view' THEN 2 WHEN 'trigger' THEN 4 ELSE 5 "
+                    "END, name COLLATE NOCASE");
     std::vector<CellValue> cells;
     while (reader->nextRow()) {
         reader->readRow(cells);

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "ui/shell/workspace_page.h"
+
+#include <QPointer>
+
+class QTimer;
+
+namespace tessix {
+
+class DdlScriptPanel;
+class ObjectEditorPage;
+class ObjectTreePanel;
+class ObjectsPanel;
+class QueryEditorAccess;
+class SqlEditor;
+enum class PickTarget;
+
+// The object browser as a page of the main window: the Edit Object page, the object tree beside every page,
+// the objects panel (F8), the "DDL Script" panel, the refresh commands and the databases box.
+class BrowserWorkspacePage : public WorkspacePage {
+public:
+    explicit BrowserWorkspacePage(const PageContext& context);
+    ~BrowserWorkspacePage() override;
+
+    QString id() const override;
+    QString caption() const override;
+    PageAction action() const override;
+    QWidget* widget() const override;
+    QWidget* sidePanel() const override;
+    QList<QAction*> windowActions() const override { return m_windowActions; }
+    QList<QAction*> toolBarActions() const override { return m_toolBarActions; }
+    void yieldWindowKeys(const QList<QKeySequence>& keys) override;
+    void activated() override;
+    bool editorHasFocus() const override;
+    bool handleEscape() override;
+    bool isModified() const override;
+
+    void projectOpened(const OpenedProject& opened) override;
+    void projectClosing() override;
+    void projectClosed() override;
+    void schemaRefreshed() override;
+    void refreshEnabled(bool enabled) override;
+    void databasesShown(const std::vector<std::string>& databases, const std::string& current) override;
+    void ddlGenerationFinished(const DdlGenerationResult& result) override;
+    std::vector<OwnedTaskGroup> ownedTasks() override;
+
+    ObjectTreePanel& tree() const { return *m_tree; }
+    ObjectsPanel& objectsPanel() const { return *m_objectsPanel; }
+    ObjectEditorPage& editorPage() const { return *m_editorPage; }
+    DdlScriptPanel& ddlPanel() const { return *m_ddlPanel; }
+
+    // Rebuilds the object tree from the cache; the selection is kept unless `forceNoSelection`.
+    void showObjectsInTree(bool forceNoSelection);
+    // A table goes to the table editor, another object to the Edit Object page; nothing for other names.
+    void openObjectForEditing(const QString& name);
+    // F8: the objects panel, by what has the focus.
+    void browseSchema();
+    // The browse button beside the object name box.
+    void browseForObjectEditor();
+    // "View Database Text".
+    void showDatabaseText();
+
+private:
+    void buildActions();
+    void connectTree();
+    void connectObjectsPanel();
+    QueryEditorAccess* query() const;
+    void openObjectsPanel(PickTarget target);
+    void closeObjectsPanel();
+    // The object's script for "Edit in new query window" / the clipboard; empty (with the message and a
+    // generation of the database text) when the project has no DDL file yet.
+    std::optional<QString> objectScript(const QString& name);
+    // "Select/Edit top N" (`rows` 0: "Select count(*)") on a cached table or view, run in the query editor.
+    void selectFromObject(const QString& name, int rows);
+    void chooseDatabase(const QString& database);
+
+    PageContext m_context;
+    ObjectEditorPage* m_editorPage;
+    ObjectTreePanel* m_tree;
+    ObjectsPanel* m_objectsPanel;
+    DdlScriptPanel* m_ddlPanel;
+    QTimer* m_lateSwitchDatabase;
+    QString m_databaseToSwitch;
+    QPointer<SqlEditor> m_insertTarget;
+    QList<QAction*> m_windowActions;
+    QList<QAction*> m_toolBarActions;
+    QList<QAction*> m_refreshActions;
+};
+
+} // namespace tessix
