@@ -72,7 +72,13 @@ BrowserWorkspacePage::BrowserWorkspacePage(const PageContext& context)
     buildActions();
 }
 
-BrowserWorkspacePage::~BrowserWorkspacePage() = default;
+BrowserWorkspacePage::~BrowserWorkspacePage() {
+    // The tree and the floating panels belong to the window, which outlives the page: they go now, so that
+    // none of their signals reaches the page afterwards.
+    delete m_tree;
+    delete m_objectsPanel;
+    delete m_ddlPanel;
+}
 
 QString BrowserWorkspacePage::id() const {
     return "editObject";
