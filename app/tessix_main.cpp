@@ -1,6 +1,8 @@
 // tessix: the desktop program.
 
 #include "local_databases/in_process_local_databases.h"
+#include "project/ddl_generation.h"
+#include "project/project_controller.h"
 #include "project/settings_folder.h"
 #include "ui/built_in_pages.h"
 #include "ui/dialogs/project_dialogs.h"
@@ -22,7 +24,7 @@ using namespace tessix;
 namespace {
 
 // The unattended runs whose features this version does not have yet.
-constexpr const char* kUnavailableSwitches[] = {"get_db_schema", "incremental_backup", "sample_import"};
+constexpr const char* kUnavailableSwitches[] = {"incremental_backup", "sample_import"};
 
 void offerCrashReport(Reporter& reporter) {
     std::optional<std::filesystem::path> report = takeCrashReport(getSettingsFolder());
@@ -35,6 +37,34 @@ void offerCrashReport(Reporter& reporter) {
                         "Open it now?")
                 .arg(path)) == QMessageBox::Yes)
         shellOpen(report->string(), {}, {}, reporter);
+}
+
+// "get_db_schema": once the project named on the command line is open, generates its database text, waits
+// for the generation to end and ends the program: 0 when the text was written, 1 otherwise.
+void generateDdlUnattended(MainWindow& window, DesktopApplication& application) {
+    auto finish = [&window, &application](int status, const QString& message) {
+        if (!message.isEmpty())
+            std::cerr << "tessix: " << message.toStdString() << '\n';
+        QTimer::singleShot(0, &window, [&window, &application, status] {
+            application.requestWorkers().stop();
+            window.close();
+            QApplication::exit(status);
+        });
+    };
+    QObject::connect(
+        &window, &MainWindow::ddlGenerationFinished, &window, [finish](bool written, const QString& message) {
+            finish(written ? 0 : 1, written ? QString() : message.isEmpty() ? "no database text" : message);
+        });
+    QObject::connect(&window, &MainWindow::initialized, &window, [&window, finish] {
+        if (!window.projectActive()) {
+            finish(1, "get_db_schema needs a project named on the command line");
+            return;
+        }
+        // Opening a project without its database text has started a generation already.
+        if (!window.projectController().ddlGeneration().running() &&
+            !window.projectController().generateDdl())
+            finish(1, "the database text could not be generated");
+    });
 }
 
 } // namespace
@@ -79,6 +109,8 @@ int main(int argc, char** argv) {
             });
         });
     }
+    if (commandLine.hasSwitch("get_db_schema"))
+        generateDdlUnattended(window, application);
     window.show();
     return application.exec();
 }
