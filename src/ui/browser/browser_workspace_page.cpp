@@ -119,8 +119,9 @@ void BrowserWorkspacePage::buildActions() {
     };
     m_windowActions << action("ActionBrowseSchemaF8", QObject::tr("Browse Schema"), {Qt::Key_F8},
                               [this] { browseSchema(); });
-    m_windowActions << action("ActionViewDatabaseText", QObject::tr("View Database Text"), {},
-                              [this] { showDatabaseText(); });
+    QAction* viewText = action("ActionViewDatabaseText", QObject::tr("View Database Text"), {},
+                               [this] { showDatabaseText(); });
+    m_windowActions << viewText;
     QAction* refreshSchema =
         action("ActionRefreshSchema", QObject::tr("Refresh Schema"), {QKeySequence("Shift+F8")}, [&services] {
             if (services.projectActive())
@@ -143,7 +144,7 @@ void BrowserWorkspacePage::buildActions() {
     QAction* refreshCache = action("bRefreshCache", QObject::tr(" Refresh Cache"), {},
                                    [refreshSchema] { refreshSchema->trigger(); });
     refreshCache->setIcon(themeIcon("view-refresh", QStyle::SP_BrowserReload));
-    m_toolBarActions << browse << refreshCache;
+    m_toolBarActions << browse << refreshCache << viewText;
     m_refreshActions << refreshSchema << refreshCache;
 }
 
