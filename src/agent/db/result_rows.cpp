@@ -32,4 +32,14 @@ std::vector<NamedRow> readAllRows(ResultReader& reader) {
     return rows;
 }
 
+std::vector<std::string> readFirstColumn(ResultReader& reader) {
+    std::vector<std::string> texts;
+    std::vector<CellValue> cells;
+    while (reader.nextRow()) {
+        reader.readRow(cells);
+        texts.push_back(cells.at(0).text);
+    }
+    return texts;
+}
+
 } // namespace tessix

@@ -28,4 +28,7 @@ private:
 // connection while the rows are used (no multiple active result sets needed).
 std::vector<NamedRow> readAllRows(ResultReader& reader);
 
+// The first column's text of every remaining row of the current result.
+std::vector<std::string> readFirstColumn(ResultReader& reader);
+
 } // namespace tessix

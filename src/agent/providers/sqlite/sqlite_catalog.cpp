@@ -1,5 +1,6 @@
 #include "agent/providers/sqlite/sqlite_catalog.h"
 
+#include "agent/db/result_rows.h"
 #include "agent/page.h"
 #include "agent/providers/sqlite/sqlite_connection.h"
 #include "agent/providers/sqlite/sqlite_types.h"
@@ -34,14 +35,7 @@ struct TableFacts {
 
 std::vector<std::string> firstColumnTexts(Page& page, const std::string& sql,
                                           const std::vector<std::string>& parameters = {}) {
-    auto reader = page.getSql(sql, parameters);
-    std::vector<std::string> texts;
-    std::vector<CellValue> cells;
-    while (reader->nextRow()) {
-        reader->readRow(cells);
-        texts.push_back(cells.at(0).text);
-    }
-    return texts;
+    return readFirstColumn(*page.getSql(sql, parameters));
 }
 
 TableFacts tableFacts(Page& page, const std::string& table) {

@@ -1,5 +1,6 @@
 #include "agent/providers/sqlite/sqlite_connection.h"
 
+#include "agent/db/result_rows.h"
 #include "agent/providers/sqlite/data_folders.h"
 #include "agent/providers/sqlite/sqlite_alter_object.h"
 #include "agent/providers/sqlite/sqlite_types.h"
@@ -307,13 +308,7 @@ std::vector<std::string> SqliteConnection::viewTriggerTexts(const AlterObjectSta
                   ".sqlite_master WHERE type = 'trigger' AND tbl_name = ? COLLATE NOCASE AND sql IS "
                   "NOT NULL ORDER BY rowid",
               {alter.name}, kNoTimeout);
-    std::vector<std::string> texts;
-    std::vector<CellValue> cells;
-    while (reader->nextRow()) {
-        reader->readRow(cells);
-        texts.push_back(cells.at(0).text);
-    }
-    return texts;
+    return readFirstColumn(*reader);
 }
 
 void SqliteConnection::runBatch(const std::string& sql, const std::vector<std::string>& parameters,
