@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/exclusive_request.h"
 #include "util/date_time.h"
 
 #include <memory>
@@ -43,7 +44,6 @@ public:
 class DdlGeneration {
 public:
     DdlGeneration(DdlGenerationWindow& window, Reporter& reporter, RequestWorkers& workers);
-    ~DdlGeneration();
     DdlGeneration(const DdlGeneration&) = delete;
     DdlGeneration& operator=(const DdlGeneration&) = delete;
 
@@ -52,15 +52,21 @@ public:
     // runs: the notice "already refreshing left side" and false.
     bool start(const AgentTable& settingsSource, const ProjectDetails& details);
     // True from start until the window has heard how the generation ended.
-    bool running() const;
+    bool running() const { return m_request.running(); }
     // Cancels the running generation: status "ready", task cleared, a Cancelled result; files untouched.
-    void cancel();
+    void cancel() { m_request.cancel(); }
     // Blocks until no generation runs. Never call it on the workers' dispatcher's thread.
-    void waitUntilFinished();
+    void waitUntilFinished() { m_request.waitUntilFinished(); }
 
 private:
-    struct State;
-    std::shared_ptr<State> m_state;
+    DdlGenerationResult finish(AgentTable& request, const RequestOutcome& outcome);
+
+    DdlGenerationWindow& m_window;
+    Reporter& m_reporter;
+    int m_taskId = 0;
+    std::string m_ddlFile;
+    // Last, so that a generation cancelled when this object goes ends while the rest is still there.
+    ExclusiveRequest m_request;
 };
 
 // The name of a DDL file's history copy made at `when`: "MsSqlDdl.sql" ->

@@ -9,10 +9,6 @@
 #include "util/reporter.h"
 #include "util/strings.h"
 
-#include <atomic>
-#include <condition_variable>
-#include <mutex>
-
 namespace tessix {
 
 int SchemaRefreshWindow::addTask(const std::string&, const std::string&) {
@@ -24,112 +20,50 @@ void SchemaRefreshWindow::setRefreshEnabled(bool) {}
 void SchemaRefreshWindow::databasesListed(const std::string&) {}
 void SchemaRefreshWindow::schemaRefreshed() {}
 
-struct SchemaRefresh::State {
-    State(SchemaCache& cache, SchemaRefreshWindow& window, Reporter& reporter, RequestWorkers& workers)
-        : cache(cache), window(window), reporter(reporter), workers(workers) {}
+SchemaRefresh::SchemaRefresh(SchemaCache& cache, SchemaRefreshWindow& window, Reporter& reporter,
+                             RequestWorkers& workers)
+    : m_cache(cache), m_window(window), m_reporter(reporter), m_request(workers) {}
 
-    SchemaCache& cache;
-    SchemaRefreshWindow& window;
-    Reporter& reporter;
-    RequestWorkers& workers;
-
-    std::atomic<bool> running{false};
-    std::weak_ptr<AgentTable> client;
-    int taskId = 0;
-    std::filesystem::path objectsFile;
-    std::mutex mutex;
-    std::condition_variable finished;
-
-    void finish(AgentTable& cds, const RequestOutcome& outcome);
-    // Ends the running request once, whichever of finish and cancel comes first.
-    void settle(const std::shared_ptr<std::atomic<bool>>& settled);
-};
-
-void SchemaRefresh::State::finish(AgentTable& cds, const RequestOutcome& outcome) {
+void SchemaRefresh::finish(AgentTable& request, const RequestOutcome& outcome) {
     switch (outcome.kind) {
     case RequestOutcome::Kind::Ok: {
-        const std::string databases = cache.parseObjectsReply(splitLines(cds.replyText()), reporter);
-        window.databasesListed(databases);
-        window.schemaRefreshed();
-        cache.saveSchemaCache(objectsFile, reporter);
+        const std::string databases = m_cache.parseObjectsReply(splitLines(request.replyText()), m_reporter);
+        m_window.databasesListed(databases);
+        m_window.schemaRefreshed();
+        m_cache.saveSchemaCache(m_objectsFile, m_reporter);
         return;
     }
     case RequestOutcome::Kind::Failed:
-        reporter.showError("ExecuteSql: " + outcome.message);
+        m_reporter.showError("ExecuteSql: " + outcome.message);
         return;
-    case RequestOutcome::Kind::Cancelled:      // the cancel reaction has ended the refresh
+    case RequestOutcome::Kind::Cancelled:      // the cache keeps its contents
     case RequestOutcome::Kind::FailedAndShown: // the request has shown its failure
         return;
     }
 }
 
-void SchemaRefresh::State::settle(const std::shared_ptr<std::atomic<bool>>& settled) {
-    if (settled->exchange(true))
-        return;
-    window.hidePleaseWait();
-    window.setRefreshEnabled(true);
-    window.clearTask(taskId);
-    {
-        std::lock_guard lock(mutex);
-        running = false;
-    }
-    finished.notify_all();
-}
-
-SchemaRefresh::SchemaRefresh(SchemaCache& cache, SchemaRefreshWindow& window, Reporter& reporter,
-                             RequestWorkers& workers)
-    : m_state(std::make_shared<State>(cache, window, reporter, workers)) {}
-
-SchemaRefresh::~SchemaRefresh() {
-    cancel();
-}
-
 bool SchemaRefresh::refreshSchemaCache(const AgentTable& settingsSource,
                                        const std::filesystem::path& objectsFile) {
-    if (m_state->running.exchange(true))
+    if (m_request.running())
         return false;
-    auto cds = std::make_shared<AgentTable>(m_state->reporter);
-    cds->copySettingsFrom(settingsSource);
-    m_state->client = cds;
-    m_state->objectsFile = objectsFile;
-    m_state->taskId = m_state->window.addTask("Refreshing cache", "t5");
-    m_state->window.setRefreshEnabled(false);
-    auto settled = std::make_shared<std::atomic<bool>>(false);
-    // The callbacks hold no share of the state: once this object is gone they do nothing.
-    std::weak_ptr<State> receiver = m_state;
-    m_state->workers.start(
-        cds, RequestOperation::GetDatabaseObjects,
-        boundTo(receiver,
-                [settled](State& state, AgentTable& client, const RequestOutcome& outcome) {
-                    if (*settled)
-                        return;
-                    try {
-                        state.finish(client, outcome);
-                    } catch (const std::exception& error) {
-                        // The refresh must end (task cleared, commands enabled) whatever went wrong.
-                        state.reporter.showError(error.what());
-                    }
-                    state.settle(settled);
-                }),
-        [receiver, settled](AgentTable&) {
-            if (std::shared_ptr<State> state = receiver.lock())
-                state->settle(settled);
-        });
-    return true;
-}
-
-bool SchemaRefresh::running() const {
-    return m_state->running;
-}
-
-void SchemaRefresh::cancel() {
-    if (auto cds = m_state->client.lock())
-        cds->cancel();
-}
-
-void SchemaRefresh::waitUntilFinished() {
-    std::unique_lock lock(m_state->mutex);
-    m_state->finished.wait(lock, [this] { return !m_state->running; });
+    auto request = std::make_shared<AgentTable>(m_reporter);
+    request->copySettingsFrom(settingsSource);
+    m_objectsFile = objectsFile;
+    m_taskId = m_window.addTask("Refreshing cache", "t5");
+    m_window.setRefreshEnabled(false);
+    return m_request.start(request, RequestOperation::GetDatabaseObjects,
+                           [this](AgentTable& ended, const RequestOutcome& outcome) {
+                               try {
+                                   finish(ended, outcome);
+                               } catch (const std::exception& error) {
+                                   // The refresh must end (task cleared, commands enabled) whatever went
+                                   // wrong.
+                                   m_reporter.showError(error.what());
+                               }
+                               m_window.hidePleaseWait();
+                               m_window.setRefreshEnabled(true);
+                               m_window.clearTask(m_taskId);
+                           });
 }
 
 std::string tableProbeStatement(const std::string& tableName) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "client/exclusive_request.h"
+
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -35,22 +37,28 @@ class SchemaRefresh {
 public:
     SchemaRefresh(SchemaCache& cache, SchemaRefreshWindow& window, Reporter& reporter,
                   RequestWorkers& workers);
-    ~SchemaRefresh();
     SchemaRefresh(const SchemaRefresh&) = delete;
     SchemaRefresh& operator=(const SchemaRefresh&) = delete;
 
     // Starts a refresh with a new client object taking `settingsSource`'s connection settings, writing
     // `objectsFile` when the reply arrives; false (doing nothing) while a refresh runs.
     bool refreshSchemaCache(const AgentTable& settingsSource, const std::filesystem::path& objectsFile);
-    bool running() const;
+    bool running() const { return m_request.running(); }
     // Cancels the running refresh (the cache keeps its contents).
-    void cancel();
+    void cancel() { m_request.cancel(); }
     // Blocks until no refresh runs. Never call it on the workers' dispatcher's thread.
-    void waitUntilFinished();
+    void waitUntilFinished() { m_request.waitUntilFinished(); }
 
 private:
-    struct State;
-    std::shared_ptr<State> m_state;
+    void finish(AgentTable& request, const RequestOutcome& outcome);
+
+    SchemaCache& m_cache;
+    SchemaRefreshWindow& m_window;
+    Reporter& m_reporter;
+    int m_taskId = 0;
+    std::filesystem::path m_objectsFile;
+    // Last, so that a refresh cancelled when this object goes ends while the rest is still there.
+    ExclusiveRequest m_request;
 };
 
 // Replaces the cached columns of `tableName` (brackets stripped) by a fresh probe of the server through a
