@@ -10,6 +10,7 @@
 #include "ui/shell/gui_reporter.h"
 #include "ui/shell/main_window.h"
 #include "ui/shell/shell_services.h"
+#include "util/reporter.h"
 #include "workspace/shell/command_line.h"
 #include "workspace/shell/crash_handler.h"
 
@@ -86,15 +87,19 @@ int main(int argc, char** argv) {
     // No display name: the window system would append it to a title that already starts with the product.
     QApplication::setWindowIcon(QIcon::fromTheme("applications-development"));
     installCrashHandler(getSettingsFolder());
-    GuiReporter reporter;
+    // An unattended run writes its messages to standard error: a message box would wait for nobody.
+    GuiReporter guiReporter;
+    StderrReporter stderrReporter;
+    Reporter& reporter = commandLine.unattended() ? static_cast<Reporter&>(stderrReporter) : guiReporter;
     GuiQuestions questions;
-    offerCrashReport(reporter);
+    if (!commandLine.unattended())
+        offerCrashReport(reporter);
 
     InProcessLocalDatabases localDatabases;
     MainWindow window(commandLine, reporter, questions, application.requestWorkers(), registerBuiltInPages);
     window.setDialogServiceFactory(
         [&localDatabases](MainWindow& shown) { return projectDialogs(shown, localDatabases); });
-    reporter.setNoticeHandler(
+    guiReporter.setNoticeHandler(
         [&window](const std::string& text) { window.showAlert(QString::fromStdString(text)); });
     if (!window.startedOk())
         return 1;

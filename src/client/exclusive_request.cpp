@@ -6,6 +6,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <thread>
 
 namespace tessix {
 
@@ -17,13 +18,17 @@ struct ExclusiveRequest::State {
     std::weak_ptr<AgentTable> request;
     std::mutex mutex;
     std::condition_variable finished;
+    // The thread running `ended` now; an owner destroyed from within it must not wait for it.
+    std::atomic<std::thread::id> endingThread;
 
     // Hands the end to `ended` once, whichever of finish and cancel comes first, then wakes the waiters.
     void settle(const std::shared_ptr<std::atomic<bool>>& settled, const Ended& ended, AgentTable& request,
                 const RequestOutcome& outcome) {
         if (settled->exchange(true))
             return;
+        endingThread = std::this_thread::get_id();
         ended(request, outcome);
+        endingThread = std::thread::id();
         {
             std::lock_guard lock(mutex);
             running = false;
@@ -36,6 +41,10 @@ ExclusiveRequest::ExclusiveRequest(RequestWorkers& workers) : m_state(std::make_
 
 ExclusiveRequest::~ExclusiveRequest() {
     cancel();
+    // An end already under way on another thread (a dispatcher that runs callbacks on the workers) still
+    // uses its owner: wait for it before the owner goes.
+    if (m_state->endingThread.load() != std::this_thread::get_id())
+        waitUntilFinished();
 }
 
 bool ExclusiveRequest::start(std::shared_ptr<AgentTable> request, RequestOperation operation, Ended ended) {

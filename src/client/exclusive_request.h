@@ -21,7 +21,8 @@ public:
     using Ended = std::function<void(AgentTable& request, const RequestOutcome& outcome)>;
 
     explicit ExclusiveRequest(RequestWorkers& workers);
-    // Cancels the running request (its end is handled before this returns when it was running).
+    // Cancels the running request; its end has been handled when this returns (unless this is called from
+    // within that end).
     ~ExclusiveRequest();
     ExclusiveRequest(const ExclusiveRequest&) = delete;
     ExclusiveRequest& operator=(const ExclusiveRequest&) = delete;

@@ -21,6 +21,7 @@ int DdlGenerationWindow::addDdlTask(const std::string&, const std::string&) {
 }
 void DdlGenerationWindow::clearDdlTask(int) {}
 void DdlGenerationWindow::setStatusText(const std::string&) {}
+void DdlGenerationWindow::ddlGenerationStarted() {}
 void DdlGenerationWindow::ddlGenerationFinished(const DdlGenerationResult&) {}
 
 DdlGeneration::DdlGeneration(DdlGenerationWindow& window, Reporter& reporter, RequestWorkers& workers)
@@ -66,6 +67,7 @@ bool DdlGeneration::start(const AgentTable& settingsSource, const ProjectDetails
     m_ddlFile = details.ddlFn;
     m_window.setStatusText("Generating schema");
     m_taskId = m_window.addDdlTask("Generating schema...", kTaskGroup);
+    m_window.ddlGenerationStarted();
     return m_request.start(
         request, RequestOperation::GetDatabaseDDL, [this](AgentTable& ended, const RequestOutcome& outcome) {
             const DdlGenerationResult result = finish(ended, outcome);

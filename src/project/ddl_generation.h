@@ -33,14 +33,16 @@ public:
     virtual void clearDdlTask(int taskId);
     // Status field 0.
     virtual void setStatusText(const std::string& text);
+    // A generation started (its task is registered).
+    virtual void ddlGenerationStarted();
     // The generation ended: written (the file and its time-stamped copy exist), failed or cancelled.
     virtual void ddlGenerationFinished(const DdlGenerationResult& result);
 };
 
 // The asynchronous generation of a project's database text ("MsSqlDdl.sql"): one "get_db_schema" request on
 // a request worker, saved with a time-stamped copy in the finish callback. Callbacks run where the workers'
-// dispatcher runs them; the object must be destroyed on that thread (or after waitUntilFinished). Callbacks
-// that come after it is gone are dropped.
+// dispatcher runs them; destroying the object cancels a running generation and waits for an end already
+// under way. Callbacks that come after it is gone are dropped.
 class DdlGeneration {
 public:
     DdlGeneration(DdlGenerationWindow& window, Reporter& reporter, RequestWorkers& workers);

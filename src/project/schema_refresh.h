@@ -30,9 +30,9 @@ public:
 };
 
 // The asynchronous refresh of a schema cache: one "get_db_objects" request on a request worker, parsed and
-// saved in the finish callback. Callbacks run where the workers' dispatcher runs them; the object must be
-// destroyed on that thread (or after waitUntilFinished) and outlive nothing it refers to. Callbacks that
-// come after it is gone are dropped.
+// saved in the finish callback. Callbacks run where the workers' dispatcher runs them; destroying the object
+// cancels a running refresh and waits for an end already under way, and it must outlive nothing it refers
+// to. Callbacks that come after it is gone are dropped.
 class SchemaRefresh {
 public:
     SchemaRefresh(SchemaCache& cache, SchemaRefreshWindow& window, Reporter& reporter,

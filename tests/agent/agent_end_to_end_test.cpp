@@ -473,6 +473,8 @@ TEST_F(AgentEndToEnd, CatalogModesOfTheCompactPage) {
     EXPECT_NE(fieldsSection.find("customers#name#NVARCHAR(50)\r\n"), std::string::npos);
     EXPECT_NE(fieldsSection.find("customers#price#DECIMAL(10,2)"), std::string::npos);
     EXPECT_NE(fieldsSection.find("active_customers#name#NVARCHAR(50)"), std::string::npos);
+    // The open file is the page's one database, as "get_databases" says.
+    EXPECT_EQ(getReplySection(objects, "databases"), "demo");
 
     std::string schema2 = getReplySection(
         compact().post("get_table_schema2", fields({{"table_name", "[customers]"}})).text, "table1");

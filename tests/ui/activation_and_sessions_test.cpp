@@ -3,6 +3,7 @@
 
 #include "client/local_agent_host.h"
 #include "desktop_fixture.h"
+#include "foreign_copy.h"
 #include "project/file_times.h"
 #include "project/project_controller.h"
 #include "project/settings_folder.h"
@@ -31,34 +32,6 @@ constexpr const char* kCaptions = "AutoRowId|CustomerId|Name";
 QString customersAbove(int id) {
     return QString("select CustomerId, Name from Customers where CustomerId > %1 limit 3").arg(id);
 }
-
-// Runs a program, stops it when the test ends early, and stops the local agent it started in its settings.
-class ForeignCopy {
-public:
-    explicit ForeignCopy(const fs::path& home) : m_home(home) {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("XDG_CONFIG_HOME", QString::fromStdString(home.string()));
-        environment.insert("XDG_CACHE_HOME", QString::fromStdString((home / "cache").string()));
-        environment.insert("QT_QPA_PLATFORM", "offscreen");
-        process.setProcessEnvironment(environment);
-    }
-    ~ForeignCopy() {
-        if (process.state() != QProcess::NotRunning) {
-            process.kill();
-            process.waitForFinished();
-        }
-        stopLocalAgent(agentFolder());
-    }
-    ForeignCopy(const ForeignCopy&) = delete;
-    ForeignCopy& operator=(const ForeignCopy&) = delete;
-
-    fs::path agentFolder() const { return m_home / "tessix-studio" / "TessixService"; }
-
-    QProcess process;
-
-private:
-    fs::path m_home;
-};
 
 } // namespace
 
@@ -248,7 +221,7 @@ private slots:
 
     void theSessionCommandStartsARealProgramThatShowsItsWindow() {
         test::TempFolder home;
-        ForeignCopy copy(home.path());
+        test::ForeignCopy copy(home.path());
         ProgramCommand command = newSessionCommand(CommandLine(), TESSIX_DESKTOP_BINARY);
         command.arguments << "demo"
                           << "exit_when_shown";

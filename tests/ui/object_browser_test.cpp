@@ -4,6 +4,7 @@
 #include "desktop_fixture.h"
 #include "project/named_lock.h"
 #include "project/project.h"
+#include "project/ddl_generation.h"
 #include "project/project_controller.h"
 #include "project/project_details.h"
 #include "project/project_list.h"
@@ -16,6 +17,7 @@
 #include "ui/browser/objects_panel.h"
 #include "ui/query/query_page.h"
 #include "ui/query/sql_editor.h"
+#include "ui/widgets/schema_generation_panel.h"
 #include "workspace/browser/object_text.h"
 
 #include <QAction>
@@ -292,6 +294,20 @@ private slots:
         QVERIFY(ddl.editor()->text(line).startsWith("OBJECT: Orders"));
         window().findChild<QAction*>("ActionEscape")->trigger();
         QVERIFY(!ddl.isVisible());
+    }
+
+    void regeneratingTheDatabaseTextShowsItsProgressUntilWritten() {
+        auto* panel = window().findChild<SchemaGenerationPanel*>("panelPleaseWaitGenerateSchemaX");
+        QVERIFY(panel);
+        const auto before = fs::last_write_time(project().currentDetails.ddlFn);
+        QVERIFY(project().generateDdl());
+        QVERIFY(panel->isVisible());
+        QCOMPARE(panel->statusText(SchemaGenerationPanel::Side::Source), QString("Working..."));
+        QVERIFY(m_desktop->waitUntilIdle());
+        QTRY_VERIFY(!project().ddlGeneration().running());
+        QVERIFY(!panel->isVisible());
+        QCOMPARE(panel->statusText(SchemaGenerationPanel::Side::Source), QString("OK"));
+        QVERIFY(fs::last_write_time(project().currentDetails.ddlFn) >= before);
     }
 
     void choosingAnotherDatabaseSwitchesTheProject() {

@@ -21,6 +21,7 @@
 #include "util/strings.h"
 #include "workspace/browser/name_filter.h"
 #include "workspace/browser/object_filtering.h"
+#include "workspace/browser/object_selects.h"
 
 #include <QAction>
 #include <QApplication>
@@ -36,11 +37,6 @@ namespace tessix {
 namespace {
 
 constexpr int kLateSwitchDatabaseMs = 100;
-
-// A name as a bracketed identifier: a "]" inside cannot end it early.
-QString bracketed(const QString& name) {
-    return "[" + QString(name).replace("]", "]]") + "]";
-}
 
 } // namespace
 
@@ -373,18 +369,18 @@ void BrowserWorkspacePage::selectFromObject(const QString& name, int rows) {
     if (project.schemaCache().findTableOrView(name.toStdString()) < 0 || !query())
         return;
     const Project* open = project.projects().currentProject();
-    // SQLite has no "top": its page takes the limit form, with the name bracketed as SQLite allows.
-    const bool sqlite = usesCompactPage(services.mainClient().settings().mssqlConnectionString);
-    QString statement;
-    if (rows == 0)
-        statement = "select count(*) from " + bracketed(name);
-    else if (open && open->isPhp())
-        statement = QString("select * from %1 limit %2").arg(name, QString::number(rows));
-    else if (sqlite)
-        statement = QString("select * from %1 limit %2").arg(bracketed(name), QString::number(rows));
-    else
-        statement = QString("select top %1 * from %2").arg(QString::number(rows), bracketed(name));
-    query()->appendStatementAndExecute(statement);
+    const SelectDialect dialect = open && open->isPhp() ? SelectDialect::Php
+                                  : usesCompactPage(services.mainClient().settings().mssqlConnectionString)
+                                      ? SelectDialect::Sqlite
+                                      : SelectDialect::SqlServer;
+    std::string statement;
+    try {
+        statement = objectSelectStatement(name.toStdString(), rows, dialect);
+    } catch (const std::exception& error) {
+        services.reporter().showError(error.what());
+        return;
+    }
+    query()->appendStatementAndExecute(QString::fromStdString(statement));
 }
 
 void BrowserWorkspacePage::chooseDatabase(const QString& database) {

@@ -6,7 +6,6 @@
 #include "project/project_controller.h"
 #include "project/project_operations.h"
 #include "project/schema_cache.h"
-#include "protocol/reply_sections.h"
 #include "ui/query/sql_editor.h"
 #include "ui/shell/gui_dispatcher.h"
 #include "ui/shell/please_wait_panel.h"
@@ -32,10 +31,6 @@ namespace tessix {
 namespace {
 
 constexpr const char* kFetchTask = "Loading object definition";
-
-std::string joinedLines(const std::vector<std::string>& lines) {
-    return join(lines, "\r\n");
-}
 
 } // namespace
 
@@ -127,7 +122,7 @@ void ObjectEditorPage::fetchFinished(AgentTable& request, const RequestOutcome& 
     if (outcome.kind == RequestOutcome::Kind::Failed)
         m_services.reporter().showError("ExecuteSql: " + outcome.message);
     if (outcome.succeeded()) {
-        const std::string text = trim(objectTextOfReply(request.replyText()));
+        const std::string text = objectTextFromReply(request.replyText());
         const std::string name = request.requestState().objectName;
         if (!text.empty()) {
             m_editor->setText(QString::fromStdString(text + "\r\n"));
@@ -167,12 +162,8 @@ void ObjectEditorPage::takeSnapshot() {
 
 std::vector<std::string> ObjectEditorPage::editorLines() const {
     std::vector<std::string> lines;
-    for (int line = 0; line < m_editor->lines(); ++line) {
-        QString text = m_editor->text(line);
-        while (text.endsWith('\n') || text.endsWith('\r'))
-            text.chop(1);
-        lines.push_back(text.toStdString());
-    }
+    for (int line = 0; line < m_editor->lines(); ++line)
+        lines.push_back(m_editor->lineText(line).toStdString());
     return lines;
 }
 
@@ -206,12 +197,7 @@ void ObjectEditorPage::save() {
         return;
     }
     // Only that line changes, so the edit stays one undo step.
-    const int line = int(*rewritten);
-    QString current = m_editor->text(line);
-    while (current.endsWith('\n') || current.endsWith('\r'))
-        current.chop(1);
-    m_editor->setSelection(line, 0, line, int(current.toUtf8().size()));
-    m_editor->replaceSelectedText(QString::fromStdString(lines[size_t(line)]));
+    m_editor->replaceLineText(int(*rewritten), QString::fromStdString(lines[*rewritten]));
 
     std::filesystem::create_directories(m_backupFolder);
     if (!confirmOverwrite(trim(m_name->currentText().toStdString())))

@@ -5,6 +5,7 @@
 #include "ui/browser/objects_list_model.h"
 #include "ui/query/sql_editor.h"
 #include "ui/shell/workspace_services.h"
+#include "util/strings.h"
 #include "workspace/browser/name_filter.h"
 #include "workspace/browser/object_filtering.h"
 #include "workspace/browser/objects_panel_keys.h"
@@ -358,28 +359,25 @@ void ObjectsPanel::chooseField() {
 }
 
 std::vector<FieldRow> ObjectsPanel::chosenFields() const {
-    QModelIndexList selected = m_fieldsView->selectionModel()->selectedRows();
-    std::sort(selected.begin(), selected.end());
+    std::vector<int> rows;
+    for (const QModelIndex& index : m_fieldsView->selectionModel()->selectedRows())
+        rows.push_back(index.row());
+    std::sort(rows.begin(), rows.end());
+    if (rows.empty())
+        for (int row = 0; row < m_fields->rowCount(); ++row)
+            rows.push_back(row);
     std::vector<FieldRow> fields;
-    const auto& rows = m_fields->rows();
-    if (selected.isEmpty()) {
-        for (const auto& row : rows)
-            fields.push_back({row.name.toStdString(), row.type.toStdString()});
-        return fields;
+    for (int row : rows) {
+        const FieldsListModel::Row& field = m_fields->rows()[size_t(row)];
+        fields.push_back({field.name.toStdString(), field.type.toStdString()});
     }
-    for (const QModelIndex& index : selected)
-        fields.push_back(
-            {rows[size_t(index.row())].name.toStdString(), rows[size_t(index.row())].type.toStdString()});
     return fields;
 }
 
 void ObjectsPanel::generate(FieldGenerator generator) {
     const std::vector<std::string> lines =
         generateFromFields(generator, selectedCaption().toStdString(), chosenFields());
-    QString text;
-    for (size_t i = 0; i < lines.size(); ++i)
-        text += (i > 0 ? "\r\n" : "") + QString::fromStdString(lines[i]);
-    QApplication::clipboard()->setText(text);
+    QApplication::clipboard()->setText(QString::fromStdString(join(lines, "\r\n")));
     if (m_appendInEditor->isChecked())
         emit appendToEditorRequested(lines);
 }

@@ -208,9 +208,7 @@ void QueryPage::insertTextToMemo(SqlEditor* editor, const QString& text, bool ad
     int line = 0;
     int index = 0;
     target->getCursorPosition(&line, &index);
-    QString lineText = target->text(line);
-    while (lineText.endsWith('\n') || lineText.endsWith('\r'))
-        lineText.chop(1);
+    const QString lineText = target->lineText(line);
     // The editor counts bytes within a line, the text functions characters; virtual space adds blanks.
     const int virtualSpace =
         int(target->SendScintilla(QsciScintilla::SCI_GETSELECTIONNCARETVIRTUALSPACE, 0UL));

@@ -211,4 +211,17 @@ void SqlEditor::focusInEvent(QFocusEvent* event) {
     emit focusReceived();
 }
 
+QString SqlEditor::lineText(int line) const {
+    QString text = this->text(line);
+    while (text.endsWith('\n') || text.endsWith('\r'))
+        text.chop(1);
+    return text;
+}
+
+void SqlEditor::replaceLineText(int line, const QString& text) {
+    // The editor counts bytes within a line.
+    setSelection(line, 0, line, int(lineText(line).toUtf8().size()));
+    replaceSelectedText(text);
+}
+
 } // namespace tessix

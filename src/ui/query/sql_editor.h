@@ -32,6 +32,11 @@ public:
     // The background colour now shown.
     QColor backgroundColor() const;
 
+    // The text of a line without its line end.
+    QString lineText(int line) const;
+    // Replaces the text of a line (not its line end) as one undo step.
+    void replaceLineText(int line, const QString& text);
+
     // Offsets are QString positions in text(); the editor itself counts bytes.
     int caretOffset() const;
     int selectionStartOffset() const;

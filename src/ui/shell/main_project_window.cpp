@@ -2,6 +2,7 @@
 
 #include "ui/shell/main_window.h"
 #include "ui/shell/page_stack.h"
+#include "ui/widgets/schema_generation_panel.h"
 
 #include <QApplication>
 
@@ -13,7 +14,30 @@ QString qt(const std::string& text) {
     return QString::fromStdString(text);
 }
 
+SchemaGenerationPanel::Ending endingOf(DdlGenerationResult::Kind kind) {
+    switch (kind) {
+    case DdlGenerationResult::Kind::Written:
+        return SchemaGenerationPanel::Ending::Written;
+    case DdlGenerationResult::Kind::Cancelled:
+        return SchemaGenerationPanel::Ending::Cancelled;
+    case DdlGenerationResult::Kind::Failed:
+        break;
+    }
+    return SchemaGenerationPanel::Ending::Failed;
+}
+
 } // namespace
+
+MainProjectWindow::MainProjectWindow(MainWindow& window)
+    : m_window(window), m_generationPanel(new SchemaGenerationPanel(&window)) {
+    m_generationPanel->hide();
+    // Only the open project's side is generated here; the comparison shows both.
+    m_generationPanel->setTargetShown(false);
+    QObject::connect(m_generationPanel, &SchemaGenerationPanel::cancelRequested, &window, [this] {
+        for (const char* group : {"ti", "te"})
+            m_window.m_tasks.cancelTaskByGroupId(group);
+    });
+}
 
 bool MainProjectWindow::hasActiveTasks() const {
     return m_window.m_tasks.tasksInProgress();
@@ -80,7 +104,12 @@ void MainProjectWindow::clearTask(int taskId) {
     m_window.m_tasks.clearTaskById(taskId);
 }
 
+void MainProjectWindow::ddlGenerationStarted() {
+    m_generationPanel->sideStarted(SchemaGenerationPanel::Side::Source);
+}
+
 void MainProjectWindow::ddlGenerationFinished(const DdlGenerationResult& result) {
+    m_generationPanel->sideEnded(SchemaGenerationPanel::Side::Source, endingOf(result.kind));
     m_window.m_registry.forEach([&result](WorkspacePage& page) { page.ddlGenerationFinished(result); });
     emit m_window.ddlGenerationFinished(result.kind == DdlGenerationResult::Kind::Written,
                                         QString::fromStdString(result.message));

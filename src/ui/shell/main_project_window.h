@@ -5,12 +5,13 @@
 namespace tessix {
 
 class MainWindow;
+class SchemaGenerationPanel;
 
 // How the main window follows the project controller: title and status, loading panel and menus; the
 // project's opening and closing go on to every registered page.
 class MainProjectWindow : public ProjectWindow {
 public:
-    explicit MainProjectWindow(MainWindow& window) : m_window(window) {}
+    explicit MainProjectWindow(MainWindow& window);
 
     bool hasActiveTasks() const override;
     void beginLoading(const std::string& text) override;
@@ -31,10 +32,15 @@ public:
 
     int addDdlTask(const std::string& text, const std::string& group) override;
     void clearDdlTask(int taskId) override;
+    void ddlGenerationStarted() override;
     void ddlGenerationFinished(const DdlGenerationResult& result) override;
+
+    // "Generate Database Schema", shown while the database text is generated.
+    SchemaGenerationPanel* generationPanel() const { return m_generationPanel; }
 
 private:
     MainWindow& m_window;
+    SchemaGenerationPanel* m_generationPanel;
 };
 
 } // namespace tessix

@@ -90,7 +90,7 @@ void MainWindow::runDeferredStart() {
     if (projectActive())
         m_pages->showPage(start);
     m_registry.forEach([this](WorkspacePage& page) { page.restoreSession(*m_host); });
-    if (!projectActive())
+    if (!projectActive() && !m_commandLine.unattended())
         openProjectManager();
     emit initialized();
 }

@@ -3,10 +3,12 @@
 
 #include "project/named_lock.h"
 #include "protocol/reply_framing.h"
+#include "util/error.h"
 #include "util/temp_folder.h"
 #include "util/text_file.h"
 #include "workspace/browser/field_generators.h"
 #include "workspace/browser/object_name_history.h"
+#include "workspace/browser/object_selects.h"
 #include "workspace/browser/object_text.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +17,28 @@ namespace tessix {
 namespace {
 
 using Lines = std::vector<std::string>;
+
+TEST(ObjectSelectStatement, EachDialectQuotesTheNameAsItsAgentTakesIt) {
+    struct Case {
+        std::string name;
+        int rows;
+        SelectDialect dialect;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"Orders", 100, SelectDialect::SqlServer, "select top 100 * from [Orders]"},
+        {"Orders", 1000, SelectDialect::Sqlite, "select * from [Orders] limit 1000"},
+        {"Orders", 100, SelectDialect::Php, "select * from Orders limit 100"},
+        {"Orders", 0, SelectDialect::Php, "select count(*) from [Orders]"},
+        // A "]" in the name cannot end the identifier and let the rest run as SQL.
+        {"a]; drop table t; --", 100, SelectDialect::SqlServer,
+         "select top 100 * from [a]]; drop table t; --]"},
+        {"x]y", 0, SelectDialect::Sqlite, "select count(*) from [x]]y]"},
+    };
+    for (const Case& each : cases)
+        EXPECT_EQ(objectSelectStatement(each.name, each.rows, each.dialect), each.expected) << each.name;
+    EXPECT_THROW(objectSelectStatement("t--new command", 100, SelectDialect::SqlServer), Error);
+}
 
 TEST(FieldGenerators, EachControlOverAllOrSelectedFields) {
     const std::vector<FieldRow> all = {{"id", "int"}, {"name", "nvarchar(50)"}, {"created", "datetime"}};

@@ -182,6 +182,9 @@ void SqliteCatalog::getDbObjects(Page& page) const {
             buffer.writeX(table + "#" + column.name + "#" + column.type.base + sizeSuffix(column.type) +
                           "\r\n");
     }
+
+    // A file is a database of its own: the list holds the open one, so the desktop's box names it.
+    buffer.writeX("\r\n[databases]\r\n" + page.connection().databaseName() + "\r\n");
 }
 
 void SqliteCatalog::getDbSchema(Page& page) const {

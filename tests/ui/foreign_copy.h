@@ -1,0 +1,38 @@
+#pragma once
+
+#include "client/local_agent_host.h"
+
+#include <QProcess>
+#include <filesystem>
+
+namespace tessix::test {
+
+// Runs a program, stops it when the test ends early, and stops the local agent it started in its settings.
+class ForeignCopy {
+public:
+    explicit ForeignCopy(const std::filesystem::path& home) : m_home(home) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("XDG_CONFIG_HOME", QString::fromStdString(home.string()));
+        environment.insert("XDG_CACHE_HOME", QString::fromStdString((home / "cache").string()));
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        process.setProcessEnvironment(environment);
+    }
+    ~ForeignCopy() {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished();
+        }
+        stopLocalAgent(agentFolder());
+    }
+    ForeignCopy(const ForeignCopy&) = delete;
+    ForeignCopy& operator=(const ForeignCopy&) = delete;
+
+    std::filesystem::path agentFolder() const { return m_home / "tessix-studio" / "TessixService"; }
+
+    QProcess process;
+
+private:
+    std::filesystem::path m_home;
+};
+
+} // namespace tessix::test
