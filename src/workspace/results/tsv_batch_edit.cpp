@@ -37,7 +37,10 @@ bool isWrittenName(std::string_view part) {
 
 // The name as typed when each of its dotted parts is a regular or bracketed identifier ("dbo.Orders",
 // "[Order Details]"); otherwise the whole name in brackets, so that no name can change the statement.
+// A name holding the statement marker is refused even in brackets: the agent cuts scripts at it.
 std::string nameInStatement(const std::string& name) {
+    if (contains(name, kNewCommandMarker))
+        return quoteSqlIdentifier(name);
     for (std::string_view part : splitView(name, "."))
         if (!isWrittenName(part))
             return quoteSqlIdentifier(name);

@@ -143,7 +143,11 @@ TEST(BatchEditSql, KeyIsAskedForTheTableInUse) {
 }
 
 TEST(BatchEditSql, NameHoldingTheStatementMarkerIsRefused) {
-    EXPECT_THROW(generateBatchEditSql({"Id\tx--new command", "1\t2"}, {"Customers"}, keyOf), Error);
+    for (const char* header : {"Id\tx--new command", "Id\t[x--new command]"})
+        EXPECT_THROW(generateBatchEditSql({header, "1\t2"}, {"Customers"}, keyOf), Error) << header;
+    EXPECT_THROW(generateBatchEditSql({"[t--new command]", "Id", "1"}, {},
+                                      [](const std::string&) { return std::string("Id"); }),
+                 Error);
 }
 
 class BatchEditTsvTest : public ::testing::Test {
