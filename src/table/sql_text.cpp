@@ -18,14 +18,19 @@ bool isLongText(FieldKind kind) {
 std::string textLiteral(const std::string* text, SqlDialect dialect) {
     if (!text || *text == std::string_view("\0", 1))
         return "''";
-    const bool sqlite = dialect == SqlDialect::Sqlite;
-    std::string quoted = replaceAll(*text, "'", "''");
-    // "-'+N'-new command" reads as the same text but no longer holds the marker.
-    quoted = replaceAll(quoted, kNewCommandMarker, sqlite ? "-'||'-new command" : "-'+N'-new command");
-    return (sqlite ? "'" : "N'") + quoted + "'";
+    return sqlTextLiteral(*text, dialect);
 }
 
 } // namespace
+
+std::string sqlTextLiteral(std::string_view text, SqlDialect dialect, bool unicode) {
+    const std::string prefix = dialect == SqlDialect::SqlServer && unicode ? "N" : "";
+    const std::string joint = dialect == SqlDialect::Sqlite ? "-'||'" : "-'+" + prefix + "'";
+    std::string quoted = replaceAll(text, "'", "''");
+    // "-'+N'-new command" reads as the same text but no longer holds the marker.
+    quoted = replaceAll(quoted, kNewCommandMarker, joint + "-new command");
+    return prefix + "'" + quoted + "'";
+}
 
 std::string quoteSqlIdentifier(std::string_view name) {
     if (contains(name, kNewCommandMarker))

@@ -19,6 +19,10 @@ inline constexpr std::string_view kNewCommandMarker = "--new command";
 // marker, which no quoting keeps from cutting the statement in two.
 std::string quoteSqlIdentifier(std::string_view name);
 
+// The text as a SQL string literal, every "'" doubled and the statement marker split: N'text' on SQL Server
+// when `unicode`, else 'text' (SQLite has no N prefix).
+std::string sqlTextLiteral(std::string_view text, SqlDialect dialect, bool unicode = true);
+
 // The SQL literal of a cell: N'text' ('text' for SQLite) with quotes doubled (NULL text as ''; the marker
 // split so the agent never sees it), 'yyyy-mm-dd hh:nn:ss.zzz' for date-times, 1/0 for booleans, numbers
 // with "." and no grouping, null for other NULLs.
