@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QToolButton>
 
 namespace tessix {
@@ -254,6 +255,11 @@ void DataListView::checkPointer() {
 }
 
 void DataListView::columnDragged(int oldVisual, int newVisual) {
+    // The list's columns take the new order; the header shows them in their own order again.
+    {
+        const QSignalBlocker quiet(horizontalHeader());
+        horizontalHeader()->moveSection(newVisual, oldVisual);
+    }
     changeList([=](DataList& list) { list.moveColumn(size_t(oldVisual), size_t(newVisual)); });
     m_filterButton->hide();
 }
