@@ -7,7 +7,6 @@
 #include "util/reporter.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QMenu>
 #include <benchmark/benchmark.h>
 
@@ -66,11 +65,3 @@ BENCHMARK(BM_ListViewSortsByNumberHeader)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListViewFiltersFromTheMenu)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv) {
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

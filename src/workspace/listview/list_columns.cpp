@@ -13,22 +13,6 @@ constexpr int kOtherWidth = 64;
 // -1 and -2 ask for a width that fits the column's contents or its caption.
 constexpr int kLowestWidth = -2;
 
-bool isNumericKind(FieldKind kind) {
-    switch (kind) {
-    case FieldKind::SmallInt:
-    case FieldKind::Integer:
-    case FieldKind::Word:
-    case FieldKind::Float:
-    case FieldKind::Currency:
-    case FieldKind::Bcd:
-    case FieldKind::AutoInc:
-    case FieldKind::LargeInt:
-        return true;
-    default:
-        return false;
-    }
-}
-
 int widthOfKind(FieldKind kind) {
     switch (kind) {
     case FieldKind::String:
@@ -66,7 +50,7 @@ std::vector<ListColumn> columnsOfFields(const std::vector<ListField>& fields) {
     std::vector<ListColumn> columns;
     columns.reserve(fields.size());
     for (const ListField& field : fields) {
-        const bool numeric = isNumericKind(field.kind);
+        const bool numeric = isNumberKind(field.kind);
         columns.push_back({.caption = field.name,
                            .width = widthOfKind(field.kind),
                            .rightAligned = numeric,
