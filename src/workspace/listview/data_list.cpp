@@ -68,8 +68,10 @@ void DataList::sortBy(const std::string& caption, bool defaultSort) {
     if (!defaultSort)
         m_sortOrder = -m_sortOrder;
     m_sortedCaption = caption;
-    if (const std::optional<size_t> field = m_data.fieldIndex(caption))
-        sortRows(m_items, m_data, *field, textOrderOf(m_data.fields()[*field].kind), m_sortOrder < 0);
+    const int field = m_columnFields[size_t(column - m_columns.begin())];
+    if (field >= 0)
+        sortRows(m_items, m_data, size_t(field), textOrderOf(m_data.fields()[size_t(field)].kind),
+                 m_sortOrder < 0);
 }
 
 bool DataList::isDescendingColumn(const std::string& caption) const {

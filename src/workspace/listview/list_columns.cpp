@@ -60,11 +60,25 @@ std::vector<ListColumn> columnsOfFields(const std::vector<ListField>& fields) {
 }
 
 std::vector<int> columnFieldMap(const std::vector<ListColumn>& columns, const ListData& data) {
+    const std::vector<ListField>& fields = data.fields();
+    std::vector<bool> taken(fields.size(), false);
     std::vector<int> map;
     map.reserve(columns.size());
     for (const ListColumn& column : columns) {
-        const std::optional<size_t> field = data.fieldIndex(column.caption);
-        map.push_back(field ? int(*field) : -1);
+        int field = -1;
+        for (size_t f = 0; f < fields.size(); ++f) {
+            if (!equalsIgnoreCase(fields[f].name, column.caption))
+                continue;
+            if (field < 0)
+                field = int(f);
+            if (!taken[f]) {
+                field = int(f);
+                break;
+            }
+        }
+        if (field >= 0)
+            taken[size_t(field)] = true;
+        map.push_back(field);
     }
     return map;
 }

@@ -29,7 +29,8 @@ struct ListColumn {
 // texts, 120 for date-times, 64 for the rest.
 std::vector<ListColumn> columnsOfFields(const std::vector<ListField>& fields);
 
-// For each column, the first field of the same name (letter case ignored), or -1.
+// For each column, the field of the same name (letter case ignored), or -1. A result may name several
+// fields alike: each column then shows the first such field that no column before it shows.
 std::vector<int> columnFieldMap(const std::vector<ListColumn>& columns, const ListData& data);
 
 // "columns_" + the list's name + ".ini".

@@ -262,6 +262,23 @@ TEST(DataListFilter, ManyValuesOfferTheFirst21InOrder) {
     EXPECT_EQ(values.back(), "v21");
 }
 
+TEST(DataListSort, FieldsOfTheSameNameShowAndSortTheirOwnValues) {
+    Table table;
+    table.open(
+        {{"AutoRowId", FieldKind::Integer}, {"id", FieldKind::Integer}, {"ID", FieldKind::WideString}});
+    table.appendRow({std::int32_t(1), std::int32_t(10), std::string("b")});
+    table.appendRow({std::int32_t(2), std::int32_t(9), std::string("a")});
+    DataList list = loaded(table);
+    EXPECT_EQ(list.fieldOfColumn(1), 1);
+    EXPECT_EQ(list.fieldOfColumn(2), 2);
+    EXPECT_EQ(shown(list, 2), (std::vector<std::string>{"b", "a"}));
+    list.sortBy("ID", true);
+    EXPECT_EQ(shown(list, 2), (std::vector<std::string>{"a", "b"}));
+    list.sortBy("id", true);
+    EXPECT_EQ(shown(list, 1), (std::vector<std::string>{"9", "10"}));
+    EXPECT_EQ(list.filterValues(2), (std::vector<std::string>{"a", "b"}));
+}
+
 TEST(DataListFilter, AColumnWithoutFieldOffersNothingAndShowsNoRows) {
     DataList list = loaded(resultOf(FieldKind::WideString, texts({"a"})));
     list.toggleColumn("gone");
