@@ -8,7 +8,6 @@
 #include "ui/results/result_views.h"
 #include "util/reporter.h"
 
-#include <QApplication>
 #include <QTableView>
 #include <benchmark/benchmark.h>
 #include <memory>
@@ -81,11 +80,3 @@ void BM_ReplyToGridOnScreen(benchmark::State& state) {
 BENCHMARK(BM_ReplyToGridOnScreen)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv) {
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

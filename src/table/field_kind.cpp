@@ -10,6 +10,22 @@ bool isTextKind(FieldKind kind) {
            kind == FieldKind::WideMemo;
 }
 
+bool isNumberKind(FieldKind kind) {
+    switch (kind) {
+    case FieldKind::SmallInt:
+    case FieldKind::Integer:
+    case FieldKind::Word:
+    case FieldKind::Float:
+    case FieldKind::Currency:
+    case FieldKind::Bcd:
+    case FieldKind::AutoInc:
+    case FieldKind::LargeInt:
+        return true;
+    default:
+        return false;
+    }
+}
+
 FieldKind loadedKind(FieldKind kind) {
     switch (kind) {
     case FieldKind::String:

@@ -23,6 +23,9 @@ enum class FieldKind {
     WideMemo,
 };
 
+// The integer, float, money, BCD and auto-increment kinds: shown right-aligned.
+bool isNumberKind(FieldKind kind);
+
 // String, memo, wide string and wide memo: the kinds whose empty cell is an empty text, not NULL.
 bool isTextKind(FieldKind kind);
 

@@ -5,6 +5,8 @@
 #include "project/project_controller.h"
 #include "project/project_list.h"
 #include "table/table.h"
+#include "ui/listview/data_list_view.h"
+#include "ui/listview/list_view_model.h"
 #include "ui/query/query_page.h"
 #include "ui/query/query_search_panel.h"
 #include "ui/query/sql_editor.h"
@@ -348,6 +350,25 @@ private slots:
                  QString("Demo (embedded)"));
         runText("select 'after restart' as r");
         QCOMPARE(cell(0, 1), QString("after restart"));
+    }
+
+    void theListViewShowsEveryResultByItsRowNumbers() {
+        runText("select 'ten' as t, 10 as n union all select 'nine', 9 union all select 'hundred', 100");
+        DataListView* list = page().results()->listView();
+        QAbstractItemModel* rows = list->model();
+        QCOMPARE(rows->rowCount(), 3);
+        QCOMPARE(rows->headerData(0, Qt::Horizontal).toString(), QString("AutoRowId"));
+        QCOMPARE(rows->index(2, 0).data(ListViewModel::kKeyRole).toLongLong(), 3);
+        // The page's integers arrive as 64-bit integers and sort by value.
+        list->columnClicked(2);
+        QStringList sorted;
+        for (int row = 0; row < 3; ++row)
+            sorted << rows->index(row, 1).data().toString();
+        QCOMPARE(sorted, QStringList({"nine", "ten", "hundred"}));
+        QVERIFY(m_desktop->errors().empty());
+        runText("select 1 as only");
+        QCOMPARE(rows->rowCount(), 1);
+        QCOMPARE(rows->columnCount(), 2);
     }
 
     void aFullReplyFillsTheGrid() {

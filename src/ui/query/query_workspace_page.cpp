@@ -4,6 +4,7 @@
 #include "project/project_details.h"
 #include "project/project_window.h"
 #include "project/property_host.h"
+#include "project/settings_folder.h"
 #include "ui/query/query_page.h"
 #include "ui/query/query_search_panel.h"
 #include "ui/query/query_window_actions.h"
@@ -32,6 +33,7 @@ constexpr const char* kCurrentPageFile = "edCurrentEditorFileName";
 QueryWorkspacePage::QueryWorkspacePage(const PageContext& context)
     : m_context(context), m_page(new QueryPage(context.services, &context.window)) {
     m_windowActions = makeQueryWindowActions(*m_page, *this, context);
+    m_page->results()->setSettingsFolder(getSettingsFolder());
     QAction* newQuery =
         new QAction(themeIcon("document-new", QStyle::SP_FileIcon), QObject::tr("New query"), m_page);
     newQuery->setObjectName("bNewQuery");

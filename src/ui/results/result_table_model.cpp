@@ -11,22 +11,6 @@ namespace tessix {
 
 namespace {
 
-bool isNumberKind(FieldKind kind) {
-    switch (kind) {
-    case FieldKind::SmallInt:
-    case FieldKind::Integer:
-    case FieldKind::Word:
-    case FieldKind::Float:
-    case FieldKind::Currency:
-    case FieldKind::Bcd:
-    case FieldKind::AutoInc:
-    case FieldKind::LargeInt:
-        return true;
-    default:
-        return false;
-    }
-}
-
 QString dateTimeText(DateValue days) {
     const DateTimeParts parts = decodeDateTime(days);
     if (parts.hour == 0 && parts.minute == 0 && parts.second == 0 && parts.millisecond == 0)

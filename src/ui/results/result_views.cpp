@@ -1,6 +1,7 @@
 #include "ui/results/result_views.h"
 
 #include "table/table.h"
+#include "ui/listview/data_list_view.h"
 #include "ui/results/history_view.h"
 #include "ui/results/reply_browser.h"
 #include "ui/results/result_grid.h"
@@ -8,6 +9,7 @@
 
 #include <QPlainTextEdit>
 #include <QUrl>
+#include <QVBoxLayout>
 
 namespace tessix {
 
@@ -16,6 +18,13 @@ ResultViews::ResultViews(Reporter& reporter, QWidget* parent) : QTabWidget(paren
     setDocumentMode(true);
     m_grid = new ResultGrid(this);
     m_grid->setObjectName("tsBrowseDBView");
+    auto* listPage = new QWidget(this);
+    listPage->setObjectName("tsBrowseListView");
+    m_listView = new DataListView(reporter, listPage);
+    m_listView->setObjectName("DBListView1");
+    auto* listLayout = new QVBoxLayout(listPage);
+    listLayout->setContentsMargins(0, 0, 0, 0);
+    listLayout->addWidget(m_listView);
     m_html = new ReplyBrowser(this);
     m_html->setObjectName("tsBrowseWebView");
     m_html->setOpenLinks(false);
@@ -25,6 +34,7 @@ ResultViews::ResultViews(Reporter& reporter, QWidget* parent) : QTabWidget(paren
     m_columnSizes->setObjectName("edColumnSizes");
     m_columnSizes->hide();
     addTab(m_grid, tr("DB View"));
+    addTab(listPage, tr("List View"));
     addTab(m_html, tr("HTML View"));
     addTab(m_historyView, tr("SQL History"));
     connect(this, &QTabWidget::currentChanged, this, &ResultViews::loadHtmlWhenShown);
@@ -42,6 +52,7 @@ void ResultViews::showResult(std::shared_ptr<const Table> table, const std::file
         captions.push_back(column.name);
     const std::vector<int> widths = m_widths.rebuild(statement, captions, m_grid->defaultWidths(*table),
                                                      m_grid->columnWidths(), columnSizes(), m_reporter);
+    m_listView->reload(*table, "AutoRowId");
     m_grid->showTable(std::move(table), widths);
 }
 
@@ -61,8 +72,13 @@ void ResultViews::setHistoryFile(const std::filesystem::path& historyFile) {
     if (!historyFile.empty())
         return;
     m_grid->showTable(nullptr, {});
+    m_listView->clearData();
     m_html->clear();
     m_pendingHtml.clear();
+}
+
+void ResultViews::setSettingsFolder(const std::filesystem::path& folder) {
+    m_listView->setColumnsFolder(folder);
 }
 
 ColumnWidthMemory ResultViews::columnSizes() const {

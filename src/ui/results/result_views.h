@@ -12,6 +12,7 @@ class QTextBrowser;
 
 namespace tessix {
 
+class DataListView;
 class HistoryView;
 class Reporter;
 class ResultGrid;
@@ -24,14 +25,16 @@ class ResultViews : public QTabWidget {
 public:
     explicit ResultViews(Reporter& reporter, QWidget* parent = nullptr);
 
-    // Shows a new result: the grid with its columns rebuilt (RebuildGridColumns) and the reply file in the
-    // HTML view (read when that view is shown).
+    // Shows a new result: the grid with its columns rebuilt (RebuildGridColumns), the list view reloaded and
+    // the reply file in the HTML view (read when that view is shown).
     void showResult(std::shared_ptr<const Table> table, const std::filesystem::path& replyFile,
                     const std::string& statement);
 
     // Starts the views of a project whose statements are logged to `historyFile`: the history list starts
     // empty. An empty path closes the project's views (result, history and widths cleared).
     void setHistoryFile(const std::filesystem::path& historyFile);
+    // The settings folder, where the list view keeps its columns.
+    void setSettingsFolder(const std::filesystem::path& folder);
 
     // "save columns", "restore columns", "arrange columns".
     void rememberColumnWidths();
@@ -45,6 +48,7 @@ public:
     // The remembered widths as the hidden memo "edColumnSizes" holds them (the project's "Columns.ini").
     ColumnWidthMemory columnSizes() const;
     ResultGrid* grid() const { return m_grid; }
+    DataListView* listView() const { return m_listView; }
     QTextBrowser* htmlView() const { return m_html; }
     HistoryView* historyView() const { return m_historyView; }
 
@@ -57,6 +61,7 @@ private:
 
     Reporter& m_reporter;
     ResultGrid* m_grid;
+    DataListView* m_listView;
     QTextBrowser* m_html;
     HistoryView* m_historyView;
     QPlainTextEdit* m_columnSizes;
