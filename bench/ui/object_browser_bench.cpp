@@ -86,9 +86,15 @@ private:
     tessix::RequestWorkers m_workers{m_dispatcher};
 };
 
+std::unique_ptr<BrowserBench> sharedBench;
+
+// Made on first use; goes while the application object still exists.
 BrowserBench& bench() {
-    static BrowserBench shared;
-    return shared;
+    if (!sharedBench) {
+        sharedBench = std::make_unique<BrowserBench>();
+        qAddPostRoutine([] { sharedBench.reset(); });
+    }
+    return *sharedBench;
 }
 
 // One keystroke: the filter alternates between a word and the word one letter shorter, so each call
@@ -142,11 +148,3 @@ BENCHMARK(BM_ObjectsListFilterKeystroke)->Apply(medianOfRepetitions);
 BENCHMARK(BM_OpenObjectsPanel)->Apply(medianOfRepetitions);
 
 } // namespace
-
-int main(int argc, char** argv) {
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
