@@ -3,6 +3,7 @@
 #include "table/byte_search.h"
 #include "table/date_reading.h"
 #include "util/error.h"
+#include "util/reporter.h"
 #include "util/strings.h"
 
 #include <charconv>
@@ -126,6 +127,22 @@ Value convertCell(std::string_view cell, const SchemaColumn& column, CellReading
     default:
         return std::string(text);
     }
+}
+
+Value typedCellValue(std::string_view text, const Column& column) {
+    if (isTextKind(column.kind))
+        return std::string(text);
+    const std::string trimmed = trim(text);
+    if (trimmed.empty())
+        return std::monostate{};
+    const SchemaColumn schema{column.name, column.kind, column.width, false, column.precision, column.scale};
+    int dateOrder = kDetectedNone;
+    SilentReporter silent;
+    CellReading reading{kDateFormatIso, dateOrder, silent, {}};
+    Value value = convertCell(trimmed, schema, reading);
+    if (isNull(value))
+        throw Error("\"" + trimmed + "\" is not a value of column " + column.name);
+    return value;
 }
 
 } // namespace tessix

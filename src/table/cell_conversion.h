@@ -28,4 +28,9 @@ struct CellReading {
 // Throws Error for a number that does not fit its column and for the date errors of readDateCell.
 Value convertCell(std::string_view cell, const SchemaColumn& column, CellReading& reading);
 
+// The value a user typed into a cell of a column: the text itself in text columns; NULL for an empty text
+// in other columns; numbers with "." or ","; booleans as "True"/"False" or 1/0; date-times as
+// "yyyy-mm-dd[ hh:nn[:ss[.zzz]]]". Throws Error for a text the column cannot hold.
+Value typedCellValue(std::string_view text, const Column& column);
+
 } // namespace tessix

@@ -32,6 +32,18 @@ void ChangeLog::recordDelete(RowId id, const std::vector<Value>& current) {
     change.kind = change.kind == Kind::Inserted ? Kind::Dropped : Kind::Deleted;
 }
 
+std::optional<ChangeLog::RowChange> ChangeLog::rowChange(RowId id) const {
+    const auto known = m_byRow.find(id);
+    if (known == m_byRow.end())
+        return std::nullopt;
+    const Change& change = m_changes[known->second];
+    if (change.kind == Kind::Modified)
+        return RowChange{Kind::Modified, &change.original};
+    if (change.kind == Kind::Inserted)
+        return RowChange{Kind::Inserted};
+    return std::nullopt;
+}
+
 Delta ChangeLog::delta(const Table& table) const {
     if (m_changes.empty())
         throw Error("Delta is empty.");

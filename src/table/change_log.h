@@ -2,6 +2,7 @@
 
 #include "table/table.h"
 
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -43,8 +44,16 @@ public:
     // The delta against the table's current rows. Throws Error "Delta is empty." when no change was posted.
     Delta delta(const Table& table) const;
 
-private:
     enum class Kind { Modified, Inserted, Deleted, Dropped };
+    // What was posted for a row still in the table: Modified (with its loaded values in `original`) or
+    // Inserted; nullopt for a row without changes.
+    struct RowChange {
+        Kind kind;
+        const std::vector<Value>* original = nullptr;
+    };
+    std::optional<RowChange> rowChange(RowId id) const;
+
+private:
     struct Change {
         RowId id;
         Kind kind;

@@ -29,6 +29,17 @@ void ClientTable::resetDataSet() {
     m_table.close();
 }
 
+void ClientTable::takeResultOf(ClientTable& source) {
+    m_editor.reset();
+    m_table = std::move(source.m_table);
+    m_schemaLine = source.m_schemaLine;
+    m_schemaFieldsCount = source.m_schemaFieldsCount;
+    m_detectedDateOrder = source.m_detectedDateOrder;
+    m_initialized = source.m_initialized;
+    source.resetDataSet();
+    source.m_initialized = false;
+}
+
 void ClientTable::deleteAll() {
     if (m_table.isOpen())
         m_editor.deleteAll();

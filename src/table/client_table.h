@@ -91,6 +91,10 @@ public:
     // Closes the table and removes every column.
     void resetDataSet();
 
+    // Takes over the result another object loaded (its table and what its reader knew of it), with no
+    // edits pending; the other object is left without a result.
+    void takeResultOf(ClientTable& source);
+
     // Removes every row of an open table, each logged as a deletion.
     void deleteAll();
 

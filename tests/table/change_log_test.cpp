@@ -37,6 +37,30 @@ TEST_F(ChangeLogTest, AModifiedRowGivesItsOldValuesThenOnlyTheChangedOnes) {
     EXPECT_EQ(delta.rows[1], (std::vector<Value>{Value{}, std::string("Bobby"), Value{}}));
 }
 
+TEST_F(ChangeLogTest, EachRowTellsWhatWasPostedForItUntilTheLogIsMerged) {
+    editRow(0, 1, std::string("Anna"));
+    editRow(0, 2, std::string("xx"));
+    editor.append();
+    editor.post();
+    editRow(1, 1, std::string("Bobby"));
+    editor.setCurrentRow(1);
+    editor.deleteCurrent();
+
+    const ChangeLog& log = editor.changeLog();
+    const auto modified = log.rowChange(table.rows()[0].id);
+    ASSERT_TRUE(modified);
+    EXPECT_EQ(modified->kind, ChangeLog::Kind::Modified);
+    EXPECT_EQ(*modified->original, (std::vector<Value>{std::int32_t(1), std::string("Ann"), std::string("x")}))
+        << "the values as loaded, not those of the first edit";
+    EXPECT_FALSE(log.rowChange(table.rows()[1].id)) << "Cy was not touched";
+    const auto inserted = log.rowChange(table.rows()[2].id);
+    ASSERT_TRUE(inserted);
+    EXPECT_EQ(inserted->kind, ChangeLog::Kind::Inserted);
+
+    editor.mergeChangeLog();
+    EXPECT_FALSE(editor.changeLog().rowChange(table.rows()[0].id));
+}
+
 TEST_F(ChangeLogTest, RowsAppearInTheOrderTheyWereFirstChanged) {
     editor.setCurrentRow(2);
     editor.deleteCurrent();

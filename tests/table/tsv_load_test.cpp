@@ -1,3 +1,4 @@
+#include "table/cell_conversion.h"
 #include "table/client_table.h"
 #include "table_test_support.h"
 #include "util/error.h"
@@ -37,6 +38,42 @@ TEST_F(TsvLoad, LoadsATextWhoseFirstLineIsTheSchemaLine) {
     EXPECT_EQ(text(0, 2), "\tx");
     EXPECT_EQ(text(1, 1), "");
     EXPECT_EQ(text(1, 2), " ");
+}
+
+TEST_F(TsvLoad, AnotherObjectTakesTheResultWithoutItsPendingEdits) {
+    cds.loadFromStringTsvViaXml("id:int\tname:nvarchar:10\r\n1\tAnn\r\n2\tBob\r\n");
+    ClientTable main(reporter, "cdsExecSql");
+    main.loadFromStringTsvViaXml("x:int\r\n7\r\n");
+    main.editor().append();
+    main.editor().post();
+    main.takeResultOf(cds);
+    EXPECT_EQ(columnNames(main.table()), (std::vector<std::string>{"id", "name"}));
+    EXPECT_EQ(main.table().rowCount(), 2u);
+    EXPECT_TRUE(main.editor().changeLog().empty());
+    EXPECT_TRUE(main.initialized());
+    EXPECT_EQ(main.schemaLine(), "id:int\tname:nvarchar:10");
+    EXPECT_FALSE(cds.table().isOpen()) << "the result moved, it was not copied";
+    EXPECT_FALSE(cds.initialized());
+}
+
+TEST(TypedCellValue, WhatAUserTypesBecomesTheColumnsValue) {
+    const Column number{"n", FieldKind::Integer};
+    const Column large{"l", FieldKind::LargeInt};
+    const Column amount{"a", FieldKind::Float};
+    const Column flag{"f", FieldKind::Boolean};
+    const Column when{"d", FieldKind::DateTime};
+    const Column text{"t", FieldKind::WideString};
+    EXPECT_EQ(typedCellValue("42", number), Value(std::int32_t(42)));
+    EXPECT_EQ(typedCellValue(" 9000000000 ", large), Value(std::int64_t(9000000000)));
+    EXPECT_EQ(typedCellValue("2,5", amount), Value(2.5));
+    EXPECT_EQ(typedCellValue("True", flag), Value(true));
+    EXPECT_EQ(typedCellValue("0", flag), Value(false));
+    EXPECT_EQ(typedCellValue("2024-02-29 13:45:00", when), Value(DateTimeCell{at(2024, 2, 29, 13, 45)}));
+    EXPECT_TRUE(isNull(typedCellValue("", number))) << "an emptied number cell is NULL";
+    EXPECT_EQ(typedCellValue("", text), Value(std::string())) << "an emptied text cell is an empty text";
+    EXPECT_EQ(typedCellValue(" &lt; ", text), Value(std::string(" &lt; "))) << "typed text is kept as typed";
+    EXPECT_THROW(typedCellValue("abc", number), Error);
+    EXPECT_THROW(typedCellValue("maybe", flag), Error);
 }
 
 TEST_F(TsvLoad, StreamWithSchemaLineTrimsCellsAndDropsBlankLines) {

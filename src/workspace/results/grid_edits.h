@@ -1,0 +1,23 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tessix {
+
+// Why "Apply Changes" cannot start with these fields: "Cannot generate update commands because ..." for a
+// blank update table or key; nullopt when it can.
+std::optional<std::string> applyChangesRefusal(std::string_view updateTable, std::string_view primaryKey);
+
+// What the user is told when applying the grid's edits failed with `error`: "No changes detected" when
+// there was nothing to apply, "Unknown primary key " + the key field's text when the key is not among the
+// result's columns; nullopt for any other failure (an error to report as it is).
+std::optional<std::string> applyFailureNotice(std::string_view error, std::string_view primaryKey);
+
+// The table a statement's grid edits go to: of the tables it names after "from", "join", "update" and
+// "into" (and after the commas of a "from" list), the first by name, letter case ignored; empty when it
+// names none. A bracketed name may hold blanks.
+std::string updateTableOfStatement(std::string_view statement);
+
+} // namespace tessix
