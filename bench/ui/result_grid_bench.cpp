@@ -65,13 +65,15 @@ void BM_ReplyToGridOnScreen(benchmark::State& state) {
     views.resize(1200, 700);
     views.show();
     tessix::ClientTable cds(reporter);
+    tessix::ClientTable shown(reporter);
     const std::string& reply = sampleReply();
     int statement = 0;
     for (auto _ : state) {
         cds.loadReplyTable(reply, "table1");
+        // The result moves into the table the grid shows, as after a query.
+        shown.takeResultOf(cds);
         // A new statement each time, so the columns are rebuilt and measured as for a new result.
-        views.showResult(std::make_shared<tessix::Table>(cds.table()), {},
-                         "select " + std::to_string(++statement));
+        views.showResult(shown, {}, "select " + std::to_string(++statement));
         views.grid()->view()->viewport()->repaint();
     }
     if (views.grid()->view()->model()->rowCount() != kRows)

@@ -50,7 +50,8 @@ TEST_F(ChangeLogTest, EachRowTellsWhatWasPostedForItUntilTheLogIsMerged) {
     const auto modified = log.rowChange(table.rows()[0].id);
     ASSERT_TRUE(modified);
     EXPECT_EQ(modified->kind, ChangeLog::Kind::Modified);
-    EXPECT_EQ(*modified->original, (std::vector<Value>{std::int32_t(1), std::string("Ann"), std::string("x")}))
+    EXPECT_EQ(*modified->original,
+              (std::vector<Value>{std::int32_t(1), std::string("Ann"), std::string("x")}))
         << "the values as loaded, not those of the first edit";
     EXPECT_FALSE(log.rowChange(table.rows()[1].id)) << "Cy was not touched";
     const auto inserted = log.rowChange(table.rows()[2].id);

@@ -2,6 +2,7 @@
 // columns menu and the "Customize Columns" dialog, the columns file from one run to the next, a result
 // without key field, and its page among the result views.
 
+#include "table/client_table.h"
 #include "table/table.h"
 #include "ui/listview/customize_columns_dialog.h"
 #include "ui/listview/data_list_view.h"
@@ -388,7 +389,13 @@ private slots:
         DataListView* list = views.listView();
         QCOMPARE(list->objectName(), QString("DBListView1"));
         QCOMPARE(list->parentWidget(), views.widget(1));
-        views.showResult(std::make_shared<Table>(sampleResult()), {}, "select 1");
+        // The client table the grid shows, holding the sample result.
+        struct SampleClientTable : ClientTable {
+            explicit SampleClientTable(Reporter& reporter) : ClientTable(reporter) {
+                m_table = sampleResult();
+            }
+        } shown(m_reporter);
+        views.showResult(shown, {}, "select 1");
         QCOMPARE(list->model()->rowCount(), 4);
         QCOMPARE(list->model()->columnCount(), 4);
         views.setHistoryFile({});

@@ -7,6 +7,7 @@
 #include "ui/query/query_search_panel.h"
 #include "ui/query/search_dialog.h"
 #include "ui/query/sql_editor.h"
+#include "ui/results/grid_editing.h"
 #include "ui/results/result_views.h"
 #include "ui/results/sql_execution.h"
 #include "ui/shell/workspace_services.h"
@@ -47,10 +48,15 @@ QueryPage::QueryPage(WorkspaceServices& services, QWidget* window, QWidget* pare
     m_editor = new SqlEditor("mainSynEdit", this);
     m_pages = std::make_unique<QueryPages>(*m_editor, services.reporter(), services.questions());
     m_results = new ResultViews(services.reporter(), this);
+    m_gridEditing = new GridEditing(services, *m_results, window);
     m_execution = std::make_unique<SqlExecution>(
         services, m_results->history(), *this, [this](AgentTable& request, const std::string& statement) {
-            m_results->showResult(std::make_shared<Table>(request.table()),
-                                  request.diagnosticFiles().sessionFile("LastResultSet.html"), statement);
+            // The result moves into the main client table, which the grid shows and edits.
+            AgentTable& main = m_services.mainClient();
+            main.takeResultOf(request);
+            m_results->showResult(main, request.diagnosticFiles().sessionFile("LastResultSet.html"),
+                                  statement);
+            m_gridEditing->resultShown(statement);
         });
     m_searchPanel = new QuerySearchPanel(*m_pages, services.reporter(), window);
     m_searchPanel->appendAndExecute = [this](const QString& statement) {

@@ -14,6 +14,7 @@ namespace tessix {
 
 class QueryPages;
 class QuerySearchPanel;
+class GridEditing;
 class ResultViews;
 class SqlEditor;
 class SqlExecution;
@@ -31,6 +32,7 @@ public:
     SqlEditor* editor() const { return m_editor; }
     QueryPages& pages() const { return *m_pages; }
     ResultViews* results() const { return m_results; }
+    GridEditing& gridEditing() const { return *m_gridEditing; }
     SqlExecution& execution() const { return *m_execution; }
     QuerySearchPanel* searchPanel() const { return m_searchPanel; }
     QComboBox* pageList() const { return m_pageList; }
@@ -78,6 +80,7 @@ private:
     SqlEditor* m_editor;
     std::unique_ptr<QueryPages> m_pages;
     ResultViews* m_results;
+    GridEditing* m_gridEditing;
     std::unique_ptr<SqlExecution> m_execution;
     QuerySearchPanel* m_searchPanel;
     QComboBox* m_pageList = nullptr;

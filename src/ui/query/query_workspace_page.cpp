@@ -9,6 +9,7 @@
 #include "ui/query/query_search_panel.h"
 #include "ui/query/query_window_actions.h"
 #include "ui/query/sql_editor.h"
+#include "ui/results/grid_editing.h"
 #include "ui/results/result_views.h"
 #include "ui/results/sql_execution.h"
 #include "ui/shell/workspace_services.h"
@@ -91,10 +92,15 @@ bool QueryWorkspacePage::editorHasFocus() const {
 }
 
 bool QueryWorkspacePage::handleEscape() {
-    if (!m_page->searchPanel()->isVisible())
-        return false;
-    m_page->searchPanel()->hide();
-    return true;
+    if (m_page->searchPanel()->isVisible()) {
+        m_page->searchPanel()->hide();
+        return true;
+    }
+    return m_context.host.isCurrentPage(*this) && m_page->gridEditing().hideFieldPanel();
+}
+
+void QueryWorkspacePage::debugRevealed() {
+    m_page->gridEditing().showBatchEdit();
 }
 
 bool QueryWorkspacePage::isModified() const {
@@ -123,6 +129,7 @@ void QueryWorkspacePage::projectClosing() {
 void QueryWorkspacePage::projectClosed() {
     m_page->pages().closeProject();
     m_page->results()->setHistoryFile({});
+    m_page->gridEditing().clear();
 }
 
 void QueryWorkspacePage::applicationActivated() {

@@ -25,6 +25,7 @@ public:
     void activated() override;
     bool editorHasFocus() const override;
     bool handleEscape() override;
+    void debugRevealed() override;
     bool isModified() const override;
 
     void projectOpened(const OpenedProject& opened) override;

@@ -1,5 +1,6 @@
 #include "ui/results/result_grid.h"
 
+#include "ui/results/grid_edit_bar.h"
 #include "ui/results/result_table_model.h"
 #include "ui/widgets/icons.h"
 
@@ -7,6 +8,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -19,6 +22,26 @@ namespace {
 constexpr size_t kRowsMeasured = 50;
 constexpr int kCellPadding = 16;
 constexpr int kMinimumWidth = 40;
+
+// The cell editor's delegate: F2 while a cell is being edited asks for the larger box.
+class CellDelegate : public QStyledItemDelegate {
+public:
+    CellDelegate(std::function<void()> onF2, QObject* parent)
+        : QStyledItemDelegate(parent), m_onF2(std::move(onF2)) {}
+
+protected:
+    bool eventFilter(QObject* editor, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F2 &&
+            static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier) {
+            m_onF2();
+            return true;
+        }
+        return QStyledItemDelegate::eventFilter(editor, event);
+    }
+
+private:
+    std::function<void()> m_onF2;
+};
 
 } // namespace
 
@@ -44,7 +67,9 @@ ResultGrid::ResultGrid(QWidget* parent) : QWidget(parent) {
     m_view = new QTableView(this);
     m_view->setObjectName("cxGridMain");
     m_view->setModel(m_model);
-    m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_view->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                            QAbstractItemView::AnyKeyPressed);
+    m_view->setItemDelegate(new CellDelegate([this] { emit fieldPanelRequested(); }, m_view));
     m_view->setSelectionBehavior(QAbstractItemView::SelectItems);
     m_view->setAlternatingRowColors(true);
     m_view->setWordWrap(false);
@@ -63,18 +88,37 @@ ResultGrid::ResultGrid(QWidget* parent) : QWidget(parent) {
             m_model->tabSeparatedText(m_view->selectionModel()->selectedIndexes()));
     });
 
+    m_editBar = new GridEditBar(this);
+    tools->addSeparator();
+    tools->addWidget(m_editBar);
+
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(tools);
     layout->addWidget(m_view, 1);
+
+    connect(m_view->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) {
+                if (current.isValid())
+                    emit cellChosen(current.row(), current.column());
+            });
 }
 
-void ResultGrid::showTable(std::shared_ptr<const Table> table, const std::vector<int>& widths) {
+void ResultGrid::showTable(ClientTable* source, const std::vector<int>& widths) {
     m_view->setUpdatesEnabled(false);
-    m_model->setTable(std::move(table));
+    m_model->setSource(source);
     setColumnWidths(widths);
     m_view->setUpdatesEnabled(true);
+}
+
+std::vector<int> ResultGrid::selectedRows() const {
+    std::vector<int> rows;
+    for (const QModelIndex& index : m_view->selectionModel()->selectedIndexes())
+        rows.push_back(index.row());
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    return rows;
 }
 
 std::vector<int> ResultGrid::defaultWidths(const Table& table) const {

@@ -1,6 +1,6 @@
 #include "ui/results/result_views.h"
 
-#include "table/table.h"
+#include "table/client_table.h"
 #include "ui/listview/data_list_view.h"
 #include "ui/results/history_view.h"
 #include "ui/results/reply_browser.h"
@@ -43,17 +43,18 @@ ResultViews::ResultViews(Reporter& reporter, QWidget* parent) : QTabWidget(paren
     connect(m_grid, &ResultGrid::arrangeColumnsClicked, this, &ResultViews::arrangeColumns);
 }
 
-void ResultViews::showResult(std::shared_ptr<const Table> table, const std::filesystem::path& replyFile,
+void ResultViews::showResult(ClientTable& source, const std::filesystem::path& replyFile,
                              const std::string& statement) {
     m_pendingHtml = replyFile;
     loadHtmlWhenShown();
+    const Table& table = source.table();
     std::vector<std::string> captions;
-    for (const Column& column : table->columns())
+    for (const Column& column : table.columns())
         captions.push_back(column.name);
-    const std::vector<int> widths = m_widths.rebuild(statement, captions, m_grid->defaultWidths(*table),
+    const std::vector<int> widths = m_widths.rebuild(statement, captions, m_grid->defaultWidths(table),
                                                      m_grid->columnWidths(), columnSizes(), m_reporter);
-    m_listView->reload(*table, "AutoRowId");
-    m_grid->showTable(std::move(table), widths);
+    m_listView->reload(table, "AutoRowId");
+    m_grid->showTable(&source, widths);
 }
 
 void ResultViews::loadHtmlWhenShown() {

@@ -5,7 +5,6 @@
 
 #include <QTabWidget>
 #include <filesystem>
-#include <memory>
 
 class QPlainTextEdit;
 class QTextBrowser;
@@ -16,7 +15,7 @@ class DataListView;
 class HistoryView;
 class Reporter;
 class ResultGrid;
-struct Table;
+class ClientTable;
 
 // The result views under the query editor: "DB View" (the grid), "HTML View" (the last reply as a page)
 // and "SQL History", with the column widths remembered per project.
@@ -25,9 +24,10 @@ class ResultViews : public QTabWidget {
 public:
     explicit ResultViews(Reporter& reporter, QWidget* parent = nullptr);
 
-    // Shows a new result: the grid with its columns rebuilt (RebuildGridColumns), the list view reloaded and
-    // the reply file in the HTML view (read when that view is shown).
-    void showResult(std::shared_ptr<const Table> table, const std::filesystem::path& replyFile,
+    // Shows the result a client table holds: the grid (which shows and edits the table itself, so it must
+    // outlive the showing) with its columns rebuilt (RebuildGridColumns), the list view reloaded (a copy)
+    // and the reply file in the HTML view (read when that view is shown).
+    void showResult(ClientTable& source, const std::filesystem::path& replyFile,
                     const std::string& statement);
 
     // Starts the views of a project whose statements are logged to `historyFile`: the history list starts

@@ -138,6 +138,7 @@ bool MainWindow::handleEscape() {
 void MainWindow::showDebugActions() {
     for (QAction* item : m_localAgentActions)
         item->setVisible(true);
+    m_registry.forEach([](WorkspacePage& page) { page.debugRevealed(); });
 }
 
 void MainWindow::spawnNewSession() {

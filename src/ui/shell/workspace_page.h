@@ -91,6 +91,8 @@ public:
     // Escape was pressed: true when the page used the key (closing a panel of its own). The current page is
     // asked first, then the others.
     virtual bool handleEscape() { return false; }
+    // The debug action (Ctrl+Shift+D) reveals the developer controls: the page shows its own.
+    virtual void debugRevealed() {}
     // The page holds edits not saved yet (the window title shows a marker).
     virtual bool isModified() const { return false; }
 

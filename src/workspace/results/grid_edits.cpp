@@ -67,7 +67,8 @@ bool isKeyword(const std::string& word) {
 }
 
 bool isName(const std::string& word) {
-    return !word.empty() && (isNameCharacter(word[0]) || word[0] == '[' || word[0] == '"') && !isKeyword(word);
+    return !word.empty() && (isNameCharacter(word[0]) || word[0] == '[' || word[0] == '"') &&
+           !isKeyword(word);
 }
 
 } // namespace
