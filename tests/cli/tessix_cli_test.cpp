@@ -1,3 +1,4 @@
+#include "cli/cli_runner.h"
 #include "cli/exit_status.h"
 #include "cli/tessix_cli.h"
 #include "client/canned_agent.h"
@@ -17,17 +18,8 @@
 namespace tessix {
 namespace {
 
-struct CliResult {
-    int status;
-    std::string out, err;
-};
-
-CliResult runCli(const std::vector<std::string>& arguments, const std::string& input = {}) {
-    std::istringstream in(input);
-    std::ostringstream out, err;
-    int status = runTessixCli(arguments, in, out, err);
-    return {status, out.str(), err.str()};
-}
+using test::CliResult;
+using test::runCli;
 
 // One local agent for the suite; the remote options reach the same agent by its URL and account.
 class Cli : public test::LocalAgentSuite<Cli> {
@@ -172,7 +164,7 @@ TEST(CliHelp, EveryCommandHasHelpThatNamesItsOptions) {
     CliResult general = runCli({"--help"});
     EXPECT_EQ(general.status, kExitSuccess);
     EXPECT_EQ(general.out, tessixCliHelp());
-    for (const char* command : {"query", "exec", "refresh-schema"}) {
+    for (const char* command : {"query", "exec", "refresh-schema", "export"}) {
         EXPECT_NE(general.out.find(std::string("\n  ") + command + " "), std::string::npos) << command;
         CliResult help = runCli({command, "--help"});
         EXPECT_EQ(help.status, kExitSuccess) << command;
@@ -180,9 +172,9 @@ TEST(CliHelp, EveryCommandHasHelpThatNamesItsOptions) {
         EXPECT_TRUE(help.out.starts_with(std::string("usage: tessix-cli ") + command + " [OPTIONS]"));
         EXPECT_EQ(help.err, "");
     }
-    for (const char* option :
-         {"--project NAME", "--settings DIR", "--url URL", "--user NAME", "--password PASS",
-          "--connection-string CS", "--local", "--timeout SECONDS", "--debug"})
+    for (const char* option : {"--project NAME", "--settings DIR", "--url URL", "--user NAME",
+                               "--password PASS", "--connection-string CS", "--local", "--timeout SECONDS",
+                               "--debug", "--out FILE", "--format FORMAT"})
         EXPECT_NE(general.out.find(option), std::string::npos) << option;
     EXPECT_EQ(commandHelp("nothing"), "");
 }
