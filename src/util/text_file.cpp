@@ -97,10 +97,11 @@ std::filesystem::path temporarySibling(const std::filesystem::path& path) {
     return path.parent_path() / name;
 }
 
-// Creates `temporary` (nothing may be there) with the bytes, the mode of `modeOf` when that exists, and
-// flushes it to the disk. Returns errno or 0; a file that was created stays for the caller to remove.
+// Creates `temporary` (nothing may be there) with the bytes and the mode of `modeOf` when that exists;
+// `flush` waits until they are on the disk. Returns errno or 0; a file that was created stays for the
+// caller to remove.
 int createFileWithBytes(const std::filesystem::path& temporary, const std::filesystem::path& modeOf,
-                        std::string_view head, std::string_view body) {
+                        std::string_view head, std::string_view body, bool flush) {
     FileDescriptor file(openFile(temporary, O_WRONLY | O_CREAT | O_EXCL, 0666));
     if (!file.isOpen())
         return errno;
@@ -111,7 +112,7 @@ int createFileWithBytes(const std::filesystem::path& temporary, const std::files
     if (error == 0 && stat(modeOf.c_str(), &existing) == 0 &&
         fchmod(file.get(), existing.st_mode & 07777) != 0)
         error = errno;
-    if (error == 0 && fsync(file.get()) != 0)
+    if (error == 0 && flush && fsync(file.get()) != 0)
         error = errno;
     if (const int closeError = file.closeNow(); error == 0)
         error = closeError;
@@ -120,20 +121,12 @@ int createFileWithBytes(const std::filesystem::path& temporary, const std::files
 
 int writeThroughTemporary(const std::filesystem::path& path, std::string_view head, std::string_view body) {
     const std::filesystem::path temporary = temporarySibling(path);
-    int error = createFileWithBytes(temporary, path, head, body);
+    int error = createFileWithBytes(temporary, path, head, body, true);
     if (error == 0 && rename(temporary.c_str(), path.c_str()) != 0)
         error = errno;
     if (error != 0)
         unlink(temporary.c_str());
     return error;
-}
-
-// Flushes a file that another writer filled.
-int syncFile(const std::filesystem::path& path) {
-    FileDescriptor file(openFile(path, O_RDONLY));
-    if (!file.isOpen())
-        return errno;
-    return fsync(file.get()) == 0 ? 0 : errno;
 }
 
 // Gives `temporary` the name `target` unless something is there already (EEXIST then).
@@ -212,8 +205,6 @@ std::string writeNewFile(const std::filesystem::path& path,
         throw Error(failure("Cannot create file", path, ENOENT));
     TemporaryFile temporary(temporarySibling(path));
     fill(temporary.path());
-    if (const int error = syncFile(temporary.path()))
-        throw Error(failure("Cannot create file", path, error));
     // Another writer may take the free name between the look and the rename: then the next one is tried.
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string target = freeFileName(path.string());
@@ -231,7 +222,7 @@ std::string writeNewFile(const std::filesystem::path& path,
 std::string writeNewFileBytes(const std::filesystem::path& path, std::string_view head,
                               std::string_view body) {
     return writeNewFile(path, [&](const std::filesystem::path& temporary) {
-        if (const int error = createFileWithBytes(temporary, temporary, head, body))
+        if (const int error = createFileWithBytes(temporary, temporary, head, body, false))
             throw Error(failure("Cannot create file", path, error));
     });
 }

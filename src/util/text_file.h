@@ -34,8 +34,9 @@ void writeTextFileUtf8(const std::filesystem::path& path, std::string_view text)
 // Writes a new file under the first free name for `path` (freeFileName) and returns that name. `fill`
 // writes the content into the temporary file it is given, in the same folder; that file then takes the free
 // name without replacing anything, also what another writer put there meanwhile. When `fill` throws or the
-// file cannot take its name, the temporary file is removed and nothing appears under the name. Throws
-// what `fill` throws, or Error "Cannot create file "<path>". <reason>".
+// file cannot take its name, the temporary file is removed and nothing appears under the name. The file
+// is not flushed to the disk (exports are made again more cheaply than waited for). Throws what `fill`
+// throws, or Error "Cannot create file "<path>". <reason>".
 std::string writeNewFile(const std::filesystem::path& path,
                          const std::function<void(const std::filesystem::path& temporary)>& fill);
 
