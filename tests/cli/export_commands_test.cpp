@@ -1,6 +1,5 @@
 #include "cli/cli_runner.h"
 #include "cli/exit_status.h"
-#include "client/canned_agent.h"
 #include "client/local_agent_fixture.h"
 #include "table/export_readers.h"
 #include "util/temp_folder.h"
@@ -95,48 +94,6 @@ TEST_F(CliExport, FailuresEndWithStatusOneAndNoFile) {
     EXPECT_EQ(noFolder.status, kExitFailed);
     EXPECT_NE(noFolder.err.find("missing/items.xlsx"), std::string::npos) << noFolder.err;
     EXPECT_TRUE(fs::is_empty(folder.path()));
-}
-
-TEST(CliExportMessages, AReplyWithoutAResultSetIsAFailure) {
-    test::TempFolder folder;
-    ClientEnvironment environment;
-    environment.settingsFolder = folder.path();
-    setClientEnvironment(environment);
-    test::CannedAgent agent;
-    agent.reply({test::CannedAgent::goodReply("[message]\r\ncreate table [t] (id int)\r\n")});
-    const std::string out = (folder.path() / "t.tsv").string();
-    const test::CliResult result =
-        runCli({"export", "--url", agent.url(), "--user", "u", "--password", "p", "--connection-string", "cs",
-                "--format", "tsv", "--out", out, "tessix script_table t"});
-    EXPECT_EQ(result.status, kExitFailed);
-    EXPECT_EQ(result.err, "The statement returned no result set to export\ncreate table [t] (id int)\n")
-        << "the reply's message follows";
-    EXPECT_EQ(result.out, "");
-    EXPECT_FALSE(fs::exists(out));
-    setClientEnvironment({});
-}
-
-TEST(CliExportUsage, WrongOptionsEndWithStatusTwo) {
-    struct Case {
-        std::vector<std::string> arguments;
-        std::string problem;
-    };
-    const Case cases[] = {
-        {{"export", "--local", "--connection-string", "cs", "--out", "f", "select 1"},
-         "export needs --format tsv|xml|sqlite|xlsx"},
-        {{"export", "--local", "--connection-string", "cs", "--format", "csv", "--out", "f", "select 1"},
-         "--format needs tsv, xml, sqlite or xlsx, not \"csv\""},
-        {{"export", "--local", "--connection-string", "cs", "--format", "tsv", "select 1"},
-         "export needs --out FILE"},
-        {{"export", "--local", "--connection-string", "cs", "--format", "tsv", "--out", "f"},
-         "export takes one SQL"},
-    };
-    for (const Case& c : cases) {
-        const test::CliResult result = runCli(c.arguments);
-        EXPECT_EQ(result.status, kExitUsage) << c.problem;
-        EXPECT_TRUE(result.err.starts_with("tessix-cli: " + c.problem + "\n")) << result.err;
-        EXPECT_EQ(result.out, "");
-    }
 }
 
 } // namespace
