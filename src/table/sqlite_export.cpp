@@ -15,6 +15,8 @@ namespace {
 
 constexpr std::string_view kLeftOutPrefix = "temp_";
 constexpr const char* kInitFailure = "Export database could not be initialized: ";
+// How long an export waits for another writer of the same file (a second copy of the program).
+constexpr int kBusyTimeoutMilliseconds = 2000;
 
 // Table and column names are data: always quoted, every double quote doubled.
 std::string quoteIdentifier(std::string_view name) {
@@ -48,6 +50,7 @@ Database openExportDatabase(const std::string& file, const std::string& shownPat
     if (rc != SQLITE_OK)
         throw Error(kInitFailure + shownPath + " - " + (raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc)));
     sqlite3_extended_result_codes(raw, 1);
+    sqlite3_busy_timeout(raw, kBusyTimeoutMilliseconds);
     try {
         execute(raw, "pragma schema_version");
     } catch (const Error& e) {

@@ -25,7 +25,7 @@ std::string sqliteColumnType(const Column& column);
 // that breaks a unique or primary key is skipped, another row's constraint failure is reported and the
 // row skipped. Throws Error "Export database could not be initialized: ..." when the file cannot be
 // created or opened as a database, and Error with SQLite's text for any other failure (the transaction
-// is then rolled back).
+// is then rolled back), such as another writer holding the file for longer than two seconds.
 std::string exportToSqliteFile(const Table& table, const std::string& path, const std::string& tableName,
                                Reporter& reporter);
 

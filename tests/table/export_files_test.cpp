@@ -11,6 +11,7 @@
 #include "util/text_file.h"
 
 #include <algorithm>
+#include <chrono>
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
@@ -196,6 +197,25 @@ TEST_F(ExportFiles, ASqliteRowBreakingAKeyIsSkippedSilentlyAnyOtherConstraintIsR
     EXPECT_TRUE(infos[1].starts_with("CHECK constraint failed")) << infos[1];
     EXPECT_EQ(test::sqliteRows(file, "select id, name from t order by id"),
               (SqlRows{{"1", "there"}, {"2", "new"}, {"4", "last"}}));
+}
+
+TEST_F(ExportFiles, AFileAnotherWriterHoldsFailsAfterWaitingAndKeepsItsTables) {
+    const std::string file = exportTo(ExportFormat::Sqlite, "busy.sqlite", {"first", {}});
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "begin immediate", nullptr, nullptr, nullptr), SQLITE_OK);
+    const auto start = std::chrono::steady_clock::now();
+    try {
+        exportTo(ExportFormat::Sqlite, "busy.sqlite", {"second", {}});
+        ADD_FAILURE() << "no error";
+    } catch (const Error& e) {
+        EXPECT_EQ(std::string(e.what()), "database is locked");
+    }
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500)) << "it waited";
+    sqlite3_exec(other, "rollback", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_EQ(test::sqliteRows(file, "select name from sqlite_master"), (SqlRows{{"first"}}));
+    EXPECT_EQ(filesInFolder(), std::vector<std::string>{"busy.sqlite"});
 }
 
 TEST_F(ExportFiles, AFileThatIsNoDatabaseIsRefusedAndKept) {
