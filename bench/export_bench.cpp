@@ -79,19 +79,20 @@ void BM_FloorFwrite64KiB(benchmark::State& state) {
 
 void exportBenchmark(benchmark::State& state, ExportFormat format) {
     const Table& table = sampleTable();
-    const std::int64_t tsvBytes = std::int64_t(tsvExportText(table).size());
     RunFolder folder;
     SilentReporter reporter;
     ExportSettings settings{"exported", {80, 200, 150}};
+    std::int64_t fileBytes = 0;
     for (auto _ : state) {
         const std::string path =
             exportTableFile(table, format, folder.file("out" + exportExtension(format)), settings, reporter);
         state.PauseTiming();
+        fileBytes = std::int64_t(fs::file_size(path));
         fs::remove(path);
         state.ResumeTiming();
     }
-    // Bytes of the TSV form, so every format's rate compares with the floor's.
-    state.SetBytesProcessed(std::int64_t(state.iterations()) * tsvBytes);
+    // The bytes of the file written: TSV's and XML's rates compare with the floor's.
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * fileBytes);
 }
 
 void BM_ExportTsv(benchmark::State& state) {
