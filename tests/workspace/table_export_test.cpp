@@ -81,6 +81,17 @@ TEST_F(TableExport, TheSecondTsvExportOfTheSameNameGetsTheSuffix) {
     EXPECT_TRUE(reporter.messages().empty());
 }
 
+TEST_F(TableExport, OddFileNamesAreWrittenAsTheyStand) {
+    for (const std::string name :
+         {"R\xC3\xA9sum\xC3\xA9 'q' $(x) `y`.tsv", " lead and trail .tsv", "-dash.tsv"}) {
+        const std::optional<std::string> written = runExport(request(ExportFormat::Tsv, name), reporter);
+        ASSERT_TRUE(written) << name;
+        EXPECT_EQ(fs::path(*written).filename().string(), name);
+        EXPECT_TRUE(fs::is_regular_file(*written));
+    }
+    EXPECT_TRUE(reporter.messages().empty());
+}
+
 TEST_F(TableExport, SqliteExportsAddATableEachAndSayOk) {
     ExportRequest r = request(ExportFormat::Sqlite, "host_db.sqlite");
     r.updateTable = "Orders";
