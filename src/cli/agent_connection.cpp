@@ -1,8 +1,10 @@
 #include "cli/agent_connection.h"
 
+#include "cli/exit_status.h"
 #include "client/agent_table.h"
 #include "client/client_environment.h"
 #include "client/local_agent_host.h"
+#include "client/request_outcome.h"
 #include "project/project_client.h"
 #include "project/project_details.h"
 #include "project/project_list.h"
@@ -85,6 +87,24 @@ bool connectProjectClient(const SharedOptions& options, const std::string& comma
     client.settings().settingsFolder = projectFolder(details);
     client.settings().tessixInstanceId = "TessixCli";
     return true;
+}
+
+bool operationFailed(const AgentTable& client, bool result) {
+    return !outcomeOf(client, result).succeeded();
+}
+
+int runStatementOnAgent(CommandContext& context, const std::function<int(AgentTable& client)>& operation) {
+    const std::string& sql = context.arguments.front();
+    if (sql.empty())
+        throw UsageError("the statement is empty");
+    AgentTable client(context.reporter);
+    if (!connectClient(context.options, context.in, context.reporter, client))
+        return kExitFailed;
+    client.commandText = sql;
+    context.interrupts.setCancel([&client] { client.cancel(); });
+    const int status = operation(client);
+    context.interrupts.clearCancel();
+    return status;
 }
 
 } // namespace tessix

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "cli/cli_command.h"
 #include "cli/command_line.h"
 
+#include <functional>
 #include <iosfwd>
 
 namespace tessix {
@@ -28,5 +30,19 @@ Project findProject(const std::string& name);
 // Returns false when the local agent host could not be prepared (the reporter has said why).
 [[nodiscard]] bool connectProjectClient(const SharedOptions& options, const std::string& command,
                                         Reporter& reporter, AgentTable& client, ProjectDetails& details);
+
+// The help text of the options that name the agent and database of a statement.
+inline constexpr const char* kConnectionHelp =
+    "The agent and database come from --project NAME, or from --connection-string CS with either --local\n"
+    "or --url URL --user NAME --password PASS.\n";
+
+// True when an operation that ended failed as the desktop would report it: its error, or a failure it has
+// shown.
+bool operationFailed(const AgentTable& client, bool result);
+
+// Runs `operation` on a client connected as the options say (connectClient), its command text the
+// command's one argument, cancelled by Ctrl+C. Returns the operation's exit status, or kExitFailed when the
+// client could not connect. Throws UsageError for an empty statement.
+int runStatementOnAgent(CommandContext& context, const std::function<int(AgentTable& client)>& operation);
 
 } // namespace tessix

@@ -27,7 +27,7 @@ constexpr TextOptionName kTextOptions[] = {
     {"--project", &SharedOptions::project},   {"--settings", &SharedOptions::settings},
     {"--url", &SharedOptions::url},           {"--user", &SharedOptions::user},
     {"--password", &SharedOptions::password}, {"--connection-string", &SharedOptions::connectionString},
-    {"--out", &SharedOptions::out},
+    {"--out", &SharedOptions::out},           {"--format", &SharedOptions::format},
 };
 
 constexpr FlagOptionName kFlagOptions[] = {
@@ -110,7 +110,8 @@ std::string sharedOptionsHelp() {
            "  --password PASS            its password; \"-\" reads it from the first line of standard input\n"
            "  --connection-string CS     the database the agent connects to\n"
            "  --local                    use the local agent host in place of --url, --user and --password\n"
-           "  --out FILE                 also copy the file the command writes to FILE\n"
+           "  --out FILE                 the file export writes; other commands also copy their file there\n"
+           "  --format FORMAT            the file format of export: tsv, xml, sqlite or xlsx\n"
            "  --timeout SECONDS          fail a request when the agent sends nothing for that long\n"
            "  --debug                    also save every reply and loaded data packet\n"
            "  --help, -h                 show the help of the command and do nothing else\n"

@@ -22,7 +22,8 @@ struct SharedOptions {
     std::optional<std::string> user;
     std::optional<std::string> password;
     std::optional<std::string> connectionString;
-    std::optional<std::string> out; // a copy of the file the command writes
+    std::optional<std::string> out;    // the file export writes; a copy of the file other commands write
+    std::optional<std::string> format; // the file format of export
     bool local = false;
     bool debug = false;
     int timeoutSeconds = 0; // 0: a request may wait for the agent as long as it takes

@@ -2,6 +2,7 @@
 
 #include "cli/ddl_commands.h"
 #include "cli/exit_status.h"
+#include "cli/export_commands.h"
 #include "cli/query_commands.h"
 #include "cli/schema_commands.h"
 #include "client/client_environment.h"
@@ -20,6 +21,8 @@ std::vector<CliCommand> allCommands() {
     for (CliCommand& command : schemaCommands())
         commands.push_back(std::move(command));
     for (CliCommand& command : ddlCommands())
+        commands.push_back(std::move(command));
+    for (CliCommand& command : exportCommands())
         commands.push_back(std::move(command));
     return commands;
 }

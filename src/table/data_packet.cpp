@@ -47,9 +47,21 @@ void appendCodeUnitReference(std::string& out, unsigned unit) {
 
 // Besides the packet's own escapes, a lone CR or LF and TAB become references too: an XML reader turns
 // them into blanks inside an attribute value.
+bool needsEscape(unsigned char c) {
+    return c >= 0x80 || c == '&' || c == '\r' || c == '\n' || c == '\t' || c == '"' || c == '<' || c == '>';
+}
+
 void appendEscapedText(std::string& out, std::string_view text) {
     size_t pos = 0;
     while (pos < text.size()) {
+        // Plain characters are appended in runs.
+        size_t plain = pos;
+        while (plain < text.size() && !needsEscape(static_cast<unsigned char>(text[plain])))
+            ++plain;
+        out.append(text.substr(pos, plain - pos));
+        pos = plain;
+        if (pos == text.size())
+            break;
         const unsigned char c = static_cast<unsigned char>(text[pos]);
         if (c >= 0x80) {
             Utf8Char decoded = decodeUtf8Char(text.substr(pos));
@@ -104,9 +116,9 @@ void appendValue(std::string& out, const Value& value) {
     else if (const auto* flag = std::get_if<bool>(&value))
         out += *flag ? "TRUE" : "FALSE";
     else if (const auto* date = std::get_if<DateTimeCell>(&value))
-        out += formatDateTime(date->days, "yyyymmddThh:nn:sszzz");
+        appendDateTime(out, date->days, "yyyymmddThh:nn:sszzz");
     else
-        out += numberText(value);
+        appendNumberText(out, value);
 }
 
 } // namespace
@@ -124,7 +136,8 @@ std::string dataPacketXml(const Table& table) {
     for (const Row& row : table.rows()) {
         out += "<ROW ";
         for (size_t i = 0; i < row.values.size(); ++i) {
-            out += table.columns()[i].name + "=\"";
+            out += table.columns()[i].name;
+            out += "=\"";
             appendValue(out, row.values[i]);
             out += "\" ";
         }

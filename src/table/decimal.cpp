@@ -62,26 +62,48 @@ __int128 Decimal::scaled() const {
 }
 
 std::string Decimal::toString() const {
-    __int128 value = scaled();
-    const bool negative = value < 0;
-    unsigned __int128 magnitude = negative ? -(unsigned __int128)value : (unsigned __int128)value;
-    // Digits are produced last first: the fraction, then the whole part.
-    std::string reversed;
+    std::string text;
+    appendTo(text);
+    return text;
+}
+
+void Decimal::appendTo(std::string& out) const {
+    const __int128 value = scaled();
+    unsigned __int128 magnitude = value < 0 ? -(unsigned __int128)value : (unsigned __int128)value;
+    // Digits are produced last first into the end of the buffer: the fraction, then the whole part. Most
+    // numbers fit 64 bits, whose division is far cheaper than the 128-bit one.
+    char buffer[48];
+    char* end = buffer + sizeof buffer;
+    char* first = end;
+    auto takeDigit = [&magnitude]() {
+        int digit;
+        if (magnitude <= UINT64_MAX) {
+            const auto small = std::uint64_t(magnitude);
+            digit = int(small % 10);
+            magnitude = small / 10;
+        } else {
+            digit = int(magnitude % 10);
+            magnitude /= 10;
+        }
+        return char('0' + digit);
+    };
+    bool fraction = false;
     for (int i = 0; i < kScale; ++i) {
-        reversed.push_back(char('0' + int(magnitude % 10)));
-        magnitude /= 10;
+        const char digit = takeDigit();
+        // Trailing fraction zeros are dropped.
+        if (fraction || digit != '0') {
+            *--first = digit;
+            fraction = true;
+        }
     }
-    size_t fractionZeros = reversed.find_first_not_of('0');
-    reversed.erase(0, std::min(fractionZeros, reversed.size()));
-    if (!reversed.empty())
-        reversed.push_back('.');
+    if (fraction)
+        *--first = '.';
     do {
-        reversed.push_back(char('0' + int(magnitude % 10)));
-        magnitude /= 10;
+        *--first = takeDigit();
     } while (magnitude != 0);
-    if (negative)
-        reversed.push_back('-');
-    return std::string(reversed.rbegin(), reversed.rend());
+    if (value < 0)
+        *--first = '-';
+    out.append(first, size_t(end - first));
 }
 
 } // namespace tessix

@@ -28,6 +28,8 @@ public:
 
     // The shortest exact text: "." as separator, no trailing fraction zeros ("12.5", "-0.0001", "3").
     std::string toString() const;
+    // Appends toString() to `out`.
+    void appendTo(std::string& out) const;
 
     friend bool operator==(const Decimal& a, const Decimal& b) {
         return a.m_low == b.m_low && a.m_high == b.m_high;

@@ -7,24 +7,20 @@ namespace tessix {
 
 namespace {
 
+// Most texts hold no line break or TAB: they are appended in runs, not character by character.
 void appendWithMarkers(std::string& out, std::string_view text) {
+    size_t start = 0;
     for (size_t pos = 0; pos < text.size(); ++pos) {
-        switch (text[pos]) {
-        case '\r':
-            if (pos + 1 < text.size() && text[pos + 1] == '\n')
-                ++pos;
-            out += "<ln>";
-            break;
-        case '\n':
-            out += "<ln>";
-            break;
-        case '\t':
-            out += "<tab>";
-            break;
-        default:
-            out += text[pos];
-        }
+        const char c = text[pos];
+        if (c != '\r' && c != '\n' && c != '\t')
+            continue;
+        out.append(text.substr(start, pos - start));
+        out += c == '\t' ? "<tab>" : "<ln>";
+        if (c == '\r' && pos + 1 < text.size() && text[pos + 1] == '\n')
+            ++pos;
+        start = pos + 1;
     }
+    out.append(text.substr(start));
 }
 
 DateValue daysOf(const Value& value) {
@@ -36,10 +32,10 @@ void appendCell(std::string& out, const Column& column, const Value& value) {
     switch (column.kind) {
     case FieldKind::Date:
     case FieldKind::DateTime:
-        out += formatDateTime(daysOf(value), "yyyy-mm-dd hh:nn:ss.zzz");
+        appendDateTime(out, daysOf(value), "yyyy-mm-dd hh:nn:ss.zzz");
         return;
     case FieldKind::Time:
-        out += formatDateTime(daysOf(value), "hh:nn:ss.zzz");
+        appendDateTime(out, daysOf(value), "hh:nn:ss.zzz");
         return;
     default:
         break;
@@ -49,7 +45,7 @@ void appendCell(std::string& out, const Column& column, const Value& value) {
     else if (const auto* flag = std::get_if<bool>(&value))
         out += *flag ? "True" : "False";
     else
-        out += numberText(value);
+        appendNumberText(out, value);
 }
 
 } // namespace
@@ -68,7 +64,12 @@ std::string schemaLineOfColumns(const std::vector<Column>& columns) {
 
 std::string tsvExportText(const Table& table) {
     std::string out = schemaLineOfColumns(table.columns()) + "\r\n";
-    for (const Row& row : table.rows()) {
+    const size_t sampleRows = 64;
+    for (size_t r = 0; r < table.rowCount(); ++r) {
+        // The first rows tell how long the text gets, which spares copying it while it grows.
+        if (r == sampleRows)
+            out.reserve(out.size() / sampleRows * table.rowCount() * 9 / 8);
+        const Row& row = table.rows()[r];
         for (size_t i = 0; i < row.values.size(); ++i) {
             if (i > 0)
                 out += '\t';

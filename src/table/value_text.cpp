@@ -6,24 +6,30 @@ namespace tessix {
 
 namespace {
 
-template <class Number> std::string charsOf(Number number) {
+template <class Number> void appendChars(std::string& out, Number number) {
     char buffer[64];
     auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, number);
-    return error == std::errc() ? std::string(buffer, end) : std::string();
+    if (error == std::errc())
+        out.append(buffer, end);
 }
 
 } // namespace
 
 std::string numberText(const Value& value) {
+    std::string text;
+    appendNumberText(text, value);
+    return text;
+}
+
+void appendNumberText(std::string& out, const Value& value) {
     if (const auto* number = std::get_if<std::int32_t>(&value))
-        return charsOf(*number);
-    if (const auto* number = std::get_if<std::int64_t>(&value))
-        return charsOf(*number);
-    if (const auto* number = std::get_if<double>(&value))
-        return charsOf(*number);
-    if (const auto* number = std::get_if<Decimal>(&value))
-        return number->toString();
-    return {};
+        appendChars(out, *number);
+    else if (const auto* number = std::get_if<std::int64_t>(&value))
+        appendChars(out, *number);
+    else if (const auto* number = std::get_if<double>(&value))
+        appendChars(out, *number);
+    else if (const auto* number = std::get_if<Decimal>(&value))
+        number->appendTo(out);
 }
 
 } // namespace tessix

@@ -10,4 +10,7 @@ namespace tessix {
 // that reads back to the same value); empty for NULL and for cells of other types.
 std::string numberText(const Value& value);
 
+// Appends numberText(value) to `out`.
+void appendNumberText(std::string& out, const Value& value);
+
 } // namespace tessix

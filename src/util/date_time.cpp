@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -83,14 +84,44 @@ int& fieldOf(DateTimeParts& parts, Field field) {
     return parts.millisecond;
 }
 
+// The token the pattern starts with, or null. Dates are written often, so the first letter picks the one
+// candidate.
+const Token* tokenAt(std::string_view pattern) {
+    size_t index;
+    switch (pattern.front()) {
+    case 'y':
+        index = 0;
+        break;
+    case 'z':
+        index = 1;
+        break;
+    case 'm':
+        index = 2;
+        break;
+    case 'd':
+        index = 3;
+        break;
+    case 'h':
+        index = 4;
+        break;
+    case 'n':
+        index = 5;
+        break;
+    case 's':
+        index = 6;
+        break;
+    default:
+        return nullptr;
+    }
+    return pattern.starts_with(kTokens[index].text) ? &kTokens[index] : nullptr;
+}
+
 // Walks the pattern, calling onToken(token) for each token and onLiteral(char) for every other character.
 template <class OnToken, class OnLiteral>
 void walkPattern(std::string_view pattern, OnToken&& onToken, OnLiteral&& onLiteral) {
     while (!pattern.empty()) {
-        const auto token = std::find_if(kTokens.begin(), kTokens.end(), [&](const Token& candidate) {
-            return pattern.starts_with(candidate.text);
-        });
-        if (token == kTokens.end()) {
+        const Token* token = tokenAt(pattern);
+        if (!token) {
             onLiteral(pattern.front());
             pattern.remove_prefix(1);
             continue;
@@ -136,18 +167,25 @@ DateTimeParts decodeDateTime(DateValue value) {
     return parts;
 }
 
-std::string formatDateTime(DateValue value, std::string_view pattern) {
+void appendDateTime(std::string& out, DateValue value, std::string_view pattern) {
     DateTimeParts parts = decodeDateTime(value);
-    std::string result;
     walkPattern(
         pattern,
         [&](const Token& token) {
-            std::string digits = std::to_string(fieldOf(parts, token.field));
-            if (digits.size() < token.text.size())
-                digits.insert(0, token.text.size() - digits.size(), '0');
-            result += digits;
+            char digits[16];
+            const auto [end, error] =
+                std::to_chars(digits, digits + sizeof digits, fieldOf(parts, token.field));
+            const size_t length = size_t(end - digits);
+            if (length < token.text.size())
+                out.append(token.text.size() - length, '0');
+            out.append(digits, length);
         },
-        [&](char literal) { result.push_back(literal); });
+        [&](char literal) { out.push_back(literal); });
+}
+
+std::string formatDateTime(DateValue value, std::string_view pattern) {
+    std::string result;
+    appendDateTime(result, value, pattern);
     return result;
 }
 

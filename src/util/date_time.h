@@ -34,6 +34,9 @@ DateTimeParts decodeDateTime(DateValue value);
 // (milliseconds), each with leading zeros; everything else is copied as it stands.
 std::string formatDateTime(DateValue value, std::string_view pattern);
 
+// Appends formatDateTime(value, pattern) to `out` (for writers of many values).
+void appendDateTime(std::string& out, DateValue value, std::string_view pattern);
+
 // The value of a text written by formatDateTime with the same pattern; nothing when the text does not
 // match the pattern or names no valid date.
 std::optional<DateValue> parseDateTime(std::string_view text, std::string_view pattern);

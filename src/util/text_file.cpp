@@ -1,12 +1,14 @@
 #include "util/text_file.h"
 
 #include "util/error.h"
+#include "util/file_names.h"
 #include "util/file_retry.h"
 #include "util/strings.h"
 #include "util/text_codec.h"
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -95,8 +97,11 @@ std::filesystem::path temporarySibling(const std::filesystem::path& path) {
     return path.parent_path() / name;
 }
 
-int writeThroughTemporary(const std::filesystem::path& path, std::string_view head, std::string_view body) {
-    const std::filesystem::path temporary = temporarySibling(path);
+// Creates `temporary` (nothing may be there) with the bytes and the mode of `modeOf` when that exists;
+// `flush` waits until they are on the disk. Returns errno or 0; a file that was created stays for the
+// caller to remove.
+int createFileWithBytes(const std::filesystem::path& temporary, const std::filesystem::path& modeOf,
+                        std::string_view head, std::string_view body, bool flush) {
     FileDescriptor file(openFile(temporary, O_WRONLY | O_CREAT | O_EXCL, 0666));
     if (!file.isOpen())
         return errno;
@@ -104,18 +109,57 @@ int writeThroughTemporary(const std::filesystem::path& path, std::string_view he
     if (error == 0)
         error = writeAll(file.get(), body);
     struct stat existing {};
-    if (error == 0 && stat(path.c_str(), &existing) == 0 && fchmod(file.get(), existing.st_mode & 07777) != 0)
+    if (error == 0 && stat(modeOf.c_str(), &existing) == 0 &&
+        fchmod(file.get(), existing.st_mode & 07777) != 0)
         error = errno;
-    if (error == 0 && fsync(file.get()) != 0)
+    if (error == 0 && flush && fsync(file.get()) != 0)
         error = errno;
     if (const int closeError = file.closeNow(); error == 0)
         error = closeError;
+    return error;
+}
+
+int writeThroughTemporary(const std::filesystem::path& path, std::string_view head, std::string_view body) {
+    const std::filesystem::path temporary = temporarySibling(path);
+    int error = createFileWithBytes(temporary, path, head, body, true);
     if (error == 0 && rename(temporary.c_str(), path.c_str()) != 0)
         error = errno;
     if (error != 0)
         unlink(temporary.c_str());
     return error;
 }
+
+// Gives `temporary` the name `target` unless something is there already (EEXIST then).
+int renameWithoutReplacing(const std::filesystem::path& temporary, const std::filesystem::path& target) {
+    if (renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return errno;
+    // A file system without the no-replace rename: a hard link fails the same way on an existing name.
+    if (link(temporary.c_str(), target.c_str()) != 0)
+        return errno;
+    unlink(temporary.c_str());
+    return 0;
+}
+
+// Removes the temporary file when the write through it did not end in place.
+class TemporaryFile {
+public:
+    explicit TemporaryFile(std::filesystem::path path) : m_path(std::move(path)) {}
+    ~TemporaryFile() {
+        if (!m_kept)
+            unlink(m_path.c_str());
+    }
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+    const std::filesystem::path& path() const { return m_path; }
+    void keep() { m_kept = true; }
+
+private:
+    std::filesystem::path m_path;
+    bool m_kept = false;
+};
 
 std::string failure(std::string_view what, const std::filesystem::path& path, int error) {
     return std::string(what) + " \"" + path.string() + "\". " + std::strerror(error);
@@ -152,6 +196,35 @@ void writeTextFileUtf8(const std::filesystem::path& path, std::string_view text)
     if (const int error =
             retryFileOperation([&] { return writeThroughTemporary(path, kUtf8ByteOrderMark, text); }))
         throw Error(failure("Cannot create file", path, error));
+}
+
+std::string writeNewFile(const std::filesystem::path& path,
+                         const std::function<void(const std::filesystem::path& temporary)>& fill) {
+    std::error_code ignored;
+    if (!std::filesystem::is_directory(path.parent_path().empty() ? "." : path.parent_path(), ignored))
+        throw Error(failure("Cannot create file", path, ENOENT));
+    TemporaryFile temporary(temporarySibling(path));
+    fill(temporary.path());
+    // Another writer may take the free name between the look and the rename: then the next one is tried.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string target = freeFileName(path.string());
+        const int error = renameWithoutReplacing(temporary.path(), target);
+        if (error == 0) {
+            temporary.keep();
+            return target;
+        }
+        if (error != EEXIST)
+            throw Error(failure("Cannot create file", target, error));
+    }
+    throw Error(failure("Cannot create file", path, EEXIST));
+}
+
+std::string writeNewFileBytes(const std::filesystem::path& path, std::string_view head,
+                              std::string_view body) {
+    return writeNewFile(path, [&](const std::filesystem::path& temporary) {
+        if (const int error = createFileWithBytes(temporary, temporary, head, body, false))
+            throw Error(failure("Cannot create file", path, error));
+    });
 }
 
 void writeTextFileLines(const std::filesystem::path& path, const std::vector<std::string>& lines) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +30,19 @@ std::vector<std::string> readTextFileLines(const std::filesystem::path& path);
 // Replaces the file by the byte-order mark and the text, through a temporary file in the same folder, so
 // readers see the old or the new file but never a part. Throws Error "Cannot create file "<path>". <reason>".
 void writeTextFileUtf8(const std::filesystem::path& path, std::string_view text);
+
+// Writes a new file under the first free name for `path` (freeFileName) and returns that name. `fill`
+// writes the content into the temporary file it is given, in the same folder; that file then takes the free
+// name without replacing anything, also what another writer put there meanwhile. When `fill` throws or the
+// file cannot take its name, the temporary file is removed and nothing appears under the name. The file
+// is not flushed to the disk (exports are made again more cheaply than waited for). Throws what `fill`
+// throws, or Error "Cannot create file "<path>". <reason>".
+std::string writeNewFile(const std::filesystem::path& path,
+                         const std::function<void(const std::filesystem::path& temporary)>& fill);
+
+// writeNewFile of a file holding `head` and then `body`.
+std::string writeNewFileBytes(const std::filesystem::path& path, std::string_view head,
+                              std::string_view body);
 
 // writeTextFileUtf8 of the lines, each ended by CR LF.
 void writeTextFileLines(const std::filesystem::path& path, const std::vector<std::string>& lines);

@@ -1,3 +1,4 @@
+#include "cli/cli_runner.h"
 #include "cli/exit_status.h"
 #include "cli/tessix_cli.h"
 #include "client/canned_agent.h"
@@ -17,17 +18,8 @@
 namespace tessix {
 namespace {
 
-struct CliResult {
-    int status;
-    std::string out, err;
-};
-
-CliResult runCli(const std::vector<std::string>& arguments, const std::string& input = {}) {
-    std::istringstream in(input);
-    std::ostringstream out, err;
-    int status = runTessixCli(arguments, in, out, err);
-    return {status, out.str(), err.str()};
-}
+using test::CliResult;
+using test::runCli;
 
 // One local agent for the suite; the remote options reach the same agent by its URL and account.
 class Cli : public test::LocalAgentSuite<Cli> {
@@ -107,7 +99,7 @@ TEST_F(Cli, LocalUsesTheLocalAgentHost) {
     EXPECT_EQ(query.out, "AutoRowId:Integer\ts:Text\r\n1\tx\r\n");
 }
 
-TEST(CliMessages, AMessageReplyIsPrintedInsteadOfATable) {
+TEST(CliMessages, AMessageReplyIsPrintedInsteadOfATableAndIsNothingToExport) {
     // The reply file goes to the settings folder, never to the folder the tests run in.
     test::TempFolder settings;
     ClientEnvironment environment;
@@ -121,6 +113,17 @@ TEST(CliMessages, AMessageReplyIsPrintedInsteadOfATable) {
     EXPECT_EQ(query.out, "create table [t] (id int)\n");
     EXPECT_EQ(query.err, "");
     EXPECT_TRUE(std::filesystem::exists(settings.path() / "TessixCli_LastResultSet.html"));
+
+    // Such a reply has nothing to export: a failure that says so, with the reply's message, and no file.
+    agent.reply({test::CannedAgent::goodReply("[message]\r\ncreate table [t] (id int)\r\n")});
+    const std::string out = (settings.path() / "t.tsv").string();
+    CliResult exported =
+        runCli({"export", "--url", agent.url(), "--user", "u", "--password", "p", "--connection-string", "cs",
+                "--format", "tsv", "--out", out, "tessix script_table t"});
+    EXPECT_EQ(exported.status, kExitFailed);
+    EXPECT_EQ(exported.err, "The statement returned no result set to export\ncreate table [t] (id int)\n");
+    EXPECT_EQ(exported.out, "");
+    EXPECT_FALSE(std::filesystem::exists(out));
     setClientEnvironment({});
 }
 
@@ -151,6 +154,14 @@ TEST(CliUsage, BadCommandLinesSayWhatIsWrongWithStatusTwo) {
          "--project replaces --url, --user, --password, --connection-string and --local"},
         {{"refresh-schema", "--local"}, "refresh-schema needs --project NAME"},
         {{"refresh-schema", "--project", "p", "extra"}, "refresh-schema takes no argument"},
+        {{"export", "--local", "--connection-string", "cs", "--out", "f", "select 1"},
+         "export needs --format tsv|xml|sqlite|xlsx"},
+        {{"export", "--local", "--connection-string", "cs", "--format", "csv", "--out", "f", "select 1"},
+         "--format needs tsv, xml, sqlite or xlsx, not \"csv\""},
+        {{"export", "--local", "--connection-string", "cs", "--format", "tsv", "select 1"},
+         "export needs --out FILE"},
+        {{"export", "--local", "--connection-string", "cs", "--format", "tsv", "--out", "f"},
+         "export takes one SQL"},
     };
     for (const UsageCase& c : cases) {
         CliResult result = runCli(c.arguments);
@@ -172,7 +183,7 @@ TEST(CliHelp, EveryCommandHasHelpThatNamesItsOptions) {
     CliResult general = runCli({"--help"});
     EXPECT_EQ(general.status, kExitSuccess);
     EXPECT_EQ(general.out, tessixCliHelp());
-    for (const char* command : {"query", "exec", "refresh-schema"}) {
+    for (const char* command : {"query", "exec", "refresh-schema", "export"}) {
         EXPECT_NE(general.out.find(std::string("\n  ") + command + " "), std::string::npos) << command;
         CliResult help = runCli({command, "--help"});
         EXPECT_EQ(help.status, kExitSuccess) << command;
@@ -180,9 +191,9 @@ TEST(CliHelp, EveryCommandHasHelpThatNamesItsOptions) {
         EXPECT_TRUE(help.out.starts_with(std::string("usage: tessix-cli ") + command + " [OPTIONS]"));
         EXPECT_EQ(help.err, "");
     }
-    for (const char* option :
-         {"--project NAME", "--settings DIR", "--url URL", "--user NAME", "--password PASS",
-          "--connection-string CS", "--local", "--timeout SECONDS", "--debug"})
+    for (const char* option : {"--project NAME", "--settings DIR", "--url URL", "--user NAME",
+                               "--password PASS", "--connection-string CS", "--local", "--timeout SECONDS",
+                               "--debug", "--out FILE", "--format FORMAT"})
         EXPECT_NE(general.out.find(option), std::string::npos) << option;
     EXPECT_EQ(commandHelp("nothing"), "");
 }

@@ -3,7 +3,9 @@
 #include "util/file_retry.h"
 #include "util/text_file.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <thread>
@@ -97,6 +99,45 @@ TEST(TextFile, FailuresNameTheFile) {
                   "Cannot open file \"" + missing.string() + "\". No such file or directory");
     }
     EXPECT_THROW(writeTextFileUtf8(folder.path() / "no-folder" / "x.txt", "x"), Error);
+}
+
+std::vector<std::string> namesIn(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(NewFile, TakesTheFirstFreeNameAndNeverReplacesAFile) {
+    test::TempFolder folder;
+    const fs::path target = folder.path() / "out.tsv";
+    EXPECT_EQ(writeNewFileBytes(target, "a", "b"), target.string());
+    EXPECT_EQ(writeNewFileBytes(target, "", "second"), (folder.path() / "out_00001.tsv").string());
+    EXPECT_EQ(folder.read("out.tsv"), "ab");
+    EXPECT_EQ(folder.read("out_00001.tsv"), "second");
+    // A name that appears while the content is written is not taken over either.
+    const std::string written = writeNewFile(target, [&](const fs::path& temporary) {
+        folder.write("out_00002.tsv", "came first");
+        std::ofstream(temporary) << "third";
+    });
+    EXPECT_EQ(written, (folder.path() / "out_00003.tsv").string());
+    EXPECT_EQ(folder.read("out_00002.tsv"), "came first");
+    EXPECT_EQ(namesIn(folder.path()),
+              (std::vector<std::string>{"out.tsv", "out_00001.tsv", "out_00002.tsv", "out_00003.tsv"}));
+}
+
+TEST(NewFile, AFailedFillLeavesNothingBehind) {
+    test::TempFolder folder;
+    EXPECT_THROW(writeNewFile(folder.path() / "x.xml",
+                              [](const fs::path& temporary) {
+                                  std::ofstream(temporary) << "half";
+                                  throw Error("disk full");
+                              }),
+                 Error);
+    EXPECT_TRUE(namesIn(folder.path()).empty());
+    EXPECT_THROW(writeNewFileBytes(folder.path() / "missing" / "x.xml", "", "text"), Error);
+    EXPECT_TRUE(namesIn(folder.path()).empty());
 }
 
 TEST(TextFile, AppendLineToLogCreatesTheFileWithByteOrderMark) {

@@ -1,0 +1,222 @@
+#include "table/sqlite_export.h"
+
+#include "util/error.h"
+#include "util/reporter.h"
+#include "util/strings.h"
+#include "util/text_file.h"
+
+#include <filesystem>
+#include <memory>
+#include <sqlite3.h>
+
+namespace tessix {
+
+namespace {
+
+constexpr std::string_view kLeftOutPrefix = "temp_";
+constexpr const char* kInitFailure = "Export database could not be initialized: ";
+// How long an export waits for another writer of the same file (a second copy of the program).
+constexpr int kBusyTimeoutMilliseconds = 2000;
+
+// Table and column names are data: always quoted, every double quote doubled.
+std::string quoteIdentifier(std::string_view name) {
+    return "\"" + replaceAll(name, "\"", "\"\"") + "\"";
+}
+
+struct DatabaseCloser {
+    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+};
+using Database = std::unique_ptr<sqlite3, DatabaseCloser>;
+
+struct StatementFinalizer {
+    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+};
+using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
+
+void execute(sqlite3* db, const std::string& sql) {
+    char* message = nullptr;
+    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message) == SQLITE_OK)
+        return;
+    std::string text = message ? message : sqlite3_errmsg(db);
+    sqlite3_free(message);
+    throw Error(text);
+}
+
+// Opens `file` (shown to the user as `shownPath`) and makes sure it is a database.
+Database openExportDatabase(const std::string& file, const std::string& shownPath, int flags) {
+    sqlite3* raw = nullptr;
+    const int rc = sqlite3_open_v2(file.c_str(), &raw, flags, nullptr);
+    Database db(raw);
+    if (rc != SQLITE_OK)
+        throw Error(kInitFailure + shownPath + " - " + (raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc)));
+    sqlite3_extended_result_codes(raw, 1);
+    sqlite3_busy_timeout(raw, kBusyTimeoutMilliseconds);
+    try {
+        execute(raw, "pragma schema_version");
+    } catch (const Error& e) {
+        throw Error(kInitFailure + shownPath + " - " + e.what());
+    }
+    return db;
+}
+
+// Ends an open transaction with a rollback unless it was committed.
+class Transaction {
+public:
+    explicit Transaction(sqlite3* db) : m_db(db) { execute(db, "begin immediate"); }
+    ~Transaction() {
+        if (m_db)
+            sqlite3_exec(m_db, "rollback", nullptr, nullptr, nullptr);
+    }
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    void commit() {
+        execute(m_db, "commit");
+        m_db = nullptr;
+    }
+
+private:
+    sqlite3* m_db;
+};
+
+std::vector<size_t> exportedColumns(const Table& table) {
+    std::vector<size_t> columns;
+    for (size_t i = 0; i < table.columnCount(); ++i)
+        if (!table.columns()[i].name.starts_with(kLeftOutPrefix))
+            columns.push_back(i);
+    return columns;
+}
+
+std::string createStatement(const Table& table, const std::vector<size_t>& columns,
+                            const std::string& tableName) {
+    std::string sql = "create table " + quoteIdentifier(tableName) + " (";
+    for (size_t i = 0; i < columns.size(); ++i) {
+        const Column& column = table.columns()[columns[i]];
+        sql += (i ? "," : "") + quoteIdentifier(column.name) + " " + sqliteColumnType(column);
+    }
+    return sql + ")";
+}
+
+std::string insertStatement(const Table& table, const std::vector<size_t>& columns,
+                            const std::string& tableName) {
+    std::string names, marks;
+    for (size_t i = 0; i < columns.size(); ++i) {
+        names += (i ? "," : "") + quoteIdentifier(table.columns()[columns[i]].name);
+        marks += i ? ",?" : "?";
+    }
+    return "insert into " + quoteIdentifier(tableName) + " (" + names + ") values (" + marks + ")";
+}
+
+void bindValue(sqlite3_stmt* statement, int index, const Value& value, std::string& scratch) {
+    if (const auto* text = std::get_if<std::string>(&value)) {
+        sqlite3_bind_text64(statement, index, text->data(), text->size(), SQLITE_STATIC, SQLITE_UTF8);
+    } else if (const auto* number = std::get_if<std::int32_t>(&value)) {
+        sqlite3_bind_int64(statement, index, *number);
+    } else if (const auto* number = std::get_if<std::int64_t>(&value)) {
+        sqlite3_bind_int64(statement, index, *number);
+    } else if (const auto* flag = std::get_if<bool>(&value)) {
+        sqlite3_bind_int(statement, index, *flag ? 1 : 0);
+    } else if (const auto* number = std::get_if<double>(&value)) {
+        sqlite3_bind_double(statement, index, *number);
+    } else if (const auto* decimal = std::get_if<Decimal>(&value)) {
+        scratch = decimal->toString();
+        sqlite3_bind_text64(statement, index, scratch.data(), scratch.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+    } else if (const auto* date = std::get_if<DateTimeCell>(&value)) {
+        scratch = formatDateTime(date->days, "yyyy-mm-dd hh:nn:ss.zzz");
+        sqlite3_bind_text64(statement, index, scratch.data(), scratch.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+    } else {
+        sqlite3_bind_null(statement, index);
+    }
+}
+
+bool isKeyViolation(int extendedCode) {
+    return extendedCode == SQLITE_CONSTRAINT_UNIQUE || extendedCode == SQLITE_CONSTRAINT_PRIMARYKEY;
+}
+
+void insertRows(sqlite3* db, const Table& table, const std::vector<size_t>& columns,
+                const std::string& tableName, Reporter& reporter) {
+    const std::string sql = insertStatement(table, columns, tableName);
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(db, sql.c_str(), int(sql.size()), &raw, nullptr) != SQLITE_OK)
+        throw Error(std::string(sqlite3_errmsg(db)) + "\r\nsql=" + sql);
+    Statement insert(raw);
+    std::string scratch;
+    for (const Row& row : table.rows()) {
+        for (size_t i = 0; i < columns.size(); ++i)
+            bindValue(insert.get(), int(i + 1), row.values[columns[i]], scratch);
+        const int rc = sqlite3_step(insert.get());
+        sqlite3_reset(insert.get());
+        if (rc == SQLITE_DONE)
+            continue;
+        // A row that breaks a constraint of a table already there is skipped; anything else (a full disk,
+        // an I/O error) would fail every following row too, so it ends the export.
+        if ((rc & 0xFF) != SQLITE_CONSTRAINT)
+            throw Error(sqlite3_errmsg(db));
+        if (!isKeyViolation(rc))
+            reporter.showInfo(sqlite3_errmsg(db));
+    }
+}
+
+void addTable(sqlite3* db, const Table& table, const std::string& tableName, Reporter& reporter) {
+    const std::vector<size_t> columns = exportedColumns(table);
+    Transaction transaction(db);
+    const std::string create = createStatement(table, columns, tableName);
+    try {
+        execute(db, create);
+    } catch (const Error& e) {
+        reporter.showInfo(std::string(e.what()) + "\r\nsql=" + create);
+    }
+    insertRows(db, table, columns, tableName, reporter);
+    transaction.commit();
+}
+
+} // namespace
+
+std::string sqliteExportTableName(DateValue when, const std::string& updateTable) {
+    std::string name = formatDateTime(when, "yyyy-mm-dd hh:nn:ss");
+    if (!trim(updateTable).empty())
+        name += "_" + updateTable;
+    return name;
+}
+
+std::string sqliteColumnType(const Column& column) {
+    switch (column.kind) {
+    case FieldKind::SmallInt:
+    case FieldKind::Integer:
+    case FieldKind::Word:
+    case FieldKind::LargeInt:
+    case FieldKind::AutoInc:
+        return "INTEGER";
+    case FieldKind::Boolean:
+        return "BOOLEAN";
+    case FieldKind::Float:
+    case FieldKind::Currency:
+        return "REAL";
+    case FieldKind::Bcd:
+        return "DECIMAL(" + std::to_string(column.precision) + "," + std::to_string(column.scale) + ")";
+    case FieldKind::Date:
+    case FieldKind::Time:
+    case FieldKind::DateTime:
+        return "DATETIME";
+    default:
+        return "TEXT";
+    }
+}
+
+std::string exportToSqliteFile(const Table& table, const std::string& path, const std::string& tableName,
+                               Reporter& reporter) {
+    std::error_code ignored;
+    if (std::filesystem::exists(path, ignored)) {
+        Database db = openExportDatabase(path, path, SQLITE_OPEN_READWRITE);
+        addTable(db.get(), table, tableName, reporter);
+        return path;
+    }
+    return writeNewFile(path, [&](const std::filesystem::path& temporary) {
+        Database db =
+            openExportDatabase(temporary.string(), path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+        // Nobody sees the file before it is complete and renamed, so it needs no journal of its own.
+        execute(db.get(), "pragma journal_mode=off; pragma synchronous=off");
+        addTable(db.get(), table, tableName, reporter);
+    });
+}
+
+} // namespace tessix
