@@ -26,6 +26,13 @@ void AgentTable::checkBeforeEdit() {
         return;
     if (m_editScript.primaryKeyText().empty())
         throw Error("Error: Cannot update table, because there is no primary key specified");
+    // A row added since the load is inserted with the values it has when applied: its key is still free.
+    const std::optional<ChangeLog::RowChange> change =
+        editor().changeLog().rowChange(table().rows()[editor().currentRow()].id);
+    if (change && change->kind == ChangeLog::Kind::Inserted) {
+        m_keyBeingEdited.clear();
+        return;
+    }
     m_keyBeingEdited = currentKeyValue(m_editScript.primaryKey());
 }
 

@@ -128,6 +128,24 @@ TEST_F(EditsEndToEnd, KeyGuards) {
     EXPECT_THROW(cds->applyChanges(dialog), Error);
 }
 
+TEST_F(EditsEndToEnd, ANewRowPostedEmptyTakesItsKeyInALaterEdit) {
+    // A grid posts each cell: the new row exists with a NULL key before the key is typed.
+    cds->editor().append();
+    cds->editor().post();
+    cds->editor().edit();
+    cds->editor().setField(1, std::int32_t(7));
+    cds->editor().setField(2, std::string("Gus"));
+    cds->editor().post();
+    // Once applied, the row is loaded data like any other: its key is guarded again.
+    ExecutingDialog dialog;
+    cds->applyChanges(dialog);
+    EXPECT_EQ(customers(), (std::vector<std::string>{"1:Ann", "2:Bob", "3:Cy", "7:Gus"}));
+    cds->editor().edit();
+    cds->editor().setField(1, std::int32_t(8));
+    EXPECT_THROW(cds->editor().post(), Error);
+    cds->editor().cancel();
+}
+
 TEST_F(EditsEndToEnd, NothingToApply) {
     ExecutingDialog dialog;
     try {

@@ -44,6 +44,15 @@ QueryWorkspacePage::QueryWorkspacePage(const PageContext& context)
     });
     m_toolBarActions << newQuery;
 
+    GridEditing& editing = m_page->gridEditing();
+    QAction* exportResult = new QAction(QObject::tr("Export..."), m_page);
+    exportResult->setObjectName("miExport");
+    QObject::connect(exportResult, &QAction::triggered, m_page, [&editing] { editing.openExportPanel(); });
+    QAction* openInExcel = new QAction(QObject::tr("Open in Excel"), m_page);
+    openInExcel->setObjectName("miOpenInExcel");
+    QObject::connect(openInExcel, &QAction::triggered, m_page, [&editing] { editing.openInExcel(); });
+    m_fileMenuActions << exportResult << openInExcel;
+
     PropertyHost& settings = context.settings;
     QObject::connect(m_page, &QueryPage::editorHeightChanged, m_page,
                      [&settings](int height) { settings.setNumber(kSplitterHeight, height); });
@@ -110,6 +119,7 @@ bool QueryWorkspacePage::isModified() const {
 void QueryWorkspacePage::projectOpened(const OpenedProject& opened) {
     QueryPages& pages = m_page->pages();
     m_page->results()->setHistoryFile(opened.details.historyFile);
+    m_page->gridEditing().projectOpened(opened.details);
     pages.setProject(projectFolder(opened.details), opened.details.projectId);
     pages.projectLoading = true;
     pages.loadEditorFiles();

@@ -20,6 +20,7 @@ public:
     PageAction action() const override;
     QWidget* widget() const override;
     QList<QAction*> windowActions() const override { return m_windowActions; }
+    QList<QAction*> fileMenuActions() const override { return m_fileMenuActions; }
     QList<QAction*> toolBarActions() const override { return m_toolBarActions; }
     void yieldWindowKeys(const QList<QKeySequence>& keys) override;
     void activated() override;
@@ -51,6 +52,7 @@ private:
     PageContext m_context;
     QueryPage* m_page;
     QList<QAction*> m_windowActions;
+    QList<QAction*> m_fileMenuActions;
     QList<QAction*> m_toolBarActions;
 };
 

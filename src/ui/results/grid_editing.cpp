@@ -2,8 +2,12 @@
 
 #include "client/agent_table.h"
 #include "project/project_controller.h"
+#include "project/project_details.h"
 #include "project/schema_cache.h"
+#include "project/settings_folder.h"
 #include "protocol/agent_request.h"
+#include "ui/export/export_panel.h"
+#include "ui/export/open_in_excel.h"
 #include "ui/results/batch_edit_panel.h"
 #include "ui/results/edit_field_panel.h"
 #include "ui/results/grid_edit_bar.h"
@@ -25,9 +29,7 @@ GridEditing::GridEditing(WorkspaceServices& services, ResultViews& views, QWidge
     : QObject(&views), m_services(services), m_views(views), m_fieldPanel(new EditFieldPanel(window)) {
     m_fieldPanel->hide();
     BatchEditSources sources;
-    sources.result = [this]() -> const Table* {
-        return hasResult() ? &m_services.mainClient().table() : nullptr;
-    };
+    sources.result = [this] { return result(); };
     sources.updateTable = [this] { return m_views.grid()->editBar()->updateTable().toStdString(); };
     sources.primaryKeyOf = [this](const std::string& table) {
         return m_services.projectController().schemaCache().getTablePrimaryKey(table);
@@ -39,6 +41,11 @@ GridEditing::GridEditing(WorkspaceServices& services, ResultViews& views, QWidge
     };
     m_batchPanel = new BatchEditPanel(std::move(sources), services.reporter(), window);
     m_batchPanel->hide();
+    m_exportPanel = new ExportPanel(getSettingsFolder(), services.reporter(), window);
+    m_exportPanel->hide();
+    m_exportPanel->currentTable = [this] { return result(); };
+    m_exportPanel->updateTable = [this] { return m_views.grid()->editBar()->updateTable().toStdString(); };
+    m_exportPanel->columnWidths = [this] { return m_views.grid()->columnWidths(); };
 
     ResultGrid* grid = views.grid();
     GridEditBar* bar = grid->editBar();
@@ -50,10 +57,7 @@ GridEditing::GridEditing(WorkspaceServices& services, ResultViews& views, QWidge
         if (hasResult())
             m_batchPanel->open();
     });
-    connect(bar, &GridEditBar::exportClicked, this, [this] {
-        if (hasResult())
-            emit exportRequested();
-    });
+    connect(bar, &GridEditBar::exportClicked, this, &GridEditing::openExportPanel);
     connect(grid, &ResultGrid::cellChosen, this, &GridEditing::cellChosen);
     connect(grid, &ResultGrid::fieldPanelRequested, m_fieldPanel, &EditFieldPanel::showAndFocus);
     connect(grid->model(), &ResultTableModel::editRefused, this,
@@ -63,6 +67,23 @@ GridEditing::GridEditing(WorkspaceServices& services, ResultViews& views, QWidge
 
 bool GridEditing::hasResult() const {
     return m_views.grid()->model()->source() && m_services.mainClient().table().isOpen();
+}
+
+const Table* GridEditing::result() const {
+    return hasResult() ? &m_services.mainClient().table() : nullptr;
+}
+
+void GridEditing::projectOpened(const ProjectDetails& details) {
+    m_exportPanel->setProject(details.tunnelHostName, details.databaseId);
+}
+
+void GridEditing::openExportPanel() {
+    if (hasResult())
+        m_exportPanel->open();
+}
+
+void GridEditing::openInExcel() {
+    tessix::openInExcel(result(), getSettingsFolder(), m_views.grid()->columnWidths(), m_services.reporter());
 }
 
 void GridEditing::resultShown(const std::string& statement) {
@@ -150,6 +171,7 @@ void GridEditing::deleteRows() {
 void GridEditing::clear() {
     m_fieldPanel->hide();
     m_batchPanel->hide();
+    m_exportPanel->hide();
     m_services.mainClient().resetDataSet();
     m_selectedColumn = -1;
 }

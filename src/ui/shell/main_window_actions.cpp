@@ -61,6 +61,8 @@ void MainWindow::buildMenus() {
     });
     m_closeProject->setObjectName("miCloseProject");
     file->addSeparator();
+    m_registry.forEach([file](WorkspacePage& page) { file->addActions(page.fileMenuActions()); });
+    file->addSeparator();
     QAction* spawn = file->addAction(tr("Spawn new session"), this, &MainWindow::spawnNewSession);
     spawn->setObjectName("miSpawnNewSession");
     spawn->setShortcut(QKeySequence("Ctrl+N"));

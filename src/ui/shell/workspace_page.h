@@ -79,6 +79,8 @@ public:
 
     // The page's commands that work anywhere in the window (their shortcuts are window-wide).
     virtual QList<QAction*> windowActions() const { return {}; }
+    // Commands the page adds to the File menu.
+    virtual QList<QAction*> fileMenuActions() const { return {}; }
     // Commands the page puts on the main tool bar, before the page buttons.
     virtual QList<QAction*> toolBarActions() const { return {}; }
     // The keys of all the window's actions: the page's editors give them up, so that the actions also work
