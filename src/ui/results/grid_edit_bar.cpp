@@ -25,22 +25,22 @@ GridEditBar::GridEditBar(QWidget* parent) : QWidget(parent) {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(6, 0, 6, 0);
     layout->setSpacing(4);
-    m_updateTable = newField("edUpdateTable", 160, this);
-    m_primaryKey = newField("edPrimaryKey", 110, this);
+    m_updateTable = newField("edUpdateTable", 130, this);
+    m_primaryKey = newField("edPrimaryKey", 90, this);
     layout->addWidget(new QLabel(tr("Update Table:"), this));
     layout->addWidget(m_updateTable);
     layout->addWidget(new QLabel(tr("Primary key"), this));
     layout->addWidget(m_primaryKey);
     m_apply = addButton("bApplyChanges", tr("Apply Changes"),
-                        themeIcon("document-send", QStyle::SP_DialogApplyButton));
-    QToolButton* append =
-        addButton("bAppendRow", tr("Append row"), themeIcon("list-add", QStyle::SP_FileDialogNewFolder));
+                        themeIcon("document-send", QStyle::SP_DialogApplyButton), false);
+    // The row and export buttons show their icons alone, so the bar fits beside the column tools.
+    QToolButton* append = addButton("bAppendRow", tr("Append row"),
+                                    themeIcon("list-add", QStyle::SP_FileDialogNewFolder), true);
     QToolButton* remove =
-        addButton("bDeleteRows", tr("Delete rows"), themeIcon("list-remove", QStyle::SP_TrashIcon));
+        addButton("bDeleteRows", tr("Delete rows"), themeIcon("list-remove", QStyle::SP_TrashIcon), true);
     QToolButton* exportGrid =
-        addButton("bExportGrid", {}, themeIcon("document-export", QStyle::SP_DriveFDIcon));
-    exportGrid->setToolTip(tr("export"));
-    m_batchEdit = addButton("btnBatchEdit", tr("Batch edit (tsv)"), {});
+        addButton("bExportGrid", tr("export"), themeIcon("document-export", QStyle::SP_DriveFDIcon), true);
+    m_batchEdit = addButton("btnBatchEdit", tr("Batch edit (tsv)"), {}, false);
     m_batchEdit->hide();
     layout->addStretch(1);
 
@@ -52,13 +52,18 @@ GridEditBar::GridEditBar(QWidget* parent) : QWidget(parent) {
     connect(m_updateTable, &QLineEdit::editingFinished, this, &GridEditBar::updateTableLeft);
 }
 
-QToolButton* GridEditBar::addButton(const QString& objectName, const QString& caption, const QIcon& icon) {
+QToolButton* GridEditBar::addButton(const QString& objectName, const QString& caption, const QIcon& icon,
+                                    bool iconOnly) {
     auto* button = new QToolButton(this);
     button->setObjectName(objectName);
     button->setText(caption);
+    button->setToolTip(caption);
     button->setIcon(icon);
     button->setAutoRaise(true);
-    button->setToolButtonStyle(caption.isEmpty() ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
+    if (icon.isNull())
+        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    else
+        button->setToolButtonStyle(iconOnly ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
     layout()->addWidget(button);
     return button;
 }

@@ -36,7 +36,8 @@ signals:
     void updateTableLeft();
 
 private:
-    QToolButton* addButton(const QString& objectName, const QString& caption, const QIcon& icon);
+    QToolButton* addButton(const QString& objectName, const QString& caption, const QIcon& icon,
+                           bool iconOnly);
 
     QLineEdit* m_updateTable;
     QLineEdit* m_primaryKey;
