@@ -247,6 +247,22 @@ private slots:
         panel->hide();
     }
 
+    void closingWithEditsNotAppliedAsksFirst() {
+        showItems();
+        useKey("Id");
+        QVERIFY(model().setCell(0, columnOf("Name"), QString("pending")));
+        m_desktop->questions.asked.clear();
+        m_desktop->questions.answers = {false};
+        window().close();
+        QVERIFY(window().isVisible());
+        QCOMPARE(
+            m_desktop->questions.asked,
+            std::vector<std::string>{"The grid holds changes that were not applied to the database. Close "
+                                     "Tessix Studio and drop them?"});
+        showItems(); // a new result replaces the edits
+        QCOMPARE(cell(0, "Name"), QString("uno's"));
+    }
+
     void exportFromTheFileMenuWritesTheResult() {
         showItems();
         window().findChild<QAction*>("miExport")->trigger();

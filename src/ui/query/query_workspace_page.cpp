@@ -108,6 +108,13 @@ bool QueryWorkspacePage::handleEscape() {
     return m_context.host.isCurrentPage(*this) && m_page->gridEditing().hideFieldPanel();
 }
 
+std::string QueryWorkspacePage::closeQuestion() const {
+    if (m_context.services.mainClient().editor().changeLog().empty())
+        return {};
+    return "The grid holds changes that were not applied to the database. Close Tessix Studio and drop "
+           "them?";
+}
+
 void QueryWorkspacePage::debugRevealed() {
     m_page->gridEditing().showBatchEdit();
 }

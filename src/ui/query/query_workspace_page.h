@@ -27,6 +27,7 @@ public:
     bool editorHasFocus() const override;
     bool handleEscape() override;
     void debugRevealed() override;
+    std::string closeQuestion() const override;
     bool isModified() const override;
 
     void projectOpened(const OpenedProject& opened) override;
