@@ -1,6 +1,7 @@
 #include "table/decimal.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace tessix {
 
@@ -68,6 +69,11 @@ std::string Decimal::toString() const {
 }
 
 void Decimal::appendTo(std::string& out) const {
+    char text[kMaxTextLength];
+    out.append(text, write(text));
+}
+
+char* Decimal::write(char* out) const {
     const __int128 value = scaled();
     unsigned __int128 magnitude = value < 0 ? -(unsigned __int128)value : (unsigned __int128)value;
     // Digits are produced last first into the end of the buffer: the fraction, then the whole part. Most
@@ -103,7 +109,9 @@ void Decimal::appendTo(std::string& out) const {
     } while (magnitude != 0);
     if (value < 0)
         *--first = '-';
-    out.append(first, size_t(end - first));
+    const size_t length = size_t(end - first);
+    std::memcpy(out, first, length);
+    return out + length;
 }
 
 } // namespace tessix

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <ctime>
 
 namespace tessix {
@@ -131,6 +132,18 @@ void walkPattern(std::string_view pattern, OnToken&& onToken, OnLiteral&& onLite
     }
 }
 
+constexpr std::uint8_t kLiteralStep = 0xFF;
+
+// Two decimal digits of a number below 100 (every field but the year and the milliseconds fits them).
+char* writeDigitPair(char* out, int number) {
+    static constexpr char kPairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "4041424344454647484950515253545556575859606162636465666768697071727374757677787980"
+        "81828384858687888990919293949596979899";
+    std::memcpy(out, kPairs + 2 * number, 2);
+    return out + 2;
+}
+
 } // namespace
 
 std::optional<DateValue> encodeDateTime(const DateTimeParts& p) {
@@ -168,19 +181,56 @@ DateTimeParts decodeDateTime(DateValue value) {
 }
 
 void appendDateTime(std::string& out, DateValue value, std::string_view pattern) {
-    DateTimeParts parts = decodeDateTime(value);
+    const DateTimeFormat format(pattern);
+    const size_t start = out.size();
+    out.resize(start + format.length());
+    format.write(out.data() + start, value);
+}
+
+DateTimeFormat::DateTimeFormat(std::string_view pattern) {
     walkPattern(
         pattern,
         [&](const Token& token) {
-            char digits[16];
-            const auto [end, error] =
-                std::to_chars(digits, digits + sizeof digits, fieldOf(parts, token.field));
-            const size_t length = size_t(end - digits);
-            if (length < token.text.size())
-                out.append(token.text.size() - length, '0');
-            out.append(digits, length);
+            m_steps.push_back({std::uint8_t(token.field), 0});
+            m_length += token.text.size();
         },
-        [&](char literal) { out.push_back(literal); });
+        [&](char literal) {
+            m_steps.push_back({kLiteralStep, literal});
+            ++m_length;
+        });
+}
+
+char* DateTimeFormat::write(char* out, DateValue value) const {
+    const DateTimeParts parts = decodeDateTime(value);
+    for (const Step& step : m_steps) {
+        switch (step.field) {
+        case std::uint8_t(Field::Year):
+            out = writeDigitPair(writeDigitPair(out, parts.year / 100), parts.year % 100);
+            break;
+        case std::uint8_t(Field::Month):
+            out = writeDigitPair(out, parts.month);
+            break;
+        case std::uint8_t(Field::Day):
+            out = writeDigitPair(out, parts.day);
+            break;
+        case std::uint8_t(Field::Hour):
+            out = writeDigitPair(out, parts.hour);
+            break;
+        case std::uint8_t(Field::Minute):
+            out = writeDigitPair(out, parts.minute);
+            break;
+        case std::uint8_t(Field::Second):
+            out = writeDigitPair(out, parts.second);
+            break;
+        case std::uint8_t(Field::Millisecond):
+            *out++ = char('0' + parts.millisecond / 100);
+            out = writeDigitPair(out, parts.millisecond % 100);
+            break;
+        default:
+            *out++ = step.literal;
+        }
+    }
+    return out;
 }
 
 std::string formatDateTime(DateValue value, std::string_view pattern) {
