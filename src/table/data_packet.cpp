@@ -139,25 +139,27 @@ template <class Number> void writeNumber(BlockWriter& out, Number number) {
 
 class XmlRowWriter {
 public:
-    explicit XmlRowWriter(const std::vector<Column>& columns) : m_dateTime("yyyymmddThh:nn:sszzz") {
+    // A row is "<ROW " + name="value" + " " for every column + "/>": the text between two values is written
+    // in one piece.
+    explicit XmlRowWriter(const std::vector<Column>& columns)
+        : m_dateTime("yyyymmddThh:nn:sszzz"), m_rowEnd(columns.empty() ? "<ROW />\r\n" : "\" />\r\n") {
         for (const Column& column : columns)
-            m_columns.push_back({xmlColumnOf(column.kind), column.name + "=\""});
+            m_columns.push_back(
+                {xmlColumnOf(column.kind), (m_columns.empty() ? "<ROW " : "\" ") + column.name + "=\""});
     }
 
     void write(BlockWriter& out, const std::vector<Value>& values) const {
-        out.append("<ROW ");
         for (size_t i = 0; i < values.size(); ++i) {
-            out.append(m_columns[i].opening);
+            out.append(m_columns[i].before);
             writeCell(out, m_columns[i].kind, values[i]);
-            out.append("\" ");
         }
-        out.append("/>\r\n");
+        out.append(m_rowEnd);
     }
 
 private:
     struct XmlColumnWriter {
         XmlColumn kind;
-        std::string opening; // name="
+        std::string before; // the end of the previous value or the row's start, then name="
     };
 
     void writeCell(BlockWriter& out, XmlColumn column, const Value& value) const {
@@ -211,6 +213,7 @@ private:
     }
 
     DateTimeFormat m_dateTime;
+    std::string m_rowEnd;
     std::vector<XmlColumnWriter> m_columns;
 };
 
@@ -229,8 +232,12 @@ void writeDataPacketXml(const Table& table, BlockWriter& out) {
                "  </METADATA>\r\n"
                "<ROWDATA>\r\n");
     const XmlRowWriter rowWriter(table.columns());
-    for (const Row& row : table.rows())
-        rowWriter.write(out, row.values);
+    const std::vector<Row>& rows = table.rows();
+    for (size_t r = 0; r < rows.size(); ++r) {
+        if (r + kPrefetchRows < rows.size())
+            prefetchRow(rows[r + kPrefetchRows]);
+        rowWriter.write(out, rows[r].values);
+    }
     out.append("  </ROWDATA>\r\n"
                "</DATAPACKET>\r\n");
 }

@@ -16,7 +16,7 @@ namespace {
 constexpr std::int64_t kMillisecondsPerDay = 86'400'000;
 
 // Days since 1970-01-01 of a proleptic Gregorian date (H. Hinnant's algorithm).
-std::int64_t daysFromCivil(std::int64_t year, unsigned month, unsigned day) {
+constexpr std::int64_t daysFromCivil(std::int64_t year, unsigned month, unsigned day) {
     year -= month <= 2;
     const std::int64_t era = (year >= 0 ? year : year - 399) / 400;
     const unsigned yearOfEra = unsigned(year - era * 400);
@@ -25,21 +25,23 @@ std::int64_t daysFromCivil(std::int64_t year, unsigned month, unsigned day) {
     return era * 146097 + std::int64_t(dayOfEra) - 719468;
 }
 
+// The date of a day in the years 1 to 9999, whose count from 0000-03-01 is positive and fits 32 bits:
+// unsigned divisions by constants are a few multiplications.
 void civilFromDays(std::int64_t days, DateTimeParts& parts) {
-    days += 719468;
-    const std::int64_t era = (days >= 0 ? days : days - 146096) / 146097;
-    const unsigned dayOfEra = unsigned(days - era * 146097);
+    const auto shifted = std::uint32_t(days + 719468);
+    const std::uint32_t era = shifted / 146097;
+    const unsigned dayOfEra = shifted - era * 146097;
     const unsigned yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
     const unsigned dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
     const unsigned monthIndex = (5 * dayOfYear + 2) / 153;
     parts.day = int(dayOfYear - (153 * monthIndex + 2) / 5 + 1);
     parts.month = int(monthIndex < 10 ? monthIndex + 3 : monthIndex - 9);
-    parts.year = int(std::int64_t(yearOfEra) + era * 400 + (parts.month <= 2));
+    parts.year = int(yearOfEra + era * 400 + (parts.month <= 2));
 }
 
-const std::int64_t kZeroDay = daysFromCivil(1899, 12, 30);
-const std::int64_t kFirstDay = daysFromCivil(1, 1, 1) - kZeroDay;
-const std::int64_t kLastDay = daysFromCivil(9999, 12, 31) - kZeroDay;
+constexpr std::int64_t kZeroDay = daysFromCivil(1899, 12, 30);
+constexpr std::int64_t kFirstDay = daysFromCivil(1, 1, 1) - kZeroDay;
+constexpr std::int64_t kLastDay = daysFromCivil(9999, 12, 31) - kZeroDay;
 
 bool isLeapYear(int year) {
     return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
@@ -165,8 +167,12 @@ DateTimeParts decodeDateTime(DateValue value) {
         value = kZeroDate;
     constexpr double lastMillisecond = double(kMillisecondsPerDay - 1) / double(kMillisecondsPerDay);
     value = std::clamp(value, double(kFirstDay) - lastMillisecond, double(kLastDay) + lastMillisecond);
-    std::int64_t day = std::int64_t(std::trunc(value));
-    std::int64_t milliseconds = std::llround(std::fabs(value - double(day)) * double(kMillisecondsPerDay));
+    std::int64_t day = std::int64_t(value); // toward zero
+    // Rounded half away from zero: the product is below 2^27, so taking its whole part off is exact.
+    const double exact = std::fabs(value - double(day)) * double(kMillisecondsPerDay);
+    auto milliseconds = std::uint32_t(exact);
+    if (exact - double(milliseconds) >= 0.5)
+        ++milliseconds;
     if (milliseconds >= kMillisecondsPerDay) {
         milliseconds -= kMillisecondsPerDay;
         ++day;
