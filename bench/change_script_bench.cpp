@@ -1,5 +1,6 @@
 // Generating the change script of 1,000 edited rows of a 5,000-row, 10-column table: the delta of the
 // editor's change log and the statements of its 600 modified, 200 inserted and 200 deleted rows.
+#include "sample_rows.h"
 #include "table/edit_statements.h"
 #include "table/table_editor.h"
 
@@ -16,38 +17,16 @@ constexpr int kModified = 600;
 constexpr int kInserted = 200;
 constexpr int kDeleted = 200;
 
-std::vector<Value> sampleRow(std::mt19937& random, std::int32_t id) {
-    return {id,
-            "Customer " + std::to_string(random() % 100000),
-            DateTimeCell{36526 + double(random() % 9000000) / 1000.0},
-            *Decimal::parse(std::to_string(random() % 100000) + "." + std::to_string(random() % 100)),
-            bool(random() % 2),
-            double(random()) / 7.0,
-            "C-" + std::to_string(random() % 10000),
-            std::int64_t(random()) * 1000,
-            random() % 5 ? Value{std::string("Berlin")} : Value{},
-            random() % 3 ? Value{} : Value{std::string("a note\r\nof two 'quoted' lines")}};
-}
-
 // The table after its edits, with the editor that logged them.
 struct EditedTable {
     Table table;
     TableEditor editor{table};
 
     EditedTable() {
-        table.open({{"id", FieldKind::Integer},
-                    {"name", FieldKind::WideString, 50},
-                    {"created", FieldKind::DateTime},
-                    {"price", FieldKind::Bcd, 0, 32, 4},
-                    {"active", FieldKind::Boolean},
-                    {"ratio", FieldKind::Float},
-                    {"code", FieldKind::WideString, 20},
-                    {"big", FieldKind::LargeInt},
-                    {"city", FieldKind::WideString, 40},
-                    {"note", FieldKind::WideMemo}});
+        table.open(bench::sampleColumns());
         std::mt19937 random(42);
         for (int row = 0; row < kRows; ++row)
-            table.appendRow(sampleRow(random, row));
+            table.appendRow(bench::sampleRow(random, row));
         // Every fourth row gets two or three of its cells changed.
         for (int i = 0; i < kModified; ++i) {
             editor.setCurrentRow(size_t(i) * 4);
@@ -60,7 +39,7 @@ struct EditedTable {
         }
         for (int i = 0; i < kInserted; ++i) {
             editor.append();
-            const std::vector<Value> row = sampleRow(random, kRows + i);
+            const std::vector<Value> row = bench::sampleRow(random, kRows + i);
             for (size_t c = 0; c < row.size(); ++c)
                 editor.setField(c, row[c]);
             editor.post();

@@ -1,6 +1,7 @@
 #include "table/data_packet.h"
 
 #include "table/byte_search.h"
+#include "table/column_cell_writer.h"
 #include "table/type_names.h"
 #include "table/value_text.h"
 #include "util/utf8.h"
@@ -109,34 +110,8 @@ void writeEscapedText(BlockWriter& out, std::string_view text) {
     }
 }
 
-// How a column's cells are written, chosen once per column from its kind. A cell that does not hold the
+// The cells of a column are written as its kind says, chosen once per column. A cell that does not hold the
 // kind's own type (NULL above all) takes the general path.
-enum class XmlColumn { Text, Int32, Int64, Float, Decimal, DateTime, Other };
-
-XmlColumn xmlColumnOf(FieldKind kind) {
-    switch (kind) {
-    case FieldKind::Date:
-    case FieldKind::Time:
-    case FieldKind::DateTime:
-        return XmlColumn::DateTime;
-    case FieldKind::Integer:
-        return XmlColumn::Int32;
-    case FieldKind::LargeInt:
-        return XmlColumn::Int64;
-    case FieldKind::Float:
-    case FieldKind::Currency:
-        return XmlColumn::Float;
-    case FieldKind::Bcd:
-        return XmlColumn::Decimal;
-    default:
-        return isTextKind(kind) ? XmlColumn::Text : XmlColumn::Other;
-    }
-}
-
-template <class Number> void writeNumber(BlockWriter& out, Number number) {
-    out.commit(writeNumberText(out.room(kMaxNumberTextLength), number));
-}
-
 class XmlRowWriter {
 public:
     // A row is "<ROW " + name="value" + " " for every column + "/>": the text between two values is written
@@ -145,51 +120,32 @@ public:
         : m_dateTime("yyyymmddThh:nn:sszzz"), m_rowEnd(columns.empty() ? "<ROW />\r\n" : "\" />\r\n") {
         for (const Column& column : columns)
             m_columns.push_back(
-                {xmlColumnOf(column.kind), (m_columns.empty() ? "<ROW " : "\" ") + column.name + "=\""});
+                {cellTypeOf(column.kind), (m_columns.empty() ? "<ROW " : "\" ") + column.name + "=\""});
     }
 
     void write(BlockWriter& out, const std::vector<Value>& values) const {
         for (size_t i = 0; i < values.size(); ++i) {
             out.append(m_columns[i].before);
-            writeCell(out, m_columns[i].kind, values[i]);
+            writeCell(out, m_columns[i].type, values[i]);
         }
         out.append(m_rowEnd);
     }
 
 private:
     struct XmlColumnWriter {
-        XmlColumn kind;
+        CellType type;
         std::string before; // the end of the previous value or the row's start, then name="
     };
 
-    void writeCell(BlockWriter& out, XmlColumn column, const Value& value) const {
-        switch (column) {
-        case XmlColumn::Text:
+    void writeCell(BlockWriter& out, CellType type, const Value& value) const {
+        if (type == CellType::Text) {
             if (const auto* text = std::get_if<std::string>(&value))
                 return writeEscapedText(out, *text);
-            break;
-        case XmlColumn::Int32:
-            if (const auto* number = std::get_if<std::int32_t>(&value))
-                return writeNumber(out, *number);
-            break;
-        case XmlColumn::Int64:
-            if (const auto* number = std::get_if<std::int64_t>(&value))
-                return writeNumber(out, *number);
-            break;
-        case XmlColumn::Float:
-            if (const auto* number = std::get_if<double>(&value))
-                return writeNumber(out, *number);
-            break;
-        case XmlColumn::Decimal:
-            if (const auto* number = std::get_if<Decimal>(&value))
-                return out.commit(number->write(out.room(Decimal::kMaxTextLength)));
-            break;
-        case XmlColumn::DateTime:
+        } else if (type == CellType::DateTime) {
             if (const auto* date = std::get_if<DateTimeCell>(&value))
                 return writeDateTime(out, date->days);
-            break;
-        case XmlColumn::Other:
-            break;
+        } else if (writeNumberOfType(out, type, value)) {
+            return;
         }
         writeAnyCell(out, value);
     }
@@ -205,7 +161,7 @@ private:
         else if (const auto* date = std::get_if<DateTimeCell>(&value))
             writeDateTime(out, date->days);
         else
-            out.commit(writeNumberText(out.room(kMaxNumberTextLength), value));
+            writeNumberCell(out, value);
     }
 
     void writeDateTime(BlockWriter& out, DateValue days) const {

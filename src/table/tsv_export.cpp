@@ -1,37 +1,12 @@
 #include "table/tsv_export.h"
 
 #include "table/byte_search.h"
+#include "table/column_cell_writer.h"
 #include "table/type_names.h"
-#include "table/value_text.h"
 
 namespace tessix {
 
 namespace {
-
-// How a column's cells are written, chosen once per column from its kind. A cell that does not hold the
-// kind's own type (NULL above all) takes the general path.
-enum class TsvColumn { DateTime, Time, Text, Int32, Int64, Float, Decimal, Other };
-
-TsvColumn tsvColumnOf(FieldKind kind) {
-    switch (kind) {
-    case FieldKind::Date:
-    case FieldKind::DateTime:
-        return TsvColumn::DateTime;
-    case FieldKind::Time:
-        return TsvColumn::Time;
-    case FieldKind::Integer:
-        return TsvColumn::Int32;
-    case FieldKind::LargeInt:
-        return TsvColumn::Int64;
-    case FieldKind::Float:
-    case FieldKind::Currency:
-        return TsvColumn::Float;
-    case FieldKind::Bcd:
-        return TsvColumn::Decimal;
-    default:
-        return isTextKind(kind) ? TsvColumn::Text : TsvColumn::Other;
-    }
-}
 
 // Line breaks and TABs become the file's markers; the text between them goes out in runs.
 void writeText(BlockWriter& out, std::string_view text) {
@@ -46,10 +21,7 @@ void writeText(BlockWriter& out, std::string_view text) {
     out.append(text.substr(start));
 }
 
-template <class Number> void writeNumber(BlockWriter& out, Number number) {
-    out.commit(writeNumberText(out.room(kMaxNumberTextLength), number));
-}
-
+// NULL and cells of other types are the zero date.
 void writeDateTime(BlockWriter& out, const DateTimeFormat& format, const Value& value) {
     const auto* date = std::get_if<DateTimeCell>(&value);
     out.commit(format.write(out.room(format.length()), date ? date->days : kZeroDate));
@@ -64,16 +36,22 @@ void writeAnyCell(BlockWriter& out, const Value& value) {
     else if (const auto* flag = std::get_if<bool>(&value))
         out.append(*flag ? std::string_view("True") : std::string_view("False"));
     else
-        out.commit(writeNumberText(out.room(kMaxNumberTextLength), value));
+        writeNumberCell(out, value);
 }
 
+// The cells of a column are written as its kind says, chosen once per column. A cell that does not hold the
+// kind's own type (NULL above all) takes the general path, but date and time columns write every cell as
+// a date-time.
 class TsvRowWriter {
 public:
     explicit TsvRowWriter(const std::vector<Column>& columns)
         : m_dateTime("yyyy-mm-dd hh:nn:ss.zzz"), m_time("hh:nn:ss.zzz") {
         for (const Column& column : columns)
-            m_columns.push_back(tsvColumnOf(column.kind));
+            m_columns.push_back(
+                {cellTypeOf(column.kind), column.kind == FieldKind::Time ? &m_time : &m_dateTime});
     }
+    TsvRowWriter(const TsvRowWriter&) = delete;
+    TsvRowWriter& operator=(const TsvRowWriter&) = delete;
 
     void write(BlockWriter& out, const std::vector<Value>& values) const {
         for (size_t i = 0; i < values.size(); ++i) {
@@ -85,34 +63,19 @@ public:
     }
 
 private:
-    void writeCell(BlockWriter& out, TsvColumn column, const Value& value) const {
-        switch (column) {
-        case TsvColumn::DateTime:
-            return writeDateTime(out, m_dateTime, value);
-        case TsvColumn::Time:
-            return writeDateTime(out, m_time, value);
-        case TsvColumn::Text:
+    struct TsvColumn {
+        CellType type;
+        const DateTimeFormat* dateFormat;
+    };
+
+    static void writeCell(BlockWriter& out, const TsvColumn& column, const Value& value) {
+        if (column.type == CellType::DateTime)
+            return writeDateTime(out, *column.dateFormat, value);
+        if (column.type == CellType::Text) {
             if (const auto* text = std::get_if<std::string>(&value))
                 return writeText(out, *text);
-            break;
-        case TsvColumn::Int32:
-            if (const auto* number = std::get_if<std::int32_t>(&value))
-                return writeNumber(out, *number);
-            break;
-        case TsvColumn::Int64:
-            if (const auto* number = std::get_if<std::int64_t>(&value))
-                return writeNumber(out, *number);
-            break;
-        case TsvColumn::Float:
-            if (const auto* number = std::get_if<double>(&value))
-                return writeNumber(out, *number);
-            break;
-        case TsvColumn::Decimal:
-            if (const auto* number = std::get_if<Decimal>(&value))
-                return out.commit(number->write(out.room(Decimal::kMaxTextLength)));
-            break;
-        case TsvColumn::Other:
-            break;
+        } else if (writeNumberOfType(out, column.type, value)) {
+            return;
         }
         writeAnyCell(out, value);
     }

@@ -207,33 +207,21 @@ DateTimeFormat::DateTimeFormat(std::string_view pattern) {
 }
 
 char* DateTimeFormat::write(char* out, DateValue value) const {
-    const DateTimeParts parts = decodeDateTime(value);
+    DateTimeParts parts = decodeDateTime(value);
     for (const Step& step : m_steps) {
-        switch (step.field) {
-        case std::uint8_t(Field::Year):
-            out = writeDigitPair(writeDigitPair(out, parts.year / 100), parts.year % 100);
-            break;
-        case std::uint8_t(Field::Month):
-            out = writeDigitPair(out, parts.month);
-            break;
-        case std::uint8_t(Field::Day):
-            out = writeDigitPair(out, parts.day);
-            break;
-        case std::uint8_t(Field::Hour):
-            out = writeDigitPair(out, parts.hour);
-            break;
-        case std::uint8_t(Field::Minute):
-            out = writeDigitPair(out, parts.minute);
-            break;
-        case std::uint8_t(Field::Second):
-            out = writeDigitPair(out, parts.second);
-            break;
-        case std::uint8_t(Field::Millisecond):
-            *out++ = char('0' + parts.millisecond / 100);
-            out = writeDigitPair(out, parts.millisecond % 100);
-            break;
-        default:
+        if (step.field == kLiteralStep) {
             *out++ = step.literal;
+            continue;
+        }
+        const Field field = Field(step.field);
+        const int number = fieldOf(parts, field);
+        if (field == Field::Year) {
+            out = writeDigitPair(writeDigitPair(out, number / 100), number % 100);
+        } else if (field == Field::Millisecond) {
+            *out++ = char('0' + number / 100);
+            out = writeDigitPair(out, number % 100);
+        } else {
+            out = writeDigitPair(out, number);
         }
     }
     return out;
