@@ -188,12 +188,8 @@ void writeDataPacketXml(const Table& table, BlockWriter& out) {
                "  </METADATA>\r\n"
                "<ROWDATA>\r\n");
     const XmlRowWriter rowWriter(table.columns());
-    const std::vector<Row>& rows = table.rows();
-    for (size_t r = 0; r < rows.size(); ++r) {
-        if (r + kPrefetchRows < rows.size())
-            prefetchRow(rows[r + kPrefetchRows]);
-        rowWriter.write(out, rows[r].values);
-    }
+    for (const Row& row : table.rows())
+        rowWriter.write(out, row.values);
     out.append("  </ROWDATA>\r\n"
                "</DATAPACKET>\r\n");
 }

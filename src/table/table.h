@@ -47,16 +47,6 @@ struct Row {
     std::vector<Value> values; // one per column
 };
 
-// Asks the processor to load a row's cells into its cache: a pass over many rows that does this
-// kPrefetchRows rows ahead does not wait for each row's memory in turn.
-inline constexpr std::size_t kPrefetchRows = 4;
-inline void prefetchRow(const Row& row) {
-    const char* cells = reinterpret_cast<const char*>(row.values.data());
-    const std::size_t bytes = row.values.size() * sizeof(Value);
-    for (std::size_t at = 0; at < bytes; at += 64)
-        __builtin_prefetch(cells + at);
-}
-
 // An in-memory table: columns and rows of typed cells. A closed table has neither.
 class Table {
 public:

@@ -103,12 +103,8 @@ void writeTsvExport(const Table& table, BlockWriter& out) {
     out.append(schemaLineOfColumns(table.columns()));
     out.append("\r\n");
     const TsvRowWriter rowWriter(table.columns());
-    const std::vector<Row>& rows = table.rows();
-    for (size_t r = 0; r < rows.size(); ++r) {
-        if (r + kPrefetchRows < rows.size())
-            prefetchRow(rows[r + kPrefetchRows]);
-        rowWriter.write(out, rows[r].values);
-    }
+    for (const Row& row : table.rows())
+        rowWriter.write(out, row.values);
 }
 
 std::string tsvExportText(const Table& table) {
