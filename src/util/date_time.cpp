@@ -87,6 +87,30 @@ int& fieldOf(DateTimeParts& parts, Field field) {
     return parts.millisecond;
 }
 
+constexpr std::uint8_t kLiteralStep = 0xFF;
+
+// Two decimal digits of a number below 100 (every field but the year and the milliseconds fits them).
+char* writeDigitPair(char* out, int number) {
+    static constexpr char kPairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "4041424344454647484950515253545556575859606162636465666768697071727374757677787980"
+        "81828384858687888990919293949596979899";
+    std::memcpy(out, kPairs + 2 * number, 2);
+    return out + 2;
+}
+
+// A field's digits, as many as its token has: every field's value fits them.
+char* writeField(char* out, DateTimeParts& parts, Field field) {
+    const int number = fieldOf(parts, field);
+    if (field == Field::Year)
+        return writeDigitPair(writeDigitPair(out, number / 100), number % 100);
+    if (field == Field::Millisecond) {
+        *out++ = char('0' + number / 100);
+        return writeDigitPair(out, number % 100);
+    }
+    return writeDigitPair(out, number);
+}
+
 // The token the pattern starts with, or null. Dates are written often, so the first letter picks the one
 // candidate.
 const Token* tokenAt(std::string_view pattern) {
@@ -134,18 +158,6 @@ void walkPattern(std::string_view pattern, OnToken&& onToken, OnLiteral&& onLite
     }
 }
 
-constexpr std::uint8_t kLiteralStep = 0xFF;
-
-// Two decimal digits of a number below 100 (every field but the year and the milliseconds fits them).
-char* writeDigitPair(char* out, int number) {
-    static constexpr char kPairs[] =
-        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-        "4041424344454647484950515253545556575859606162636465666768697071727374757677787980"
-        "81828384858687888990919293949596979899";
-    std::memcpy(out, kPairs + 2 * number, 2);
-    return out + 2;
-}
-
 } // namespace
 
 std::optional<DateValue> encodeDateTime(const DateTimeParts& p) {
@@ -187,10 +199,14 @@ DateTimeParts decodeDateTime(DateValue value) {
 }
 
 void appendDateTime(std::string& out, DateValue value, std::string_view pattern) {
-    const DateTimeFormat format(pattern);
-    const size_t start = out.size();
-    out.resize(start + format.length());
-    format.write(out.data() + start, value);
+    DateTimeParts parts = decodeDateTime(value);
+    walkPattern(
+        pattern,
+        [&](const Token& token) {
+            char digits[4];
+            out.append(digits, writeField(digits, parts, token.field));
+        },
+        [&](char literal) { out.push_back(literal); });
 }
 
 DateTimeFormat::DateTimeFormat(std::string_view pattern) {
@@ -209,20 +225,10 @@ DateTimeFormat::DateTimeFormat(std::string_view pattern) {
 char* DateTimeFormat::write(char* out, DateValue value) const {
     DateTimeParts parts = decodeDateTime(value);
     for (const Step& step : m_steps) {
-        if (step.field == kLiteralStep) {
+        if (step.field == kLiteralStep)
             *out++ = step.literal;
-            continue;
-        }
-        const Field field = Field(step.field);
-        const int number = fieldOf(parts, field);
-        if (field == Field::Year) {
-            out = writeDigitPair(writeDigitPair(out, number / 100), number % 100);
-        } else if (field == Field::Millisecond) {
-            *out++ = char('0' + number / 100);
-            out = writeDigitPair(out, number % 100);
-        } else {
-            out = writeDigitPair(out, number);
-        }
+        else
+            out = writeField(out, parts, Field(step.field));
     }
     return out;
 }
