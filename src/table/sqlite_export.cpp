@@ -45,7 +45,8 @@ void execute(sqlite3* db, const std::string& sql) {
 // Opens `file` (shown to the user as `shownPath`) and makes sure it is a database.
 Database openExportDatabase(const std::string& file, const std::string& shownPath, int flags) {
     sqlite3* raw = nullptr;
-    const int rc = sqlite3_open_v2(file.c_str(), &raw, flags, nullptr);
+    // One thread uses the connection from open to close: it needs no lock of its own around every call.
+    const int rc = sqlite3_open_v2(file.c_str(), &raw, flags | SQLITE_OPEN_NOMUTEX, nullptr);
     Database db(raw);
     if (rc != SQLITE_OK)
         throw Error(kInitFailure + shownPath + " - " + (raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc)));
