@@ -1,6 +1,7 @@
 // Exporting a 100,000-row, 10-column table to each file format, beside the floor: the same bytes as the
 // TSV file written with one fwrite per 64 KiB. Every file goes to a fresh folder under the system's
 // temporary folder, removed after each run.
+#include "sample_rows.h"
 #include "table/export_file.h"
 #include "table/tsv_export.h"
 #include "util/reporter.h"
@@ -22,26 +23,11 @@ constexpr int kRows = 100000;
 const Table& sampleTable() {
     static const Table table = [] {
         Table t;
-        t.open({{"id", FieldKind::Integer},
-                {"name", FieldKind::WideString, 50},
-                {"created", FieldKind::DateTime},
-                {"price", FieldKind::Bcd, 0, 32, 4},
-                {"active", FieldKind::Boolean},
-                {"ratio", FieldKind::Float},
-                {"code", FieldKind::WideString, 20},
-                {"big", FieldKind::LargeInt},
-                {"city", FieldKind::WideString, 40},
-                {"note", FieldKind::WideMemo}});
+        t.open(bench::sampleColumns());
         std::mt19937 random(42);
         t.reserveRows(kRows);
         for (int row = 0; row < kRows; ++row)
-            t.appendRow(
-                {std::int32_t(row), "Customer " + std::to_string(random() % 100000),
-                 DateTimeCell{36526 + double(random() % 9000000) / 1000.0},
-                 *Decimal::parse(std::to_string(random() % 100000) + "." + std::to_string(random() % 100)),
-                 bool(random() % 2), double(random()) / 7.0, "C-" + std::to_string(random() % 10000),
-                 std::int64_t(random()) * 1000, random() % 5 ? std::string("Berlin") : std::string(),
-                 random() % 3 ? Value{} : Value{std::string("a note\r\nof two lines")}});
+            t.appendRow(bench::sampleRow(random, row));
         return t;
     }();
     return table;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "table/table.h"
+#include "util/block_writer.h"
 
 #include <string>
 
@@ -13,5 +14,8 @@ namespace tessix {
 // line breaks, TAB, quote, < and > as references), booleans TRUE/FALSE, date-times "yyyymmddThh:nn:sszzz",
 // NULL as the empty value. Column names are written as they stand.
 std::string dataPacketXml(const Table& table);
+
+// Writes dataPacketXml(table) to `out` (without flushing it).
+void writeDataPacketXml(const Table& table, BlockWriter& out);
 
 } // namespace tessix

@@ -1,6 +1,8 @@
 #include "table/decimal.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cstring>
 
 namespace tessix {
 
@@ -11,6 +13,21 @@ constexpr __int128 maxScaled() {
     for (int i = 0; i < Decimal::kPrecision; ++i)
         limit *= 10;
     return limit - 1;
+}
+
+constexpr std::uint64_t kScaleFactor = 10000; // 10 ^ Decimal::kScale
+
+// The digits of a whole part beyond 64 bits.
+char* writeLargeWhole(char* out, unsigned __int128 whole) {
+    char digits[40];
+    char* first = digits + sizeof digits;
+    do {
+        *--first = char('0' + int(whole % 10));
+        whole /= 10;
+    } while (whole != 0);
+    const size_t length = size_t(digits + sizeof digits - first);
+    std::memcpy(out, first, length);
+    return out + length;
 }
 
 bool isDigit(char c) {
@@ -68,42 +85,37 @@ std::string Decimal::toString() const {
 }
 
 void Decimal::appendTo(std::string& out) const {
+    char text[kMaxTextLength];
+    out.append(text, write(text));
+}
+
+char* Decimal::write(char* out) const {
     const __int128 value = scaled();
-    unsigned __int128 magnitude = value < 0 ? -(unsigned __int128)value : (unsigned __int128)value;
-    // Digits are produced last first into the end of the buffer: the fraction, then the whole part. Most
-    // numbers fit 64 bits, whose division is far cheaper than the 128-bit one.
-    char buffer[48];
-    char* end = buffer + sizeof buffer;
-    char* first = end;
-    auto takeDigit = [&magnitude]() {
-        int digit;
-        if (magnitude <= UINT64_MAX) {
-            const auto small = std::uint64_t(magnitude);
-            digit = int(small % 10);
-            magnitude = small / 10;
-        } else {
-            digit = int(magnitude % 10);
-            magnitude /= 10;
-        }
-        return char('0' + digit);
-    };
-    bool fraction = false;
-    for (int i = 0; i < kScale; ++i) {
-        const char digit = takeDigit();
-        // Trailing fraction zeros are dropped.
-        if (fraction || digit != '0') {
-            *--first = digit;
-            fraction = true;
-        }
-    }
-    if (fraction)
-        *--first = '.';
-    do {
-        *--first = takeDigit();
-    } while (magnitude != 0);
+    const unsigned __int128 magnitude = value < 0 ? -(unsigned __int128)value : (unsigned __int128)value;
     if (value < 0)
-        *--first = '-';
-    out.append(first, size_t(end - first));
+        *out++ = '-';
+    // Nearly every number fits 64 bits, whose division is far cheaper than the 128-bit one.
+    unsigned fraction;
+    if (magnitude <= UINT64_MAX) {
+        const auto small = std::uint64_t(magnitude);
+        out = std::to_chars(out, out + kMaxTextLength, small / kScaleFactor).ptr;
+        fraction = unsigned(small % kScaleFactor);
+    } else {
+        out = writeLargeWhole(out, magnitude / kScaleFactor);
+        fraction = unsigned(magnitude % kScaleFactor);
+    }
+    if (fraction == 0)
+        return out;
+    *out++ = '.';
+    // The four fraction digits without their trailing zeros.
+    char digits[kScale];
+    for (int i = kScale - 1; i >= 0; --i, fraction /= 10)
+        digits[i] = char('0' + fraction % 10);
+    size_t length = kScale;
+    while (digits[length - 1] == '0')
+        --length;
+    std::memcpy(out, digits, length);
+    return out + length;
 }
 
 } // namespace tessix

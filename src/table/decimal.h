@@ -31,6 +31,11 @@ public:
     // Appends toString() to `out`.
     void appendTo(std::string& out) const;
 
+    // The longest toString() of any value a Decimal holds.
+    static constexpr size_t kMaxTextLength = 41;
+    // Writes toString() at `out`, which has room for kMaxTextLength bytes; returns its end.
+    char* write(char* out) const;
+
     friend bool operator==(const Decimal& a, const Decimal& b) {
         return a.m_low == b.m_low && a.m_high == b.m_high;
     }

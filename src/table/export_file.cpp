@@ -10,6 +10,16 @@ namespace tessix {
 
 namespace {
 
+// writeNewFileStreamed of the bytes `produce` writes, in blocks.
+std::string writeNewFileInBlocks(const std::string& path,
+                                 const std::function<void(BlockWriter& out)>& produce) {
+    return writeNewFileStreamed(path, [&](const std::function<void(std::string_view)>& sink) {
+        BlockWriter out(sink);
+        produce(out);
+        out.flush();
+    });
+}
+
 struct FormatName {
     ExportFormat format;
     const char* name;
@@ -42,9 +52,12 @@ std::string exportTableFile(const Table& table, ExportFormat format, const std::
                             const ExportSettings& settings, Reporter& reporter) {
     switch (format) {
     case ExportFormat::Tsv:
-        return writeNewFileBytes(path, kUtf8ByteOrderMark, tsvExportText(table));
+        return writeNewFileInBlocks(path, [&](BlockWriter& out) {
+            out.append(kUtf8ByteOrderMark);
+            writeTsvExport(table, out);
+        });
     case ExportFormat::Xml:
-        return writeNewFileBytes(path, {}, dataPacketXml(table));
+        return writeNewFileInBlocks(path, [&](BlockWriter& out) { writeDataPacketXml(table, out); });
     case ExportFormat::Sqlite:
         return exportToSqliteFile(table, path, settings.sqliteTableName, reporter);
     case ExportFormat::Xlsx:

@@ -45,7 +45,8 @@ void execute(sqlite3* db, const std::string& sql) {
 // Opens `file` (shown to the user as `shownPath`) and makes sure it is a database.
 Database openExportDatabase(const std::string& file, const std::string& shownPath, int flags) {
     sqlite3* raw = nullptr;
-    const int rc = sqlite3_open_v2(file.c_str(), &raw, flags, nullptr);
+    // One thread uses the connection from open to close: it needs no lock of its own around every call.
+    const int rc = sqlite3_open_v2(file.c_str(), &raw, flags | SQLITE_OPEN_NOMUTEX, nullptr);
     Database db(raw);
     if (rc != SQLITE_OK)
         throw Error(kInitFailure + shownPath + " - " + (raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc)));
@@ -106,7 +107,12 @@ std::string insertStatement(const Table& table, const std::vector<size_t>& colum
     return "insert into " + quoteIdentifier(tableName) + " (" + names + ") values (" + marks + ")";
 }
 
-void bindValue(sqlite3_stmt* statement, int index, const Value& value, std::string& scratch) {
+// Binds a copy of the text from `first` to `end` (a buffer of the caller's).
+void bindCopiedText(sqlite3_stmt* statement, int index, const char* first, const char* end) {
+    sqlite3_bind_text64(statement, index, first, sqlite3_uint64(end - first), SQLITE_TRANSIENT, SQLITE_UTF8);
+}
+
+void bindValue(sqlite3_stmt* statement, int index, const Value& value) {
     if (const auto* text = std::get_if<std::string>(&value)) {
         sqlite3_bind_text64(statement, index, text->data(), text->size(), SQLITE_STATIC, SQLITE_UTF8);
     } else if (const auto* number = std::get_if<std::int32_t>(&value)) {
@@ -118,11 +124,12 @@ void bindValue(sqlite3_stmt* statement, int index, const Value& value, std::stri
     } else if (const auto* number = std::get_if<double>(&value)) {
         sqlite3_bind_double(statement, index, *number);
     } else if (const auto* decimal = std::get_if<Decimal>(&value)) {
-        scratch = decimal->toString();
-        sqlite3_bind_text64(statement, index, scratch.data(), scratch.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+        char text[Decimal::kMaxTextLength];
+        bindCopiedText(statement, index, text, decimal->write(text));
     } else if (const auto* date = std::get_if<DateTimeCell>(&value)) {
-        scratch = formatDateTime(date->days, "yyyy-mm-dd hh:nn:ss.zzz");
-        sqlite3_bind_text64(statement, index, scratch.data(), scratch.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+        static const DateTimeFormat format("yyyy-mm-dd hh:nn:ss.zzz");
+        char text[32];
+        bindCopiedText(statement, index, text, format.write(text, date->days));
     } else {
         sqlite3_bind_null(statement, index);
     }
@@ -139,10 +146,9 @@ void insertRows(sqlite3* db, const Table& table, const std::vector<size_t>& colu
     if (sqlite3_prepare_v2(db, sql.c_str(), int(sql.size()), &raw, nullptr) != SQLITE_OK)
         throw Error(std::string(sqlite3_errmsg(db)) + "\r\nsql=" + sql);
     Statement insert(raw);
-    std::string scratch;
     for (const Row& row : table.rows()) {
         for (size_t i = 0; i < columns.size(); ++i)
-            bindValue(insert.get(), int(i + 1), row.values[columns[i]], scratch);
+            bindValue(insert.get(), int(i + 1), row.values[columns[i]]);
         const int rc = sqlite3_step(insert.get());
         sqlite3_reset(insert.get());
         if (rc == SQLITE_DONE)

@@ -1,52 +1,89 @@
 #include "table/tsv_export.h"
 
+#include "table/byte_search.h"
+#include "table/column_cell_writer.h"
 #include "table/type_names.h"
-#include "table/value_text.h"
 
 namespace tessix {
 
 namespace {
 
-// Most texts hold no line break or TAB: they are appended in runs, not character by character.
-void appendWithMarkers(std::string& out, std::string_view text) {
+// Line breaks and TABs become the file's markers; the text between them goes out in runs.
+void writeText(BlockWriter& out, std::string_view text) {
     size_t start = 0;
-    for (size_t pos = 0; pos < text.size(); ++pos) {
-        const char c = text[pos];
-        if (c != '\r' && c != '\n' && c != '\t')
-            continue;
+    for (size_t pos; (pos = findAnyByte(text, start, '\r', '\n', '\t')) != std::string_view::npos;) {
         out.append(text.substr(start, pos - start));
-        out += c == '\t' ? "<tab>" : "<ln>";
-        if (c == '\r' && pos + 1 < text.size() && text[pos + 1] == '\n')
+        out.append(text[pos] == '\t' ? std::string_view("<tab>") : std::string_view("<ln>"));
+        if (text[pos] == '\r' && pos + 1 < text.size() && text[pos + 1] == '\n')
             ++pos;
         start = pos + 1;
     }
     out.append(text.substr(start));
 }
 
-DateValue daysOf(const Value& value) {
+// NULL and cells of other types are the zero date.
+void writeDateTime(BlockWriter& out, const DateTimeFormat& format, const Value& value) {
     const auto* date = std::get_if<DateTimeCell>(&value);
-    return date ? date->days : kZeroDate;
+    out.commit(format.write(out.room(format.length()), date ? date->days : kZeroDate));
 }
 
-void appendCell(std::string& out, const Column& column, const Value& value) {
-    switch (column.kind) {
-    case FieldKind::Date:
-    case FieldKind::DateTime:
-        appendDateTime(out, daysOf(value), "yyyy-mm-dd hh:nn:ss.zzz");
+// A cell of a column that is not a date or time column.
+void writeAnyCell(BlockWriter& out, const Value& value) {
+    if (isNull(value))
         return;
-    case FieldKind::Time:
-        appendDateTime(out, daysOf(value), "hh:nn:ss.zzz");
-        return;
-    default:
-        break;
-    }
     if (const auto* text = std::get_if<std::string>(&value))
-        appendWithMarkers(out, *text);
+        writeText(out, *text);
     else if (const auto* flag = std::get_if<bool>(&value))
-        out += *flag ? "True" : "False";
+        out.append(*flag ? std::string_view("True") : std::string_view("False"));
     else
-        appendNumberText(out, value);
+        writeNumberCell(out, value);
 }
+
+// The cells of a column are written as its kind says, chosen once per column. A cell that does not hold the
+// kind's own type (NULL above all) takes the general path, but date and time columns write every cell as
+// a date-time.
+class TsvRowWriter {
+public:
+    explicit TsvRowWriter(const std::vector<Column>& columns)
+        : m_dateTime("yyyy-mm-dd hh:nn:ss.zzz"), m_time("hh:nn:ss.zzz") {
+        for (const Column& column : columns)
+            m_columns.push_back(
+                {cellTypeOf(column.kind), column.kind == FieldKind::Time ? &m_time : &m_dateTime});
+    }
+    TsvRowWriter(const TsvRowWriter&) = delete;
+    TsvRowWriter& operator=(const TsvRowWriter&) = delete;
+
+    void write(BlockWriter& out, const std::vector<Value>& values) const {
+        for (size_t i = 0; i < values.size(); ++i) {
+            if (i > 0)
+                out.append('\t');
+            writeCell(out, m_columns[i], values[i]);
+        }
+        out.append("\r\n");
+    }
+
+private:
+    struct TsvColumn {
+        CellType type;
+        const DateTimeFormat* dateFormat;
+    };
+
+    static void writeCell(BlockWriter& out, const TsvColumn& column, const Value& value) {
+        if (column.type == CellType::DateTime)
+            return writeDateTime(out, *column.dateFormat, value);
+        if (column.type == CellType::Text) {
+            if (const auto* text = std::get_if<std::string>(&value))
+                return writeText(out, *text);
+        } else if (writeNumberOfType(out, column.type, value)) {
+            return;
+        }
+        writeAnyCell(out, value);
+    }
+
+    DateTimeFormat m_dateTime;
+    DateTimeFormat m_time;
+    std::vector<TsvColumn> m_columns;
+};
 
 } // namespace
 
@@ -62,22 +99,16 @@ std::string schemaLineOfColumns(const std::vector<Column>& columns) {
     return line;
 }
 
+void writeTsvExport(const Table& table, BlockWriter& out) {
+    out.append(schemaLineOfColumns(table.columns()));
+    out.append("\r\n");
+    const TsvRowWriter rowWriter(table.columns());
+    for (const Row& row : table.rows())
+        rowWriter.write(out, row.values);
+}
+
 std::string tsvExportText(const Table& table) {
-    std::string out = schemaLineOfColumns(table.columns()) + "\r\n";
-    const size_t sampleRows = 64;
-    for (size_t r = 0; r < table.rowCount(); ++r) {
-        // The first rows tell how long the text gets, which spares copying it while it grows.
-        if (r == sampleRows)
-            out.reserve(out.size() / sampleRows * table.rowCount() * 9 / 8);
-        const Row& row = table.rows()[r];
-        for (size_t i = 0; i < row.values.size(); ++i) {
-            if (i > 0)
-                out += '\t';
-            appendCell(out, table.columns()[i], row.values[i]);
-        }
-        out += "\r\n";
-    }
-    return out;
+    return collectBlocks([&](BlockWriter& out) { writeTsvExport(table, out); });
 }
 
 } // namespace tessix

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "table/table.h"
+#include "util/block_writer.h"
 
 #include <string>
 #include <vector>
@@ -15,5 +16,8 @@ std::string schemaLineOfColumns(const std::vector<Column>& columns);
 // "yyyy-mm-dd hh:nn:ss.zzz" and times "hh:nn:ss.zzz" (NULL as the zero date); numbers use "."; text and
 // other cells have each line break written as "<ln>" and each TAB as "<tab>"; other NULLs are empty.
 std::string tsvExportText(const Table& table);
+
+// Writes tsvExportText(table) to `out` (without flushing it).
+void writeTsvExport(const Table& table, BlockWriter& out);
 
 } // namespace tessix

@@ -4,16 +4,14 @@
 
 namespace tessix {
 
-namespace {
-
-template <class Number> void appendChars(std::string& out, Number number) {
-    char buffer[64];
-    auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, number);
-    if (error == std::errc())
-        out.append(buffer, end);
+template <class Number> char* writeNumberText(char* out, Number number) {
+    // Every int64_t and the shortest text of every double fit kMaxNumberTextLength.
+    return std::to_chars(out, out + kMaxNumberTextLength, number).ptr;
 }
 
-} // namespace
+template char* writeNumberText(char* out, std::int32_t number);
+template char* writeNumberText(char* out, std::int64_t number);
+template char* writeNumberText(char* out, double number);
 
 std::string numberText(const Value& value) {
     std::string text;
@@ -22,14 +20,20 @@ std::string numberText(const Value& value) {
 }
 
 void appendNumberText(std::string& out, const Value& value) {
+    char text[kMaxNumberTextLength];
+    out.append(text, writeNumberText(text, value));
+}
+
+char* writeNumberText(char* out, const Value& value) {
     if (const auto* number = std::get_if<std::int32_t>(&value))
-        appendChars(out, *number);
-    else if (const auto* number = std::get_if<std::int64_t>(&value))
-        appendChars(out, *number);
-    else if (const auto* number = std::get_if<double>(&value))
-        appendChars(out, *number);
-    else if (const auto* number = std::get_if<Decimal>(&value))
-        number->appendTo(out);
+        return writeNumberText(out, *number);
+    if (const auto* number = std::get_if<std::int64_t>(&value))
+        return writeNumberText(out, *number);
+    if (const auto* number = std::get_if<double>(&value))
+        return writeNumberText(out, *number);
+    if (const auto* number = std::get_if<Decimal>(&value))
+        return number->write(out);
+    return out;
 }
 
 } // namespace tessix

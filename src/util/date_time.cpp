@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <ctime>
 
 namespace tessix {
@@ -15,7 +16,7 @@ namespace {
 constexpr std::int64_t kMillisecondsPerDay = 86'400'000;
 
 // Days since 1970-01-01 of a proleptic Gregorian date (H. Hinnant's algorithm).
-std::int64_t daysFromCivil(std::int64_t year, unsigned month, unsigned day) {
+constexpr std::int64_t daysFromCivil(std::int64_t year, unsigned month, unsigned day) {
     year -= month <= 2;
     const std::int64_t era = (year >= 0 ? year : year - 399) / 400;
     const unsigned yearOfEra = unsigned(year - era * 400);
@@ -24,21 +25,23 @@ std::int64_t daysFromCivil(std::int64_t year, unsigned month, unsigned day) {
     return era * 146097 + std::int64_t(dayOfEra) - 719468;
 }
 
+// The date of a day in the years 1 to 9999, whose count from 0000-03-01 is positive and fits 32 bits:
+// unsigned divisions by constants are a few multiplications.
 void civilFromDays(std::int64_t days, DateTimeParts& parts) {
-    days += 719468;
-    const std::int64_t era = (days >= 0 ? days : days - 146096) / 146097;
-    const unsigned dayOfEra = unsigned(days - era * 146097);
+    const auto shifted = std::uint32_t(days + 719468);
+    const std::uint32_t era = shifted / 146097;
+    const unsigned dayOfEra = shifted - era * 146097;
     const unsigned yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
     const unsigned dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
     const unsigned monthIndex = (5 * dayOfYear + 2) / 153;
     parts.day = int(dayOfYear - (153 * monthIndex + 2) / 5 + 1);
     parts.month = int(monthIndex < 10 ? monthIndex + 3 : monthIndex - 9);
-    parts.year = int(std::int64_t(yearOfEra) + era * 400 + (parts.month <= 2));
+    parts.year = int(yearOfEra + era * 400 + (parts.month <= 2));
 }
 
-const std::int64_t kZeroDay = daysFromCivil(1899, 12, 30);
-const std::int64_t kFirstDay = daysFromCivil(1, 1, 1) - kZeroDay;
-const std::int64_t kLastDay = daysFromCivil(9999, 12, 31) - kZeroDay;
+constexpr std::int64_t kZeroDay = daysFromCivil(1899, 12, 30);
+constexpr std::int64_t kFirstDay = daysFromCivil(1, 1, 1) - kZeroDay;
+constexpr std::int64_t kLastDay = daysFromCivil(9999, 12, 31) - kZeroDay;
 
 bool isLeapYear(int year) {
     return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
@@ -82,6 +85,30 @@ int& fieldOf(DateTimeParts& parts, Field field) {
         break;
     }
     return parts.millisecond;
+}
+
+constexpr std::uint8_t kLiteralStep = 0xFF;
+
+// Two decimal digits of a number below 100 (every field but the year and the milliseconds fits them).
+char* writeDigitPair(char* out, int number) {
+    static constexpr char kPairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "4041424344454647484950515253545556575859606162636465666768697071727374757677787980"
+        "81828384858687888990919293949596979899";
+    std::memcpy(out, kPairs + 2 * number, 2);
+    return out + 2;
+}
+
+// A field's digits, as many as its token has: every field's value fits them.
+char* writeField(char* out, DateTimeParts& parts, Field field) {
+    const int number = fieldOf(parts, field);
+    if (field == Field::Year)
+        return writeDigitPair(writeDigitPair(out, number / 100), number % 100);
+    if (field == Field::Millisecond) {
+        *out++ = char('0' + number / 100);
+        return writeDigitPair(out, number % 100);
+    }
+    return writeDigitPair(out, number);
 }
 
 // The token the pattern starts with, or null. Dates are written often, so the first letter picks the one
@@ -152,8 +179,12 @@ DateTimeParts decodeDateTime(DateValue value) {
         value = kZeroDate;
     constexpr double lastMillisecond = double(kMillisecondsPerDay - 1) / double(kMillisecondsPerDay);
     value = std::clamp(value, double(kFirstDay) - lastMillisecond, double(kLastDay) + lastMillisecond);
-    std::int64_t day = std::int64_t(std::trunc(value));
-    std::int64_t milliseconds = std::llround(std::fabs(value - double(day)) * double(kMillisecondsPerDay));
+    std::int64_t day = std::int64_t(value); // toward zero
+    // Rounded half away from zero: the product is below 2^27, so taking its whole part off is exact.
+    const double exact = std::fabs(value - double(day)) * double(kMillisecondsPerDay);
+    auto milliseconds = std::uint32_t(exact);
+    if (exact - double(milliseconds) >= 0.5)
+        ++milliseconds;
     if (milliseconds >= kMillisecondsPerDay) {
         milliseconds -= kMillisecondsPerDay;
         ++day;
@@ -172,15 +203,34 @@ void appendDateTime(std::string& out, DateValue value, std::string_view pattern)
     walkPattern(
         pattern,
         [&](const Token& token) {
-            char digits[16];
-            const auto [end, error] =
-                std::to_chars(digits, digits + sizeof digits, fieldOf(parts, token.field));
-            const size_t length = size_t(end - digits);
-            if (length < token.text.size())
-                out.append(token.text.size() - length, '0');
-            out.append(digits, length);
+            char digits[4];
+            out.append(digits, writeField(digits, parts, token.field));
         },
         [&](char literal) { out.push_back(literal); });
+}
+
+DateTimeFormat::DateTimeFormat(std::string_view pattern) {
+    walkPattern(
+        pattern,
+        [&](const Token& token) {
+            m_steps.push_back({std::uint8_t(token.field), 0});
+            m_length += token.text.size();
+        },
+        [&](char literal) {
+            m_steps.push_back({kLiteralStep, literal});
+            ++m_length;
+        });
+}
+
+char* DateTimeFormat::write(char* out, DateValue value) const {
+    DateTimeParts parts = decodeDateTime(value);
+    for (const Step& step : m_steps) {
+        if (step.field == kLiteralStep)
+            *out++ = step.literal;
+        else
+            out = writeField(out, parts, Field(step.field));
+    }
+    return out;
 }
 
 std::string formatDateTime(DateValue value, std::string_view pattern) {

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tessix {
 
@@ -34,8 +36,30 @@ DateTimeParts decodeDateTime(DateValue value);
 // (milliseconds), each with leading zeros; everything else is copied as it stands.
 std::string formatDateTime(DateValue value, std::string_view pattern);
 
-// Appends formatDateTime(value, pattern) to `out` (for writers of many values).
+// Appends formatDateTime(value, pattern) to `out`.
 void appendDateTime(std::string& out, DateValue value, std::string_view pattern);
+
+// A formatDateTime pattern read once, for writers of many values: write() gives formatDateTime's text
+// without looking at the pattern again and without allocating.
+class DateTimeFormat {
+public:
+    explicit DateTimeFormat(std::string_view pattern);
+
+    // The length of every text written: each token's digits fill exactly the token's width.
+    size_t length() const { return m_length; }
+
+    // Writes formatDateTime(value, pattern) at `out`, which has room for length() bytes; returns its end.
+    char* write(char* out, DateValue value) const;
+
+private:
+    // A token's field, or a literal character when `literal` is set.
+    struct Step {
+        std::uint8_t field;
+        char literal;
+    };
+    std::vector<Step> m_steps;
+    size_t m_length = 0;
+};
 
 // The value of a text written by formatDateTime with the same pattern; nothing when the text does not
 // match the pattern or names no valid date.

@@ -221,8 +221,24 @@ std::string writeNewFile(const std::filesystem::path& path,
 
 std::string writeNewFileBytes(const std::filesystem::path& path, std::string_view head,
                               std::string_view body) {
+    return writeNewFileStreamed(path, [&](const std::function<void(std::string_view)>& sink) {
+        sink(head);
+        sink(body);
+    });
+}
+
+std::string
+writeNewFileStreamed(const std::filesystem::path& path,
+                     const std::function<void(const std::function<void(std::string_view)>& sink)>& produce) {
     return writeNewFile(path, [&](const std::filesystem::path& temporary) {
-        if (const int error = createFileWithBytes(temporary, temporary, head, body, false))
+        FileDescriptor file(openFile(temporary, O_WRONLY | O_CREAT | O_EXCL, 0666));
+        if (!file.isOpen())
+            throw Error(failure("Cannot create file", path, errno));
+        produce([&](std::string_view bytes) {
+            if (const int error = writeAll(file.get(), bytes))
+                throw Error(failure("Cannot create file", path, error));
+        });
+        if (const int error = file.closeNow())
             throw Error(failure("Cannot create file", path, error));
     });
 }

@@ -44,6 +44,12 @@ std::string writeNewFile(const std::filesystem::path& path,
 std::string writeNewFileBytes(const std::filesystem::path& path, std::string_view head,
                               std::string_view body);
 
+// writeNewFile of a file holding the bytes that `produce` hands, piece by piece, to the sink it is given
+// (a write that fails throws Error "Cannot create file "<path>". <reason>").
+std::string
+writeNewFileStreamed(const std::filesystem::path& path,
+                     const std::function<void(const std::function<void(std::string_view)>& sink)>& produce);
+
 // writeTextFileUtf8 of the lines, each ended by CR LF.
 void writeTextFileLines(const std::filesystem::path& path, const std::vector<std::string>& lines);
 

@@ -20,6 +20,12 @@ TEST(ByteSearch, FindsWhatAPlainSearchFindsAtEveryLengthAndStart) {
                 << text << " from " << from;
             ASSERT_EQ(findEitherByte(text, from, '<', '&'), std::string_view(text).find_first_of("<&", from))
                 << text << " from " << from;
+            ASSERT_EQ(findAnyByte(text, from, '<', '&', ';'),
+                      std::string_view(text).find_first_of("<&;", from))
+                << text << " from " << from;
+            ASSERT_EQ(findAnyByteOrNonAscii(text, from, '%', '\x01'),
+                      std::string_view(text).find_first_of("%\x01\x80\xBC\xA6", from))
+                << text << " from " << from;
         }
     }
 }

@@ -1,6 +1,8 @@
 #include "table/client_table.h"
 #include "table/data_packet.h"
+#include "table/export_file.h"
 #include "table/sql_types.h"
+#include "table/tsv_export.h"
 #include "util/error.h"
 #include "util/reporter.h"
 #include "util/text_file.h"
@@ -95,6 +97,61 @@ TEST(DataPacket, WritesTheFieldsAndEscapedRowsByteForByte) {
               "bin=\"\" />\r\n"
               "  </ROWDATA>\r\n"
               "</DATAPACKET>\r\n");
+}
+
+// Each column's cells are written by a writer chosen for its kind; a NULL, a cell of another type and a text
+// longer than the writers' block must come out as the general rules say, in the file as in the text.
+TEST(ExportToTsv, CellsOfEveryKindOfTheirOwnOrAnotherTypeAndATextLongerThanABlock) {
+    Table table;
+    table.open({{"d", K::DateTime},
+                {"t", K::Time},
+                {"n", K::Integer},
+                {"b", K::LargeInt},
+                {"f", K::Float},
+                {"m", K::Bcd, 0, 32, 4},
+                {"ok", K::Boolean},
+                {"s", K::WideString, 5},
+                {"memo", K::WideMemo}});
+    const std::string longText = std::string(300000, 'x') + "\r\n" + std::string(5, 'y');
+    table.appendRow(std::vector<Value>(9));
+    table.appendRow({std::string("x"), DateTimeCell{1.75}, std::string("a\tb"), 1e21, std::int64_t(INT64_MIN),
+                     true, *Decimal::parse("-0.0001"), DateTimeCell{36526}, std::int32_t(7)});
+    table.appendRow({DateTimeCell{36526.5}, DateTimeCell{0.25}, std::int32_t(INT32_MIN),
+                     std::int64_t(INT64_MAX), 1e-7, *Decimal::parse("12345678901234567890123456.7891"), false,
+                     std::string("\xC3\xA4<>\"&"), longText});
+    const std::string longTsv = std::string(300000, 'x') + "<ln>yyyyy";
+    const std::string longXml = std::string(300000, 'x') + "&#013;&#010;yyyyy";
+    const std::string tsvRows =
+        "1899-12-30 00:00:00.000\t00:00:00.000\t\t\t\t\t\t\t\r\n"
+        "1899-12-30 00:00:00.000\t18:00:00.000\ta<tab>b\t1e+21\t-9223372036854775808\tTrue\t-0.0001\t\t7\r\n"
+        "2000-01-01 12:00:00.000\t06:00:00.000\t-2147483648\t9223372036854775807\t1e-07\t"
+        "12345678901234567890123456.7891\tFalse\t\xC3\xA4<>\"&\t" +
+        longTsv + "\r\n";
+    const std::string xmlRows =
+        "<ROW d=\"\" t=\"\" n=\"\" b=\"\" f=\"\" m=\"\" ok=\"\" s=\"\" memo=\"\" />\r\n"
+        "<ROW d=\"x\" t=\"18991231T18:00:00000\" n=\"a&#009;b\" b=\"1e+21\" f=\"-9223372036854775808\" "
+        "m=\"TRUE\" "
+        "ok=\"-0.0001\" s=\"20000101T00:00:00000\" memo=\"7\" />\r\n"
+        "<ROW d=\"20000101T12:00:00000\" t=\"18991230T06:00:00000\" n=\"-2147483648\" "
+        "b=\"9223372036854775807\" "
+        "f=\"1e-07\" m=\"12345678901234567890123456.7891\" ok=\"FALSE\" s=\"&#228;&lt;&gt;&quot;&amp;\" "
+        "memo=\"" +
+        longXml + "\" />\r\n";
+
+    const std::string tsv = tsvExportText(table);
+    EXPECT_EQ(tsv.substr(tsv.find("\r\n") + 2), tsvRows);
+    const std::string xml = dataPacketXml(table);
+    const std::string rowData = "<ROWDATA>\r\n";
+    EXPECT_EQ(xml.substr(xml.find(rowData) + rowData.size()), xmlRows + "  </ROWDATA>\r\n</DATAPACKET>\r\n");
+
+    TemporaryFolder folder;
+    SilentReporter reporter;
+    EXPECT_EQ(
+        readFileBytes(exportTableFile(table, ExportFormat::Tsv, (folder / "t.tsv").string(), {}, reporter)),
+        std::string(kUtf8ByteOrderMark) + tsv);
+    EXPECT_EQ(
+        readFileBytes(exportTableFile(table, ExportFormat::Xml, (folder / "t.xml").string(), {}, reporter)),
+        xml);
 }
 
 TEST(SchemaOperations, RebuildTheTableFromItsOwnSchemaLine) {

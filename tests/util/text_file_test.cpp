@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <thread>
 
@@ -138,6 +140,44 @@ TEST(NewFile, AFailedFillLeavesNothingBehind) {
     EXPECT_TRUE(namesIn(folder.path()).empty());
     EXPECT_THROW(writeNewFileBytes(folder.path() / "missing" / "x.xml", "", "text"), Error);
     EXPECT_TRUE(namesIn(folder.path()).empty());
+}
+
+TEST(NewFile, StreamedBytesArriveWholeAndAFailedWriteLeavesNothing) {
+    test::TempFolder folder;
+    const fs::path target = folder.path() / "big.tsv";
+    const std::string piece(100000, 'p');
+    const auto produce = [&](const std::function<void(std::string_view)>& sink) {
+        for (int i = 0; i < 10; ++i)
+            sink(piece);
+    };
+    EXPECT_EQ(writeNewFileStreamed(target, produce), target.string());
+    EXPECT_EQ(folder.read("big.tsv"), std::string(1000000, 'p'));
+
+    EXPECT_THROW(writeNewFileStreamed(target,
+                                      [&](const std::function<void(std::string_view)>& sink) {
+                                          sink(piece);
+                                          throw Error("cancelled");
+                                      }),
+                 Error);
+    // A file size limit makes the second write fail, as a full disk would.
+    rlimit before{};
+    getrlimit(RLIMIT_FSIZE, &before);
+    const auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = before;
+    limited.rlim_cur = 150000;
+    setrlimit(RLIMIT_FSIZE, &limited);
+    const std::string message = [&] {
+        try {
+            writeNewFileStreamed(folder.path() / "cut.tsv", produce);
+        } catch (const Error& e) {
+            return std::string(e.what());
+        }
+        return std::string("no error");
+    }();
+    setrlimit(RLIMIT_FSIZE, &before);
+    signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(message, "Cannot create file \"" + (folder.path() / "cut.tsv").string() + "\". File too large");
+    EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"big.tsv"}));
 }
 
 TEST(TextFile, AppendLineToLogCreatesTheFileWithByteOrderMark) {
