@@ -18,8 +18,9 @@ tessix::SchemaCache schema() {
     return cache;
 }
 
-// Statements of about 50 characters each, some over two lines, with a comment now and then.
-std::string script(size_t characters) {
+// Statements of about 50 characters each, some over two lines, with a comment now and then (unless
+// they are to be commented out together).
+std::string script(size_t characters, bool comments = true) {
     std::string text;
     for (int i = 0; text.size() < characters; ++i) {
         const std::string n = std::to_string(i % 2000);
@@ -31,7 +32,8 @@ std::string script(size_t characters) {
             text += "update table_" + n + " set a = 1\n where id = 2\n";
             break;
         case 2:
-            text += "/* step " + n + " */ delete from table_" + n + " where x in (select 1)\n";
+            text += (comments ? "/* step " + n + " */ " : "") + "delete from table_" + n +
+                    " where x in (select 1)\n";
             break;
         default:
             text += "insert into table_" + n + " (a, b) values (1, 'x')\n";
@@ -70,6 +72,17 @@ void BM_AnalysisInTheMiddleOf1M(benchmark::State& state) {
     analyseAt(state, text, caretLine);
 }
 BENCHMARK(BM_AnalysisInTheMiddleOf1M)->Unit(benchmark::kMicrosecond);
+
+// A statement right after half a million characters of commented-out statements: the comment could end
+// in a "(" that makes the statement a sub-query, so the analysis reads up to the comment's start.
+void BM_AnalysisAfterACommentedOutHalfMillion(benchmark::State& state) {
+    std::string text = "/*\n" + script(500000, false) + "*/\n";
+    const size_t caretLine = lineCount(text, text.size());
+    text += "select o.id, c. from orders o join customers c on c.id = o.id\n";
+    text += script(500000);
+    analyseAt(state, text, caretLine);
+}
+BENCHMARK(BM_AnalysisAfterACommentedOutHalfMillion)->Unit(benchmark::kMicrosecond);
 
 // The worst a statement can do: one line of a million characters that holds no statement word.
 void BM_AnalysisInOneLineOf1M(benchmark::State& state) {

@@ -61,7 +61,7 @@ bool commentOpenAbove(EditorLines& lines, size_t above) {
         const auto line = lines.above(distance);
         if (!line)
             break;
-        const CommentCarry carry = commentCarry(earlierLine(*line));
+        const CommentCarry carry = commentCarry(beforeLineComment(*line));
         if (carry.fromOutside == carry.fromInside) {
             open = carry.fromOutside;
             break;
@@ -84,6 +84,9 @@ struct Caret {
     size_t column;
     std::string_view wordLeft;
     std::string_view wordRight;
+    // Leave out the lines above that lie wholly in a block comment (never when reading the whole text
+    // exactly as it stands, which the tests compare against).
+    bool skipCommentedLines;
 };
 
 WindowScan scanWindow(EditorLines& lines, size_t above, size_t below, const Caret& caret) {
@@ -109,9 +112,18 @@ WindowScan scanWindow(EditorLines& lines, size_t above, size_t below, const Care
     scan.currentLineLeft = left;
     scan.currentLineRight = right;
 
-    std::string before = commentOpenAbove(lines, above) ? "/* " : "";
-    for (size_t distance = above; distance >= 1; --distance)
-        before += earlierLine(*lines.above(distance)) + " ";
+    bool open = commentOpenAbove(lines, above);
+    std::string before = open ? "/* " : "";
+    for (size_t distance = above; distance >= 1; --distance) {
+        const std::string_view line = beforeLineComment(*lines.above(distance));
+        // A line that lies wholly in a block comment is deleted with it whatever it holds; leaving it out
+        // keeps a long commented-out block from being re-spaced round after round.
+        if (caret.skipCommentedLines && open && line.find("*/") == npos)
+            continue;
+        const CommentCarry carry = commentCarry(line);
+        open = open ? carry.fromInside : carry.fromOutside;
+        before += toLowerAscii(line) + " ";
+    }
     std::string after;
     for (size_t distance = 1; distance <= below; ++distance)
         after += " " + earlierLine(*lines.below(distance));
@@ -166,7 +178,7 @@ WindowScan scanWindow(EditorLines& lines, size_t above, size_t below, const Care
 
 StatementScan scanStatement(const EditorText& editor, std::string_view wordLeft, std::string_view wordRight) {
     EditorLines lines(editor.text, std::max<size_t>(editor.caretLine, 1) - 1);
-    const Caret caret{std::max<size_t>(editor.caretColumn, 1), wordLeft, wordRight};
+    const Caret caret{std::max<size_t>(editor.caretColumn, 1), wordLeft, wordRight, !editor.wholeText};
     size_t above = 0;
     size_t below = 0;
     if (editor.wholeText) {
