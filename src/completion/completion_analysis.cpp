@@ -103,6 +103,13 @@ std::string aliasFromTable(const CompletionAnalysis& analysis, std::string_view 
     return std::string(table);
 }
 
+const StatementTable* findStatementTable(const CompletionAnalysis& analysis, std::string_view name) {
+    for (const StatementTable& table : analysis.statementTables)
+        if (equalsIgnoreCase(table.name, name))
+            return &table;
+    return nullptr;
+}
+
 bool noStatement(const CompletionAnalysis& analysis) {
     return analysis.kind == StatementKind::Unknown || analysis.kind == StatementKind::NotAnalysed;
 }

@@ -137,6 +137,10 @@ std::string tableFromAlias(const CompletionAnalysis& analysis, std::string_view 
 // The alias of the first alias entry whose table is `table` (case ignored); `table` itself when none.
 std::string aliasFromTable(const CompletionAnalysis& analysis, std::string_view table);
 
+// The common table expression or derived table of the statement with this name (case ignored); null when
+// none.
+const StatementTable* findStatementTable(const CompletionAnalysis& analysis, std::string_view name);
+
 // No statement was recognised at the caret (kind "---", or no analysis yet).
 bool noStatement(const CompletionAnalysis& analysis);
 // The caret is in the first word of a statement: there is one, the word at the caret is not empty and the

@@ -25,15 +25,16 @@ constexpr std::array<std::string_view, 11> kCaretStatementWords = {
 
 constexpr size_t npos = std::string_view::npos;
 
-// The start of the last statement word of the text, with the word; npos when there is none.
-std::pair<size_t, size_t> lastStatementStart(std::string_view text) {
-    std::pair<size_t, size_t> last{npos, 0};
+// The start of the last statement word of the text; npos when there is none.
+size_t lastStatementStart(std::string_view text) {
+    size_t last = npos;
     for (std::string_view word : kStatementStarts)
-        if (const size_t at = text.rfind(word); at != npos && (last.first == npos || at > last.first))
-            last = {at, word.size()};
+        if (const size_t at = text.rfind(word); at != npos && (last == npos || at > last))
+            last = at;
     return last;
 }
 
+// The start of the first word that ends a statement, with its length; npos when there is none.
 std::pair<size_t, size_t> firstStatementEnd(std::string_view text) {
     std::pair<size_t, size_t> first{npos, 0};
     for (std::string_view word : kStatementEnds)
@@ -148,7 +149,7 @@ WindowScan scanWindow(EditorLines& lines, size_t above, size_t below, const Care
         scan.word = "inner_select";
     }
 
-    const auto [start, startLength] = lastStatementStart(left);
+    const size_t start = lastStatementStart(left);
     const bool startsAtCaret = std::find(kCaretStatementWords.begin(), kCaretStatementWords.end(),
                                          scan.word) != kCaretStatementWords.end() &&
                                caret.wordLeft != scan.word;

@@ -33,6 +33,9 @@ TEST(StatementTables, CommonTableExpressionsAndDerivedTables) {
         {"d", {"q", "s"}, false},
     };
     EXPECT_EQ(a.statementTables, expected);
+    ASSERT_NE(findStatementTable(a, "D"), nullptr);
+    EXPECT_EQ(findStatementTable(a, "D")->columns, (std::vector<std::string>{"q", "s"}));
+    EXPECT_EQ(findStatementTable(a, "orders"), nullptr);
     // What the record already said about such statements stays as it was.
     EXPECT_EQ(a.kind, StatementKind::Select);
     EXPECT_EQ(a.tableAliases, (std::vector<std::string>{"x", "#embedded# -> d"}));
