@@ -22,29 +22,19 @@ std::string removeBlockComments(std::string_view text, bool& endsInComment) {
     std::string kept;
     kept.reserve(text.size());
     endsInComment = false;
-    size_t at = 0;
-    bool afterDeletion = false;
-    for (;;) {
-        size_t contentBegin = 0;
-        if (afterDeletion && !kept.empty() && kept.back() == '/' && at < text.size() && text[at] == '*') {
-            kept.pop_back();
-            contentBegin = at + 1;
-        } else {
-            const size_t open = text.find("/*", at);
-            if (open == std::string_view::npos) {
-                kept.append(text.substr(at));
-                return kept;
-            }
-            kept.append(text.substr(at, open - at));
-            contentBegin = open + 2;
+    for (size_t at = 0;;) {
+        const size_t open = text.find("/*", at);
+        if (open == std::string_view::npos) {
+            kept.append(text.substr(at));
+            return kept;
         }
-        const size_t close = text.find("*/", contentBegin);
+        kept.append(text.substr(at, open - at));
+        const size_t close = text.find("*/", open + 2);
         if (close == std::string_view::npos) {
             endsInComment = true;
             return kept;
         }
         at = close + 2;
-        afterDeletion = true;
     }
 }
 

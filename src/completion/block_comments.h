@@ -10,9 +10,10 @@ namespace tessix {
 // editor text above the caret line; the column counts from 1.
 bool isCaretInComment(std::string_view textBeforeLine, std::string_view caretLine, size_t caretColumn);
 
-// A text with every block comment deleted: from the first "/*" to the end of the first "*/" after it, again
-// and again (a "/" and a "*" brought together by a deletion open a comment too). A comment left open runs
-// to the end of the text and sets `endsInComment`.
+// A text with every block comment deleted: from the first "/*" to the end of the first "*/" after it, then
+// on from there (a "/" and a "*" that a deletion brings together stay text, so that each line carries a
+// comment on to the next by itself). A comment left open runs to the end of the text and sets
+// `endsInComment`.
 std::string removeBlockComments(std::string_view text, bool& endsInComment);
 
 // The text right of the caret with its comments deleted. When no "/*" comes before its first "*/" (or,

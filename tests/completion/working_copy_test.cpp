@@ -48,9 +48,9 @@ TEST(BlockComments, Removal) {
         {"a */ b /* c */ d", "a */ b  d", false},
         {"/* x *//* y */z", "z", false},
         {"/*/ x */y", "y", false},
-        // A deletion that brings "/" and "*" together opens a comment.
-        {"a//* x */* y */z", "az", false},
-        {"a//* x */* y", "a", true},
+        // A "/" and a "*" that a deletion brings together open no comment.
+        {"a//* x */* y */z", "a/* y */z", false},
+        {"a//* x */* y", "a/* y", false},
     };
     for (const Case& c : cases) {
         bool open = false;
