@@ -72,7 +72,8 @@ struct CompletionAnalysis {
     // The caret line split at the caret (a word the caret stands in goes wholly to the right).
     std::string currentLineLeft;
     std::string currentLineRight;
-    // The same with the lines above and below added and comments removed, and the parenthesis level of each.
+    // The same with the lines examined above and below added (those of the statement at the caret, or all
+    // with EditorText::wholeText) and comments removed, and the parenthesis level of each.
     std::string linesLeft;
     std::string linesRight;
     int linesLeftLevel = 0;
