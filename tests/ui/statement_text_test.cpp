@@ -94,8 +94,9 @@ private slots:
         QFETCH(SqlDialect, dialect);
         QFETCH(QString, expected);
         QFETCH(QString, alert);
-        const QuickQueryResult result = quickQueryStatement(
-            selection, statement, top10 ? QuickQuery::Top10 : QuickQuery::Count, spacedStatements(), dialect);
+        const QuickQueryResult result =
+            quickQueryStatement(selection, statement, top10 ? QuickQuery::Top10 : QuickQuery::Count,
+                                spacedStatementList(), dialect);
         QCOMPARE(result.statement, expected);
         QCOMPARE(result.alert, alert);
     }

@@ -198,7 +198,7 @@ void QueryPage::bExecuteSqlClick() {
 void QueryPage::runQuickQuery(QuickQuery kind) {
     // The statement at the caret is the whole page until the statement parser of code completion arrives.
     const QuickQueryResult result = quickQueryStatement(
-        m_editor->selectedText(), m_editor->text(), kind, spacedStatements(),
+        m_editor->selectedText(), m_editor->text(), kind, spacedStatementList(),
         usesCompactPage(m_services.mainClient().settings().mssqlConnectionString) ? SqlDialect::Sqlite
                                                                                   : SqlDialect::SqlServer);
     if (!result.alert.isEmpty()) {

@@ -1,5 +1,7 @@
 #include "ui/query/statement_text.h"
 
+#include "completion/word_lists.h"
+
 namespace tessix {
 
 namespace {
@@ -103,9 +105,11 @@ QuickQueryResult quickQueryStatement(const QString& selection, const QString& st
     return {text.trimmed(), {}};
 }
 
-QStringList spacedStatements() {
-    return {"is null",  "is not null", "left join",   "right join",   "inner join", "group by",
-            "order by", "insert into", "delete from", "create table", "not in"};
+QStringList spacedStatementList() {
+    QStringList phrases;
+    for (std::string_view phrase : tessix::spacedStatements())
+        phrases << QString::fromLatin1(phrase.data(), qsizetype(phrase.size()));
+    return phrases;
 }
 
 } // namespace tessix

@@ -44,7 +44,7 @@ struct QuickQueryResult {
 QuickQueryResult quickQueryStatement(const QString& selection, const QString& statement, QuickQuery kind,
                                      const QStringList& spacedPhrases, SqlDialect dialect);
 
-// The phrases the statement parser joins with "#" so that they count as one word.
-QStringList spacedStatements();
+// The phrases code completion joins with "#" so that they count as one word (its spacedStatements()).
+QStringList spacedStatementList();
 
 } // namespace tessix

@@ -1,0 +1,6 @@
+ÿ/* a
+select */ x
+select ( /* c
+*/ select d from t ) e
+-- select
+go

@@ -1,0 +1,1 @@
+select 'it''s a' order by [my table].co from orders o left join t on
