@@ -77,9 +77,9 @@ private:
         run("select * from GridItems order by Id");
         QCOMPARE(bar().updateTable(), QString("GridItems"));
     }
-    // The key typed into its field reaches the edit guard with "Apply Changes" (with nothing to apply yet).
-    void useKey(const QString& key) {
-        bar().primaryKeyEdit()->setText(key);
+    // The result's key is GridItems' cached one; with nothing edited "Apply Changes" has nothing to send.
+    void checkKeyAndNothingToApply() {
+        QCOMPARE(bar().primaryKey(), QString("Id"));
         bar().applyButton()->click();
         QCOMPARE(newInfos(), QStringList("No changes detected"));
     }
@@ -121,6 +121,12 @@ private slots:
         run("insert into GridItems values (1, 'one', 1.5)");
         run("insert into GridItems values (2, 'two', 2.5)");
         run("insert into GridItems values (3, 'three', 3.5)");
+        run("create table GridNotes (Note nvarchar(50))");
+        run("insert into GridNotes values ('a note')");
+        // The schema cache learns the new tables and GridItems' key.
+        QVERIFY(window().projectController().refreshSchemaCache());
+        QVERIFY(m_desktop->waitUntilIdle());
+        QTRY_VERIFY(window().projectController().schemaCache().findTableOrView("GridNotes") >= 0);
         newInfos();
     }
     void cleanupTestCase() {
@@ -132,18 +138,24 @@ private slots:
         run("select * from Customers c where c.CustomerId < 3");
         QCOMPARE(bar().updateTable(), QString("Customers"));
         QCOMPARE(bar().primaryKey(), QString("CustomerId"));
+        // Of the tables the statement under the caret names, the first by name, spelt as the cache does.
+        run("select * from orders o join [customers] c on c.CustomerId = o.CustomerId where o.OrderId < 3");
+        QCOMPARE(bar().updateTable(), QString("Customers"));
+        run("select 1 as one");
+        QCOMPARE(bar().updateTable(), QString("Customers")); // no table named: the fields stay
         bar().updateTableEdit()->setText("Products");
         emit bar().updateTableLeft();
         QCOMPARE(bar().primaryKey(), QString("ProductId"));
     }
 
     void withoutAKeyApplyRefusesAndTheGridRefusesEdits() {
-        showItems();
-        QCOMPARE(bar().primaryKey(), QString()); // the cache has not seen the new table
-        QVERIFY(!model().setCell(0, columnOf("Name"), QString("x")));
+        run("select * from GridNotes");
+        QCOMPARE(bar().updateTable(), QString("GridNotes"));
+        QCOMPARE(bar().primaryKey(), QString()); // the table has none
+        QVERIFY(!model().setCell(0, columnOf("Note"), QString("x")));
         QCOMPARE(QString::fromStdString(m_desktop->errors().back()),
                  QString("Error: Cannot update table, because there is no primary key specified"));
-        QCOMPARE(cell(0, "Name"), QString("one"));
+        QCOMPARE(cell(0, "Note"), QString("a note"));
         bar().applyButton()->click();
         QCOMPARE(
             newInfos(),
@@ -156,7 +168,7 @@ private slots:
 
     void editInsertAndDeleteAreMarkedThenAppliedToTheDatabase() {
         showItems();
-        useKey("Id");
+        checkKeyAndNothingToApply();
 
         // A cell typed into the grid as a user does.
         QTableView* view = grid().view();
@@ -199,7 +211,7 @@ private slots:
 
     void aKeyTheResultDoesNotHoldIsReportedByName() {
         showItems();
-        useKey("Id");
+        checkKeyAndNothingToApply();
         QVERIFY(model().setCell(1, columnOf("Name"), QString("zwei")));
         bar().primaryKeyEdit()->setText("Code");
         bar().applyButton()->click();
@@ -209,7 +221,7 @@ private slots:
 
     void theEditFieldPanelWritesTextOrNullIntoTheClickedCell() {
         showItems();
-        useKey("Id");
+        checkKeyAndNothingToApply();
         QTableView* view = grid().view();
         const QModelIndex name = model().index(1, columnOf("Name"));
         view->setCurrentIndex(name);
@@ -249,7 +261,7 @@ private slots:
 
     void closingWithEditsNotAppliedAsksFirst() {
         showItems();
-        useKey("Id");
+        checkKeyAndNothingToApply();
         QVERIFY(model().setCell(0, columnOf("Name"), QString("pending")));
         m_desktop->questions.asked.clear();
         m_desktop->questions.answers = {false};

@@ -1,12 +1,14 @@
 #include "ui/query/query_page.h"
 
 #include "client/agent_table.h"
+#include "project/project_controller.h"
 #include "protocol/agent_request.h"
 #include "table/table.h"
 #include "ui/query/editor_search.h"
 #include "ui/query/query_search_panel.h"
 #include "ui/query/search_dialog.h"
 #include "ui/query/sql_editor.h"
+#include "ui/query/update_table_at_caret.h"
 #include "ui/results/grid_editing.h"
 #include "ui/results/result_views.h"
 #include "ui/results/sql_execution.h"
@@ -56,7 +58,8 @@ QueryPage::QueryPage(WorkspaceServices& services, QWidget* window, QWidget* pare
             main.takeResultOf(request);
             m_results->showResult(main, request.diagnosticFiles().sessionFile("LastResultSet.html"),
                                   statement);
-            m_gridEditing->resultShown(statement);
+            m_gridEditing->resultShown(
+                updateTableAtCaret(*m_editor, m_services.projectController().schemaCache()));
         });
     m_searchPanel = new QuerySearchPanel(*m_pages, services.reporter(), window);
     m_searchPanel->appendAndExecute = [this](const QString& statement) {

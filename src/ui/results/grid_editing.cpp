@@ -86,9 +86,8 @@ void GridEditing::openInExcel() {
     tessix::openInExcel(result(), getSettingsFolder(), m_views.grid()->columnWidths(), m_services.reporter());
 }
 
-void GridEditing::resultShown(const std::string& statement) {
+void GridEditing::resultShown(const std::string& table) {
     m_selectedColumn = -1;
-    const std::string table = updateTableOfStatement(statement);
     if (table.empty())
         return;
     GridEditBar* bar = m_views.grid()->editBar();

@@ -24,9 +24,9 @@ class GridEditing : public QObject {
 public:
     GridEditing(WorkspaceServices& services, ResultViews& views, QWidget* window);
 
-    // After a result of `statement` is shown: its update table (when it names one) and that table's cached
-    // key fill the two fields and go to the main client table.
-    void resultShown(const std::string& statement);
+    // After a result is shown: its update table (when the statement names one) and that table's cached key
+    // fill the two fields and go to the main client table.
+    void resultShown(const std::string& updateTable);
     // "Apply Changes".
     void applyChanges();
     // A project opened: its agent host and database name the SQLite export file.

@@ -15,9 +15,4 @@ std::optional<std::string> applyChangesRefusal(std::string_view updateTable, std
 // result's columns; nullopt for any other failure (an error to report as it is).
 std::optional<std::string> applyFailureNotice(std::string_view error, std::string_view primaryKey);
 
-// The table a statement's grid edits go to: of the tables it names after "from", "join", "update" and
-// "into" (and after the commas of a "from" list), the first by name, letter case ignored; empty when it
-// names none. A bracketed name may hold blanks.
-std::string updateTableOfStatement(std::string_view statement);
-
 } // namespace tessix

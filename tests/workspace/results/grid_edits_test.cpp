@@ -23,22 +23,5 @@ TEST(ApplyChanges, FailuresTheUserCanActOnGetTheirOwnNotice) {
     EXPECT_FALSE(applyFailureNotice("Cannot proceed to apply updates. mssql table not defined", "Id"));
 }
 
-TEST(UpdateTableOfStatement, TheFirstNamedTableByName) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"select * from Orders", "Orders"},
-        {"select * from Orders o join Customers c on c.Id = o.CustomerId", "Customers"},
-        {"SELECT * FROM zeta, alpha a, beta AS b", "alpha"},
-        {"update dbo.Orders set x = 1", "dbo.Orders"},
-        {"insert into [Order Details] (a) values (1)", "[Order Details]"},
-        {"select * from (select 1 as x) t", ""},
-        {"select 1", ""},
-        {"select * -- from Hidden\nfrom Shown", "Shown"},
-        {"select * /* from Hidden */ from Shown where a = 'from'", "Shown"},
-        {"select * from \"quoted name\" q", "\"quoted name\""},
-    };
-    for (const auto& [statement, table] : cases)
-        EXPECT_EQ(updateTableOfStatement(statement), table) << statement;
-}
-
 } // namespace
 } // namespace tessix

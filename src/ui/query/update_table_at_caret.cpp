@@ -1,0 +1,35 @@
+#include "ui/query/update_table_at_caret.h"
+
+#include "completion/completion_analysis.h"
+#include "project/schema_cache.h"
+#include "ui/query/sql_editor.h"
+#include "util/strings.h"
+
+#include <algorithm>
+
+namespace tessix {
+
+std::string updateTableAtCaret(const SqlEditor& editor, const SchemaCache& cache) {
+    const std::string text = editor.text().toStdString();
+    const std::string selection = editor.selectedText().toStdString();
+    int line = 0;
+    int index = 0;
+    editor.getCursorPosition(&line, &index);
+    EditorText input{text, size_t(line) + 1, size_t(index) + 1, selection};
+    CompletionAnalysis analysis;
+    analyseSql(input, cache, analysis);
+    std::vector<std::string> tables;
+    for (const std::string& word : analysis.referencedTables) {
+        // The working copy writes a blank inside brackets as "~".
+        const int found = cache.findTableOrView(replaceAll(word, "~", " "));
+        if (found >= 0)
+            tables.push_back(cache.objects()[size_t(found)].objectName);
+    }
+    if (tables.empty())
+        return {};
+    return *std::min_element(tables.begin(), tables.end(), [](const std::string& a, const std::string& b) {
+        return toLowerAscii(a) < toLowerAscii(b);
+    });
+}
+
+} // namespace tessix
