@@ -2,6 +2,7 @@
 
 #include "demo/demo_project.h"
 #include "desktop_fixture.h"
+#include "project/ddl_generation.h"
 #include "project/project_controller.h"
 #include "project/project_list.h"
 #include "table/table.h"
@@ -82,7 +83,11 @@ private slots:
         QVERIFY(editor().text().contains("from Customers c"));
         QVERIFY(model().rowCount() > 10);
         QCOMPARE(model().headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), QString("Name"));
-        QVERIFY(window().statusText(0).endsWith(" rows"));
+        // The first start also generates the database text, whose end writes status field 0 too: the row
+        // count is checked on a run after it.
+        QTRY_VERIFY_WITH_TIMEOUT(!window().projectController().ddlGeneration().running(), 20000);
+        pressF5();
+        QVERIFY2(window().statusText(0).endsWith(" rows"), qPrintable(window().statusText(0)));
         QVERIFY(window().statusText(2).startsWith("[Demo (embedded)]"));
         // A SQLite project names its file, not an empty server.
         QVERIFY2(window().statusText(2).contains(" :: file: [/") &&

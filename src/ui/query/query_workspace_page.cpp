@@ -1,10 +1,12 @@
 #include "ui/query/query_workspace_page.h"
 
 #include "client/agent_table.h"
+#include "project/project_controller.h"
 #include "project/project_details.h"
 #include "project/project_window.h"
 #include "project/property_host.h"
 #include "project/settings_folder.h"
+#include "ui/completion/completion_debug_panel.h"
 #include "ui/query/query_page.h"
 #include "ui/query/query_search_panel.h"
 #include "ui/query/query_window_actions.h"
@@ -34,6 +36,13 @@ constexpr const char* kCurrentPageFile = "edCurrentEditorFileName";
 QueryWorkspacePage::QueryWorkspacePage(const PageContext& context)
     : m_context(context), m_page(new QueryPage(context.services, &context.window)) {
     m_windowActions = makeQueryWindowActions(*m_page, *this, context);
+    m_completionDebug = new CompletionDebugPanel(
+        [&services = context.services]() -> const SchemaCache& {
+            return services.projectController().schemaCache();
+        },
+        &context.window);
+    m_completionDebug->hide();
+    m_completionDebug->watch(m_page->editor());
     m_page->results()->setSettingsFolder(getSettingsFolder());
     QAction* newQuery =
         new QAction(themeIcon("document-new", QStyle::SP_FileIcon), QObject::tr("New query"), m_page);
@@ -117,6 +126,8 @@ std::string QueryWorkspacePage::closeQuestion() const {
 
 void QueryWorkspacePage::debugRevealed() {
     m_page->gridEditing().showBatchEdit();
+    if (editorHasFocus())
+        m_completionDebug->showFor(m_page->editor());
 }
 
 bool QueryWorkspacePage::isModified() const {

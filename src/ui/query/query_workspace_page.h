@@ -5,6 +5,8 @@
 
 namespace tessix {
 
+class CompletionDebugPanel;
+
 class QueryPage;
 
 // The query editor as a page of the main window: its keys and tool-bar command, its part in opening and
@@ -52,6 +54,7 @@ private:
 
     PageContext m_context;
     QueryPage* m_page;
+    CompletionDebugPanel* m_completionDebug;
     QList<QAction*> m_windowActions;
     QList<QAction*> m_fileMenuActions;
     QList<QAction*> m_toolBarActions;

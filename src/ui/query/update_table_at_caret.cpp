@@ -1,8 +1,7 @@
 #include "ui/query/update_table_at_caret.h"
 
-#include "completion/completion_analysis.h"
 #include "project/schema_cache.h"
-#include "ui/query/sql_editor.h"
+#include "ui/completion/editor_analysis.h"
 #include "util/strings.h"
 
 #include <algorithm>
@@ -10,14 +9,8 @@
 namespace tessix {
 
 std::string updateTableAtCaret(const SqlEditor& editor, const SchemaCache& cache) {
-    const std::string text = editor.text().toStdString();
-    const std::string selection = editor.selectedText().toStdString();
-    int line = 0;
-    int index = 0;
-    editor.getCursorPosition(&line, &index);
-    EditorText input{text, size_t(line) + 1, size_t(index) + 1, selection};
     CompletionAnalysis analysis;
-    analyseSql(input, cache, analysis);
+    analyseEditor(editor, cache, analysis);
     std::vector<std::string> tables;
     for (const std::string& word : analysis.referencedTables) {
         // The working copy writes a blank inside brackets as "~".
