@@ -7,6 +7,7 @@
 #include "ui/query/sql_editor.h"
 
 #include <QAction>
+#include <QToolButton>
 
 using namespace tessix;
 
@@ -52,6 +53,17 @@ private slots:
                      QString("update")); // the editor reports moves when idle
         QVERIFY(panel->controlText("ListBox3").contains("orders"));
         panel->hide();
+        window().findChild<QToolButton*>("bShowAutoCompletePanel")->click();
+        QVERIFY(panel->isVisible());
+        panel->hide();
+    }
+
+    void theDebugAutocompleteSwitchShowsThePanelFromTheStart() {
+        m_desktop.reset();
+        m_desktop = std::make_unique<test::Desktop>(std::vector<std::string>{"debug_autocomplete"});
+        auto* panel = window().findChild<CompletionDebugPanel*>("panelAutoCompleteDebug");
+        QVERIFY(panel->isVisible());
+        QCOMPARE(panel->y(), 400);
     }
 };
 

@@ -18,6 +18,7 @@
 #include "ui/widgets/icons.h"
 #include "workspace/browser/field_generators.h"
 #include "workspace/query/query_pages.h"
+#include "workspace/shell/command_line.h"
 
 #include <QAction>
 #include <QApplication>
@@ -43,6 +44,11 @@ QueryWorkspacePage::QueryWorkspacePage(const PageContext& context)
         &context.window);
     m_completionDebug->hide();
     m_completionDebug->watch(m_page->editor());
+    QAction* showCompletionDebug = new QAction(QObject::tr("Show AutoComplete Panel"), m_page);
+    showCompletionDebug->setObjectName("bShowAutoCompletePanel");
+    QObject::connect(showCompletionDebug, &QAction::triggered, m_page,
+                     [this] { m_completionDebug->showFor(m_page->editor()); });
+    m_debugPageActions << showCompletionDebug;
     m_page->results()->setSettingsFolder(getSettingsFolder());
     QAction* newQuery =
         new QAction(themeIcon("document-new", QStyle::SP_FileIcon), QObject::tr("New query"), m_page);
@@ -188,6 +194,9 @@ std::vector<OwnedTaskGroup> QueryWorkspacePage::ownedTasks() {
 }
 
 void QueryWorkspacePage::restoreSession(const PropertyHost& settings) {
+    // The program shows the completion's debug panel from the start when asked to.
+    if (m_context.services.commandLine().hasSwitch("debug_autocomplete"))
+        m_completionDebug->showFor(m_page->editor());
     const double height = settings.number(kSplitterHeight);
     if (height > 0)
         m_page->setEditorHeight(int(height));

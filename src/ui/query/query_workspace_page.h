@@ -23,6 +23,7 @@ public:
     QWidget* widget() const override;
     QList<QAction*> windowActions() const override { return m_windowActions; }
     QList<QAction*> fileMenuActions() const override { return m_fileMenuActions; }
+    QList<QAction*> debugPageActions() const override { return m_debugPageActions; }
     QList<QAction*> toolBarActions() const override { return m_toolBarActions; }
     void yieldWindowKeys(const QList<QKeySequence>& keys) override;
     void activated() override;
@@ -57,6 +58,7 @@ private:
     CompletionDebugPanel* m_completionDebug;
     QList<QAction*> m_windowActions;
     QList<QAction*> m_fileMenuActions;
+    QList<QAction*> m_debugPageActions;
     QList<QAction*> m_toolBarActions;
 };
 

@@ -1,5 +1,6 @@
 #include "ui/shell/debug_page.h"
 
+#include <QAction>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -7,6 +8,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QToolButton>
+#include <QVBoxLayout>
 
 namespace tessix {
 
@@ -20,7 +23,7 @@ template <class Control> Control* named(const char* objectName, QWidget* parent)
 
 } // namespace
 
-DebugPage::DebugPage(QWidget* parent) : QWidget(parent) {
+DebugPage::DebugPage(const QList<QAction*>& commands, QWidget* parent) : QWidget(parent) {
     setObjectName("ts_Debug");
     auto* application = new QGroupBox(tr("Application"), this);
     auto* applicationForm = new QFormLayout(application);
@@ -43,9 +46,19 @@ DebugPage::DebugPage(QWidget* parent) : QWidget(parent) {
     currentEditorFileName->setReadOnly(true);
     projectForm->addRow("edCurrentEditorFileName", currentEditorFileName);
 
+    auto* buttons = new QVBoxLayout;
+    for (QAction* command : commands) {
+        auto* button = new QToolButton(this);
+        button->setDefaultAction(command);
+        button->setObjectName(command->objectName());
+        buttons->addWidget(button);
+    }
+    buttons->addStretch(1);
+
     auto* layout = new QHBoxLayout(this);
     layout->addWidget(application, 1);
     layout->addWidget(project, 1);
+    layout->addLayout(buttons);
 }
 
 } // namespace tessix

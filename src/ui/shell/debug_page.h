@@ -1,15 +1,19 @@
 #pragma once
 
+#include <QList>
 #include <QWidget>
+
+class QAction;
 
 namespace tessix {
 
 // The "_Debug" page: the hidden controls the two settings stores mirror ("Application" and "Project"), and
-// the current query page's file name ("edCurrentEditorFileName", which the query editor fills).
+// the current query page's file name ("edCurrentEditorFileName", which the query editor fills), and a button
+// for each developer command of the pages.
 class DebugPage : public QWidget {
     Q_OBJECT
 public:
-    explicit DebugPage(QWidget* parent = nullptr);
+    explicit DebugPage(const QList<QAction*>& commands, QWidget* parent = nullptr);
 };
 
 } // namespace tessix

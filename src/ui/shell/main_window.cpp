@@ -47,7 +47,9 @@ MainWindow::MainWindow(const CommandLine& commandLine, Reporter& reporter, Proje
     if (m_registry.empty())
         throw std::invalid_argument("the main window needs at least one page");
     m_registry.forEach([this](WorkspacePage& page) { m_pageButtons << m_pages->addPage(page); });
-    m_debugPage = new DebugPage(m_pages);
+    QList<QAction*> debugCommands;
+    m_registry.forEach([&debugCommands](WorkspacePage& page) { debugCommands << page.debugPageActions(); });
+    m_debugPage = new DebugPage(debugCommands, m_pages);
     m_pages->addWidget(m_debugPage);
     setCentralWidget(withSidePanels(m_registry, m_pages));
     buildPanels();

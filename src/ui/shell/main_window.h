@@ -66,6 +66,7 @@ public:
     AgentTable& mainClient() override;
     std::shared_ptr<AgentTable> newRequestClient() override;
     void saveColumnSizes(const std::vector<std::string>& lines) override;
+    const CommandLine& commandLine() const override { return m_commandLine; }
 
     // --- more of the window's services ---
     // A please-wait panel other than the main one: state 1 shows it with the message ("Please wait..." when

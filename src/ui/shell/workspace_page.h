@@ -95,6 +95,8 @@ public:
     virtual bool handleEscape() { return false; }
     // The debug action (Ctrl+Shift+D) reveals the developer controls: the page shows its own.
     virtual void debugRevealed() {}
+    // Developer commands, shown as buttons on the "_Debug" page.
+    virtual QList<QAction*> debugPageActions() const { return {}; }
     // The page holds edits not saved yet (the window title shows a marker).
     virtual bool isModified() const { return false; }
 

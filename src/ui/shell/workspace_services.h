@@ -12,6 +12,7 @@ class ProjectQuestions;
 class Reporter;
 class RequestWorkers;
 class AgentTable;
+class CommandLine;
 class TaskList;
 
 // What the main window offers its pages and panels (all on the GUI thread).
@@ -47,6 +48,8 @@ public:
     virtual std::shared_ptr<AgentTable> newRequestClient() = 0;
     // Writes the column widths of the result grids to the open project's file (nothing without a project).
     virtual void saveColumnSizes(const std::vector<std::string>& lines) = 0;
+    // The program's command-line arguments.
+    virtual const CommandLine& commandLine() const = 0;
 };
 
 } // namespace tessix
