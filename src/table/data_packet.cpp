@@ -6,6 +6,8 @@
 #include "table/value_text.h"
 #include "util/utf8.h"
 
+#include <array>
+
 namespace tessix {
 
 namespace {
@@ -55,10 +57,32 @@ void writeCodeUnitReference(BlockWriter& out, unsigned unit) {
 // Besides the packet's own escapes, a lone CR or LF and TAB become references too: an XML reader turns
 // them into blanks inside an attribute value. Characters above 127 become references of their UTF-16 code
 // units.
+// The bytes an attribute value cannot hold as they are.
+constexpr std::array<bool, 256> kNeedsEscape = [] {
+    std::array<bool, 256> table{};
+    for (unsigned char c : std::string_view("&\r\n\t\"<>"))
+        table[c] = true;
+    for (unsigned c = 0x80; c < 256; ++c)
+        table[c] = true;
+    return table;
+}();
+
+// The first byte from `pos` on that needs escaping. Most cell texts are short: a plain scan through the
+// table beats comparing words against seven patterns for them.
+size_t nextSpecial(std::string_view text, size_t pos) {
+    constexpr size_t kShort = 32;
+    if (text.size() - pos >= kShort)
+        return findAnyByteOrNonAscii(text, pos, '&', '\r', '\n', '\t', '"', '<', '>');
+    for (; pos < text.size(); ++pos)
+        if (kNeedsEscape[static_cast<unsigned char>(text[pos])])
+            return pos;
+    return std::string_view::npos;
+}
+
 void writeEscapedText(BlockWriter& out, std::string_view text) {
     size_t pos = 0;
     while (pos < text.size()) {
-        const size_t special = findAnyByteOrNonAscii(text, pos, '&', '\r', '\n', '\t', '"', '<', '>');
+        const size_t special = nextSpecial(text, pos);
         if (special == std::string_view::npos) {
             out.append(text.substr(pos));
             return;
