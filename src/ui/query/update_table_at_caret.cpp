@@ -13,8 +13,7 @@ std::string updateTableAtCaret(const SqlEditor& editor, const SchemaCache& cache
     analyseEditor(editor, cache, analysis);
     std::vector<std::string> tables;
     for (const std::string& word : analysis.referencedTables) {
-        // The working copy writes a blank inside brackets as "~".
-        const int found = cache.findTableOrView(replaceAll(word, "~", " "));
+        const int found = cache.findTableOrView(word);
         if (found >= 0)
             tables.push_back(cache.objects()[size_t(found)].objectName);
     }
