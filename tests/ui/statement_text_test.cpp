@@ -80,6 +80,9 @@ private slots:
         QTest::newRow("SQLite count") << "Orders"
                                       << "" << false << "select Count(*) from Orders"
                                       << "" << SqlDialect::Sqlite;
+        QTest::newRow("words in upper case, literal kept")
+            << "" << "SELECT Name\nFROM Customers WHERE Name = 'Smith' ORDER BY Name" << false
+            << "SELECT Count(*) FROM Customers WHERE Name = 'Smith'" << "" << SqlDialect::SqlServer;
         QTest::newRow("not a select") << ""
                                       << "update t set a = 1" << true << ""
                                       << "not a SELECT statement" << SqlDialect::SqlServer;

@@ -4,6 +4,7 @@
 #include "project/project_controller.h"
 #include "protocol/agent_request.h"
 #include "table/table.h"
+#include "ui/completion/editor_analysis.h"
 #include "ui/query/editor_search.h"
 #include "ui/query/query_search_panel.h"
 #include "ui/query/search_dialog.h"
@@ -199,9 +200,10 @@ void QueryPage::bExecuteSqlClick() {
 }
 
 void QueryPage::runQuickQuery(QuickQuery kind) {
-    // The statement at the caret is the whole page until the statement parser of code completion arrives.
     const QuickQueryResult result = quickQueryStatement(
-        m_editor->selectedText(), m_editor->text(), kind, spacedStatementList(),
+        m_editor->selectedText(),
+        QString::fromStdString(statementAtCaret(*m_editor, m_services.projectController().schemaCache())),
+        kind, spacedStatementList(),
         usesCompactPage(m_services.mainClient().settings().mssqlConnectionString) ? SqlDialect::Sqlite
                                                                                   : SqlDialect::SqlServer);
     if (!result.alert.isEmpty()) {
@@ -213,19 +215,7 @@ void QueryPage::runQuickQuery(QuickQuery kind) {
 }
 
 void QueryPage::insertTextToMemo(SqlEditor* editor, const QString& text, bool addCommas) {
-    SqlEditor* target = editor ? editor : m_editor;
-    int line = 0;
-    int index = 0;
-    target->getCursorPosition(&line, &index);
-    const QString lineText = target->lineText(line);
-    // The editor counts bytes within a line, the text functions characters; virtual space adds blanks.
-    const int virtualSpace =
-        int(target->SendScintilla(QsciScintilla::SCI_GETSELECTIONNCARETVIRTUALSPACE, 0UL));
-    const int column = int(QString::fromUtf8(lineText.toUtf8().left(index)).size()) + virtualSpace;
-    const InsertedLine inserted = insertTextInLine(lineText, column, text, addCommas);
-    target->setSelection(line, 0, line, int(lineText.toUtf8().size()));
-    target->replaceSelectedText(inserted.line);
-    target->setCursorPosition(line, int(inserted.line.left(inserted.caretColumn).toUtf8().size()));
+    (editor ? editor : m_editor)->insertAtCaret(text, addCommas);
 }
 
 void QueryPage::appendStatementAndExecute(const QString& statement) {

@@ -1,5 +1,6 @@
 #include "ui/query/sql_editor.h"
 
+#include "ui/query/statement_text.h"
 #include "ui/widgets/icons.h"
 
 #include <QApplication>
@@ -132,6 +133,50 @@ void SqlEditor::replaceOffsets(int start, int length, const QString& replacement
     SendScintilla(SCI_SETTARGETRANGE, from, to);
     SendScintilla(SCI_REPLACETARGET, bytes.size(), bytes.constData());
     endUndoAction();
+}
+
+std::pair<int, int> SqlEditor::caretLineAndColumn() const {
+    int line = 0;
+    int index = 0;
+    getCursorPosition(&line, &index);
+    auto* self = const_cast<SqlEditor*>(this);
+    return {line, index + int(self->SendScintilla(SCI_GETSELECTIONNCARETVIRTUALSPACE, 0UL))};
+}
+
+void SqlEditor::setCaretByteColumn(int line, int column) {
+    const int length = int(lineText(line).toUtf8().size());
+    setCursorPosition(line, std::min(column, length));
+    if (column > length) {
+        SendScintilla(SCI_SETSELECTIONNCARETVIRTUALSPACE, 0UL, long(column - length));
+        SendScintilla(SCI_SETSELECTIONNANCHORVIRTUALSPACE, 0UL, long(column - length));
+    }
+}
+
+QPoint SqlEditor::caretPoint() const {
+    auto* self = const_cast<SqlEditor*>(this);
+    const long position = self->SendScintilla(SCI_GETCURRENTPOS);
+    const int virtualSpace = int(self->SendScintilla(SCI_GETSELECTIONNCARETVIRTUALSPACE, 0UL));
+    const int spaceWidth = int(self->SendScintilla(SCI_TEXTWIDTH, STYLE_DEFAULT, " "));
+    const int x = int(self->SendScintilla(SCI_POINTXFROMPOSITION, 0UL, position)) + virtualSpace * spaceWidth;
+    const int y = int(self->SendScintilla(SCI_POINTYFROMPOSITION, 0UL, position));
+    return {x, y + caretLineHeight()};
+}
+
+int SqlEditor::caretLineHeight() const {
+    auto* self = const_cast<SqlEditor*>(this);
+    return int(self->SendScintilla(SCI_TEXTHEIGHT, 0UL));
+}
+
+void SqlEditor::insertAtCaret(const QString& text, bool addCommas) {
+    const auto [line, index] = caretLineAndColumn();
+    const QString current = lineText(line);
+    const QByteArray bytes = current.toUtf8();
+    // The text functions count characters; the editor counts bytes, and virtual space adds blanks.
+    const int column =
+        int(QString::fromUtf8(bytes.left(index)).size()) + std::max(0, index - int(bytes.size()));
+    const InsertedLine inserted = insertTextInLine(current, column, text, addCommas);
+    replaceLineText(line, inserted.line);
+    setCursorPosition(line, int(inserted.line.left(inserted.caretColumn).toUtf8().size()));
 }
 
 bool SqlEditor::canPaste() const {

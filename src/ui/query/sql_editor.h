@@ -3,6 +3,7 @@
 #include "workspace/query/page_editor.h"
 
 #include <Qsci/qsciscintilla.h>
+#include <utility>
 
 class QTimer;
 class QsciLexerSQL;
@@ -44,6 +45,19 @@ public:
     void selectOffsets(int start, int length);
     // Replaces the text between two offsets as one undo step.
     void replaceOffsets(int start, int length, const QString& replacement);
+
+    // The caret's line (from 0) and column (from 0, in bytes of the line, with the blanks of virtual space
+    // when the caret stands beyond the line's end).
+    std::pair<int, int> caretLineAndColumn() const;
+    // Puts the caret on the line at a byte column, beyond the line's end in virtual space.
+    void setCaretByteColumn(int line, int column);
+    // The caret's bottom left corner in the viewport, and the height of its line.
+    QPoint caretPoint() const;
+    int caretLineHeight() const;
+    // Inserts text at the caret: the caret line is padded with blanks up to the caret; with `addCommas`,
+    // ", " goes before and after the text where the neighbouring characters call for it. The caret ends
+    // behind the text.
+    void insertAtCaret(const QString& text, bool addCommas);
 
     // Whether text is selected, asked of the editor itself: hasSelectedText() follows the editor's
     // selection notices, which come later, so right after typing over a selection it still says yes.

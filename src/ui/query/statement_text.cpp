@@ -83,8 +83,9 @@ QuickQueryResult quickQueryStatement(const QString& selection, const QString& st
     const bool sqliteTop10 = kind == QuickQuery::Top10 && dialect == SqlDialect::Sqlite;
     const QString replacement = kind == QuickQuery::Count ? " Count(*) " : sqliteTop10 ? " * " : " top 10 * ";
     text = " " + text.trimmed() + " ";
-    const int p1 = int(text.indexOf(" select ", 0, Qt::CaseSensitive));
-    const int p2 = int(text.indexOf(" from ", 0, Qt::CaseSensitive));
+    // The statement keeps the case it was written in, so the words are found in any case.
+    const int p1 = int(text.indexOf(" select ", 0, Qt::CaseInsensitive));
+    const int p2 = int(text.indexOf(" from ", 0, Qt::CaseInsensitive));
     if (p1 < 0 || p2 < 0)
         return {{}, "p1 or p2 = 0"};
     text = text.left(p1 + int(QString(" select").size())) + replacement + text.mid(p2 + 1);
@@ -92,7 +93,7 @@ QuickQueryResult quickQueryStatement(const QString& selection, const QString& st
     for (const QString& phrase : spacedPhrases)
         text.replace(QString(phrase).replace(' ', '#'), phrase);
     if (kind == QuickQuery::Count) {
-        const int orderBy = int(text.indexOf(" order by "));
+        const int orderBy = int(text.indexOf(" order by ", 0, Qt::CaseInsensitive));
         if (orderBy >= 0)
             text.truncate(orderBy);
     }
