@@ -35,7 +35,9 @@ std::vector<std::string> columnPopupEntries(const CompletionAnalysis& analysis, 
         tables.push_back({table, nullptr});
     // The statement's own tables come first, so a name they share with a cached table keeps theirs.
     std::ranges::stable_sort(tables, lessIgnoringCase, &PopupTable::name);
-    const auto sameName = [](const PopupTable& a, const PopupTable& b) { return equalsIgnoreCase(a.name, b.name); };
+    const auto sameName = [](const PopupTable& a, const PopupTable& b) {
+        return equalsIgnoreCase(a.name, b.name);
+    };
     tables.erase(std::unique(tables.begin(), tables.end(), sameName), tables.end());
 
     std::vector<std::string> entries;
@@ -51,7 +53,8 @@ std::vector<std::string> columnPopupEntries(const CompletionAnalysis& analysis, 
     return entries;
 }
 
-std::vector<std::string> filterColumnEntries(const std::vector<std::string>& entries, std::string_view filter) {
+std::vector<std::string> filterColumnEntries(const std::vector<std::string>& entries,
+                                             std::string_view filter) {
     std::vector<std::string> kept;
     std::ranges::copy_if(entries, std::back_inserter(kept),
                          [&](const std::string& entry) { return containsIgnoreCase(entry, filter); });

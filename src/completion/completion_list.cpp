@@ -80,7 +80,8 @@ int selectedRowOf(const std::vector<std::string>& captions, std::string_view typ
     };
     if (typed.empty())
         return 0;
-    if (const int named = firstRow([&](std::string_view c) { return equalsIgnoreCase(c, typed); }); named >= 0)
+    if (const int named = firstRow([&](std::string_view c) { return equalsIgnoreCase(c, typed); });
+        named >= 0)
         return named;
     if (!isHeaderCaption(previouslySelected) && containsIgnoreCase(previouslySelected, typed))
         if (const int previous = firstRow([&](std::string_view c) { return c == previouslySelected; });
@@ -179,7 +180,8 @@ private:
         }
         for (std::string_view object : kObjects)
             putTopIfStarts(object);
-        if (!contains(left, "create view") && !contains(left, "create proc") && !contains(left, "create trigger"))
+        if (!contains(left, "create view") && !contains(left, "create proc") &&
+            !contains(left, "create trigger"))
             return;
         const size_t words = wordCount(left);
         if (words == 3)
@@ -250,7 +252,8 @@ private:
             const std::string_view from = beforeCaret(a.fromClause);
             const size_t join = from.rfind(" join ");
             const size_t on = from.rfind(" on ");
-            const bool joinWithoutOn = join != std::string_view::npos && (on == std::string_view::npos || on < join);
+            const bool joinWithoutOn =
+                join != std::string_view::npos && (on == std::string_view::npos || on < join);
             if (joinWithoutOn || m_typed.word == "on")
                 m_list.captions.emplace_back("on");
             if (join != std::string_view::npos && !joinWithoutOn) {
@@ -307,7 +310,8 @@ private:
         if (kind == StatementKind::Select) {
             const std::string_view level = a.caretLevelStatement;
             const std::string_view left = a.leftStatement;
-            if (!contains(level, " group#by ") && !contains(left, " having ") && !contains(left, " order#by "))
+            if (!contains(level, " group#by ") && !contains(left, " having ") &&
+                !contains(left, " order#by "))
                 putTopIfStarts("group by", "group#by");
             if (!contains(level, " having ") && !contains(left, " order#by "))
                 putTopIfStarts("having");

@@ -33,7 +33,8 @@ template <class MakeCaption> void ListSections::offer(std::string_view matchText
 
 void ListSections::close() {
     for (std::vector<std::string>& group : m_groups) {
-        m_rows.insert(m_rows.end(), std::make_move_iterator(group.begin()), std::make_move_iterator(group.end()));
+        m_rows.insert(m_rows.end(), std::make_move_iterator(group.begin()),
+                      std::make_move_iterator(group.end()));
         group.clear();
     }
 }
@@ -57,7 +58,8 @@ void ListSections::procedures(const SchemaCache& cache) {
     close();
 }
 
-void ListSections::addColumns(std::string_view table, const std::vector<std::string>& columnTexts, bool once) {
+void ListSections::addColumns(std::string_view table, const std::vector<std::string>& columnTexts,
+                              bool once) {
     for (const std::string& text : columnTexts) {
         if (once && std::ranges::any_of(m_groups, [&](const std::vector<std::string>& group) {
                 return std::ranges::find(group, dotted(table, text)) != group.end();

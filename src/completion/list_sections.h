@@ -16,7 +16,8 @@ struct StatementTable;
 // typed word come in three groups (beginning with it, holding it, abbreviated by it), each in list order.
 class ListSections {
 public:
-    ListSections(const NameMatcher& matcher, std::vector<std::string>& rows) : m_matcher(matcher), m_rows(rows) {}
+    ListSections(const NameMatcher& matcher, std::vector<std::string>& rows)
+        : m_matcher(matcher), m_rows(rows) {}
 
     // "--matching tables": the tables and views of the cache, after the common table expressions given.
     void tables(const SchemaCache& cache, const std::vector<StatementTable>& defined);

@@ -1,5 +1,4 @@
 #include "completion/completion_list.h"
-
 #include "util/strings.h"
 
 #include <algorithm>

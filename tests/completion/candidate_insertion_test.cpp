@@ -57,7 +57,8 @@ TEST(ReplaceWordAtCaret, SpellsTheTablePartAsTheStatementDoes) {
         {"select a from orders o where o.|", "orders.Id: int", "select a from orders o where o.Id|"},
         {"select a from orders o where o.cu|", "orders.customer_id: int",
          "select a from orders o where o.customer_id|"},
-        {"select a from orders where cu|", "orders.customer_id: int", "select a from orders where customer_id|"},
+        {"select a from orders where cu|", "orders.customer_id: int",
+         "select a from orders where customer_id|"},
         {"select a from orders o where |", "orders.Id: int", "select a from orders o where Id|"},
         {"select a from orders, customers where |", "orders.Id: int",
          "select a from orders, customers where orders.Id|"},
@@ -103,8 +104,9 @@ TEST(ColumnPopup, EntriesOfTheMentionedTables) {
     const std::vector<std::string> entries = columnPopupEntries(analysis, schema());
     EXPECT_EQ(entries, (std::vector<std::string>{"customers.Id: int", "customers.orders_id: int",
                                                  "orders.Id: int", "orders.customer_id: int"}));
-    EXPECT_EQ(filterColumnEntries(entries, "ORDER"),
-              (std::vector<std::string>{"customers.orders_id: int", "orders.Id: int", "orders.customer_id: int"}));
+    EXPECT_EQ(
+        filterColumnEntries(entries, "ORDER"),
+        (std::vector<std::string>{"customers.orders_id: int", "orders.Id: int", "orders.customer_id: int"}));
     EXPECT_EQ(filterColumnEntries(entries, ""), entries);
     EXPECT_TRUE(filterColumnEntries(entries, "zz").empty());
 }

@@ -2,9 +2,8 @@
 #include "completion/completion_list.h"
 #include "completion/word_lists.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 
 namespace tessix {
 
@@ -103,8 +102,8 @@ TEST(CompletionList, StatementStartersAtTheTop) {
     EXPECT_EQ(empty.list.selectedRow, 0);
 
     EXPECT_EQ(build("g|").list.captions, rows({"--", "go"}));
-    EXPECT_EQ(build("cr|").list.captions, rows({"--", "create", "create table", "create view", "create proc",
-                                               "create trigger"}));
+    EXPECT_EQ(build("cr|").list.captions,
+              rows({"--", "create", "create table", "create view", "create proc", "create trigger"}));
 }
 
 TEST(CompletionList, StartersWhereTheStatementMayEnd) {
@@ -145,6 +144,8 @@ TEST(CompletionList, InsertColumnsOnceEach) {
     const Built b = build("insert into u (|");
     EXPECT_EQ(section(b.list, "--fields"), rows({"u.Id: int"}));
     EXPECT_TRUE(b.analysis.showWithoutWord);
+    EXPECT_EQ(section(build("insert into [order lines] (|").list, "--fields"), rows({"order lines.Id: int"}));
+    EXPECT_EQ(section(build("insert into u (i|").list, "--fields"), rows({"u.Id: int"}));
 
     const Built into = build("insert |");
     EXPECT_EQ(section(into.list, "--"), rows({"into"}));
@@ -218,7 +219,8 @@ TEST(CompletionList, CreateStatements) {
     for (const Case& c : cases) {
         const Built b = build(c.text);
         const std::vector<std::string> top(b.list.captions.begin(),
-                                           b.list.captions.begin() + std::min(c.top.size(), b.list.captions.size()));
+                                           b.list.captions.begin() +
+                                               std::min(c.top.size(), b.list.captions.size()));
         EXPECT_EQ(top, c.top) << c.text << ": " << joined(b.list.captions);
         EXPECT_EQ(b.analysis.showWithoutWord, c.showWithoutWord) << c.text;
         EXPECT_EQ(b.analysis.hideWhileNaming, c.hideWhileNaming) << c.text;
@@ -264,8 +266,8 @@ TEST(CompletionList, GeneralKindsAndKeywords) {
     for (const Case& c : cases) {
         const Built b = build(c.text);
         const std::vector<std::string>& captions = b.list.captions;
-        const std::vector<std::string> top(captions.begin(),
-                                           captions.begin() + std::min(c.expectedTop.size(), captions.size()));
+        const std::vector<std::string> top(
+            captions.begin(), captions.begin() + std::min(c.expectedTop.size(), captions.size()));
         EXPECT_EQ(top, c.expectedTop) << c.text << ": " << joined(captions);
         if (c.titles.empty())
             continue;
