@@ -30,10 +30,12 @@ std::string leftStatementOf(const CompletionAnalysis& analysis) {
     std::string word = trim(analysis.word);
     std::erase_if(word, [](char c) { return c == '[' || c == ']'; });
     // A caret inside a word leaves the whole word after the marker; only a text that ends in the word
-    // loses it.
+    // (as a word of its own) loses it.
+    const size_t end = text.size() - std::min(text.size(), word.size());
     if (!word.empty() && text.size() >= word.size() &&
-        equalsIgnoreCase(std::string_view(text).substr(text.size() - word.size()), word))
-        text = trim(std::string_view(text).substr(0, text.size() - word.size()));
+        equalsIgnoreCase(std::string_view(text).substr(end), word) &&
+        (end == 0 || !isSqlWordChar(text[end - 1])))
+        text = trim(std::string_view(text).substr(0, end));
     return text.empty() ? text : " " + text + " ";
 }
 

@@ -210,6 +210,8 @@ TEST(CompletionList, CreateStatements) {
         {"create t|", {"--", "trigger", "table"}, false, false},
         {"create view v|", {"--"}, false, true},
         {"create view v a|", {"--", "as"}, false, false},
+        // A caret inside the name: the text before the word is not cut where the word occurs earlier on.
+        {"create view e|w", {"--"}, false, true},
         {"create table t|", {"--"}, false, true},
         {"create table t (id |", {"--data types"}, true, false},
         {"create table t (id int, |", {"--"}, false, true},
