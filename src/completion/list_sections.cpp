@@ -7,6 +7,7 @@
 #include "util/strings.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace tessix {
 
@@ -60,13 +61,10 @@ void ListSections::procedures(const SchemaCache& cache) {
 
 void ListSections::addColumns(std::string_view table, const std::vector<std::string>& columnTexts,
                               bool once) {
-    for (const std::string& text : columnTexts) {
-        if (once && std::ranges::any_of(m_groups, [&](const std::vector<std::string>& group) {
-                return std::ranges::find(group, dotted(table, text)) != group.end();
-            }))
-            continue;
-        offer(text, [&] { return dotted(table, text); });
-    }
+    std::unordered_set<std::string_view> seen;
+    for (const std::string& text : columnTexts)
+        if (!once || seen.insert(text).second)
+            offer(text, [&] { return dotted(table, text); });
 }
 
 void ListSections::tableColumns(std::string_view title, std::string_view table, const SchemaCache& cache,
