@@ -31,14 +31,6 @@ void findReferencedTables(std::string_view source, const SchemaCache& cache, Com
             analysis.referencedTables.emplace_back(word);
 }
 
-// An alias entry "table -> alias" split at its arrow; the alias is empty without one.
-std::pair<std::string_view, std::string_view> aliasParts(std::string_view entry) {
-    const size_t arrow = entry.find(" -> ");
-    if (arrow == std::string_view::npos)
-        return {entry, {}};
-    return {entry.substr(0, arrow), entry.substr(arrow + 4)};
-}
-
 } // namespace
 
 std::string_view statementKindText(StatementKind kind) {
@@ -89,16 +81,23 @@ void analyseSql(const EditorText& editor, const SchemaCache& cache, CompletionAn
     analyseClauses(clauseSource, analysis);
 }
 
+std::pair<std::string_view, std::string_view> aliasEntryParts(std::string_view entry) {
+    const size_t arrow = entry.find(" -> ");
+    if (arrow == std::string_view::npos)
+        return {entry, {}};
+    return {entry.substr(0, arrow), entry.substr(arrow + 4)};
+}
+
 std::string tableFromAlias(const CompletionAnalysis& analysis, std::string_view name) {
     for (std::string_view entry : analysis.tableAliases)
-        if (const auto [table, alias] = aliasParts(entry); equalsIgnoreCase(alias, name))
+        if (const auto [table, alias] = aliasEntryParts(entry); equalsIgnoreCase(alias, name))
             return std::string(table);
     return std::string(name);
 }
 
 std::string aliasFromTable(const CompletionAnalysis& analysis, std::string_view table) {
     for (std::string_view entry : analysis.tableAliases)
-        if (const auto [name, alias] = aliasParts(entry); equalsIgnoreCase(name, table))
+        if (const auto [name, alias] = aliasEntryParts(entry); equalsIgnoreCase(name, table))
             return std::string(alias);
     return std::string(table);
 }

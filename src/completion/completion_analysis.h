@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace tessix {
@@ -133,6 +134,8 @@ void analyseSql(const EditorText& editor, const SchemaCache& cache, CompletionAn
 // The caret stands in a comment (the "--" or "/* */" test of the whole text above the caret).
 bool isEditorInSqlComment(const EditorText& editor);
 
+// An alias entry "table -> alias" split at its arrow; the alias is empty without one.
+std::pair<std::string_view, std::string_view> aliasEntryParts(std::string_view entry);
 // The table of the first alias entry whose alias is `name` (case ignored); `name` itself when none.
 std::string tableFromAlias(const CompletionAnalysis& analysis, std::string_view name);
 // The alias of the first alias entry whose table is `table` (case ignored); `table` itself when none.
