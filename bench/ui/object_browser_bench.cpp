@@ -3,98 +3,22 @@
 // opening the objects panel (F8) up to its first paint. Each is timed once per repetition; the median of
 // 100 repetitions is the figure. Run with QT_QPA_PLATFORM=offscreen.
 
-#include "client/request_workers.h"
-#include "project/project_controller.h"
-#include "project/settings_folder.h"
+#include "bench_window.h"
 #include "ui/browser/browser_workspace_page.h"
 #include "ui/browser/object_tree_panel.h"
 #include "ui/browser/objects_panel.h"
-#include "ui/built_in_pages.h"
-#include "ui/shell/gui_dispatcher.h"
-#include "ui/shell/gui_reporter.h"
-#include "ui/shell/main_window.h"
-#include "util/strings.h"
-#include "workspace/shell/command_line.h"
 
-#include <QApplication>
 #include <QLineEdit>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QTreeView>
 #include <benchmark/benchmark.h>
-#include <memory>
 
 namespace {
 
-constexpr int kObjects = 20000;
-constexpr int kColumnsPerObject = 25; // 500,000 columns in all
 constexpr int kRepetitions = 100;
 
-// Names as schemas are written: an owner, a prefix by type, a business word, a suffix and a number.
-std::string objectName(int i, int type) {
-    const char* prefixes[] = {"", "", "", "vw_", "usp_", "trg_", "fn_"};
-    const char* owners[] = {"dbo.", "sales.", "hr.", "archive."};
-    const char* words[] = {"Customer", "Order",   "OrderLine", "Invoice", "Product", "Supplier",
-                           "Employee", "Payment", "Shipment",  "Account", "Ledger",  "Warehouse"};
-    const char* suffixes[] = {"", "s", "_tmp", "_History", "Details", "_Audit"};
-    return std::string(owners[i % 4]) + prefixes[type] + words[(i / 7) % 12] + suffixes[(i / 84) % 6] + "_" +
-           std::to_string(i);
-}
-
-void fillLargeCache(tessix::SchemaCache& cache) {
-    const char* types[] = {"T", "T", "T", "V", "SP", "TR", "FN"};
-    for (int i = 0; i < kObjects; ++i)
-        cache.addObject({types[i % 7], objectName(i, i % 7)});
-    for (int i = 0; i < kObjects; ++i)
-        for (int c = 0; c < kColumnsPerObject; ++c)
-            cache.addField(
-                {tessix::toLowerAscii(objectName(i, i % 7)), "Column_" + std::to_string(c), "int"});
-}
-
-// A main window of the desktop's pages with no project and no dialogs, shown, its start-up done, and the
-// large cache in its project controller.
-class BrowserBench {
-public:
-    BrowserBench() {
-        tessix::setSettingsFolderOverride(m_settings.path().toStdString());
-        window = std::make_unique<tessix::MainWindow>(tessix::CommandLine(), m_reporter, m_questions,
-                                                      m_workers, tessix::registerBuiltInPages);
-        window->setDialogServiceFactory([](tessix::MainWindow&) { return tessix::DialogService{}; });
-        bool initialized = false;
-        QObject::connect(window.get(), &tessix::MainWindow::initialized,
-                         [&initialized] { initialized = true; });
-        window->resize(1400, 900);
-        window->show();
-        while (!initialized)
-            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-        fillLargeCache(window->projectController().schemaCache());
-        browser = window->pages().find<tessix::BrowserWorkspacePage>();
-    }
-    ~BrowserBench() {
-        window.reset();
-        tessix::setSettingsFolderOverride("");
-    }
-
-    std::unique_ptr<tessix::MainWindow> window;
-    tessix::BrowserWorkspacePage* browser = nullptr;
-
-private:
-    QTemporaryDir m_settings;
-    tessix::SilentReporter m_reporter;
-    tessix::GuiQuestions m_questions;
-    tessix::GuiDispatcher m_dispatcher{qApp};
-    tessix::RequestWorkers m_workers{m_dispatcher};
-};
-
-std::unique_ptr<BrowserBench> sharedBench;
-
-// Made on first use; goes while the application object still exists.
-BrowserBench& bench() {
-    if (!sharedBench) {
-        sharedBench = std::make_unique<BrowserBench>();
-        qAddPostRoutine([] { sharedBench.reset(); });
-    }
-    return *sharedBench;
+tessix::BrowserWorkspacePage& browser() {
+    return *bench::sharedBench<bench::BenchWindow>().window->pages().find<tessix::BrowserWorkspacePage>();
 }
 
 // One keystroke: the filter alternates between a word and the word one letter shorter, so each call
@@ -105,14 +29,14 @@ const char* keystroke() {
 }
 
 void BM_TreeFilterKeystroke(benchmark::State& state) {
-    tessix::ObjectTreePanel& tree = bench().browser->tree();
+    tessix::ObjectTreePanel& tree = browser().tree();
     for (auto _ : state)
         tree.filterEdit()->setText(keystroke()); // the tree is rebuilt before setText returns
     state.counters["tables"] = double(tree.tree()->model()->rowCount(tree.tree()->model()->index(0, 0)));
 }
 
 void BM_ObjectsListFilterKeystroke(benchmark::State& state) {
-    tessix::ObjectsPanel& panel = bench().browser->objectsPanel();
+    tessix::ObjectsPanel& panel = browser().objectsPanel();
     for (auto _ : state) {
         panel.setFilterText(keystroke());
         panel.rebuildNow();
@@ -121,7 +45,7 @@ void BM_ObjectsListFilterKeystroke(benchmark::State& state) {
 }
 
 void BM_OpenObjectsPanel(benchmark::State& state) {
-    tessix::ObjectsPanel& panel = bench().browser->objectsPanel();
+    tessix::ObjectsPanel& panel = browser().objectsPanel();
     panel.setFilterText({});
     for (auto _ : state) {
         state.PauseTiming();

@@ -42,13 +42,15 @@ std::vector<std::string> columnPopupEntries(const CompletionAnalysis& analysis, 
 
     std::vector<std::string> entries;
     for (const PopupTable& table : tables) {
-        const std::string prefix = std::string(table.name) + ".";
-        if (table.defined)
+        if (table.defined) {
             for (const std::string& column : table.defined->columns)
-                entries.push_back(prefix + column);
-        else
-            for (const std::string& line : cache.getTableFieldList(table.name))
-                entries.push_back(prefix + line);
+                entries.push_back(std::string(table.name) + "." + column);
+            continue;
+        }
+        // The table as the server spells it: the statement's copy is lower-cased.
+        const std::string prefix = cache.getCanonicalObjectName(table.name) + ".";
+        for (const std::string& line : cache.getTableFieldList(table.name))
+            entries.push_back(prefix + line);
     }
     return entries;
 }

@@ -70,7 +70,7 @@ void ListSections::addColumns(std::string_view table, const std::vector<std::str
 void ListSections::tableColumns(std::string_view title, std::string_view table, const SchemaCache& cache,
                                 bool once) {
     m_rows.emplace_back(title);
-    addColumns(table, cache.getTableFieldList(table), once);
+    addColumns(cache.getCanonicalObjectName(table), cache.getTableFieldList(table), once);
     close();
 }
 
@@ -96,7 +96,7 @@ void ListSections::aliases(const std::vector<std::string>& aliasEntries) {
 void ListSections::referencedColumns(const CompletionAnalysis& analysis, const SchemaCache& cache) {
     m_rows.emplace_back("--matching fields from ref tables");
     for (const std::string& table : analysis.referencedTables)
-        addColumns(table, cache.getTableFieldList(table), false);
+        addColumns(cache.getCanonicalObjectName(table), cache.getTableFieldList(table), false);
     std::vector<const StatementTable*> named;
     for (std::string_view entry : analysis.tableAliases) {
         const auto [table, alias] = aliasEntryParts(entry);

@@ -13,6 +13,7 @@
 #include "ui/browser/object_tree_panel.h"
 #include "ui/browser/objects_panel.h"
 #include "ui/query/sql_editor.h"
+#include "ui/shell/code_completion_access.h"
 #include "ui/shell/page_registry.h"
 #include "ui/shell/query_editor_access.h"
 #include "ui/shell/workspace_services.h"
@@ -66,6 +67,8 @@ BrowserWorkspacePage::BrowserWorkspacePage(const PageContext& context)
     connectTree();
     connectObjectsPanel();
     buildActions();
+    if (CodeCompletionAccess* completion = m_context.pages.find<CodeCompletionAccess>())
+        completion->addCompletionTo(m_editorPage->editor());
 }
 
 BrowserWorkspacePage::~BrowserWorkspacePage() {
@@ -129,6 +132,15 @@ void BrowserWorkspacePage::buildActions() {
                                   if (QApplication::focusWidget() == m_editorPage->editor())
                                       m_editorPage->save();
                               });
+
+    const auto objectShortcut = [this, &action](const char* objectName, QList<QKeySequence> keys,
+                                                ObjectGroup group) {
+        m_windowActions << action(objectName, {}, std::move(keys), [this, group] { browseForCode(group); });
+    };
+    objectShortcut("ActionCodeCompleteTables", {QKeySequence("Ctrl+1"), QKeySequence("Ctrl+T")},
+                   ObjectGroup::Tables);
+    objectShortcut("ActionCodeCompleteViews", {QKeySequence("Ctrl+2")}, ObjectGroup::Views);
+    objectShortcut("ActionCodeCompleteSPs", {QKeySequence("Ctrl+3")}, ObjectGroup::Procedures);
 
     QAction* browse = action("bBrowseSchema", QObject::tr(" Browse (F8)"), {}, [this] {
         if (!m_context.services.ensureProjectOpen())
@@ -203,6 +215,13 @@ void BrowserWorkspacePage::yieldWindowKeys(const QList<QKeySequence>& keys) {
 
 void BrowserWorkspacePage::activated() {
     m_editorPage->editor()->setFocus();
+}
+
+void BrowserWorkspacePage::debugRevealed() {
+    if (!editorHasFocus())
+        return;
+    if (CodeCompletionAccess* completion = m_context.pages.find<CodeCompletionAccess>())
+        completion->showCompletionDebug(m_editorPage->editor());
 }
 
 bool BrowserWorkspacePage::editorHasFocus() const {
@@ -310,8 +329,19 @@ void BrowserWorkspacePage::browseSchema() {
         browseForObjectEditor();
         return;
     }
-    // The word code completion analysed last goes here once completion exists; until then no filter.
-    m_objectsPanel->setFilterText({});
+    const CodeCompletionAccess* completion = m_context.pages.find<CodeCompletionAccess>();
+    m_objectsPanel->setFilterText(completion ? completion->lastAnalysedWord() : QString());
+    openObjectsPanel(PickTarget::Code);
+}
+
+void BrowserWorkspacePage::browseForCode(ObjectGroup group) {
+    auto* editor = qobject_cast<SqlEditor*>(QApplication::focusWidget());
+    if (!m_context.services.projectActive() || !editor)
+        return;
+    m_insertTarget = editor;
+    m_objectsPanel->setTypes(group == ObjectGroup::Tables, group == ObjectGroup::Views,
+                             group == ObjectGroup::Procedures, group == ObjectGroup::Triggers);
+    // The list is rebuilt keeping the selected object when it is still listed.
     openObjectsPanel(PickTarget::Code);
 }
 

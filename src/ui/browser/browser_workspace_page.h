@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/shell/workspace_page.h"
+#include "workspace/browser/object_kinds.h"
 
 #include <QPointer>
 
@@ -33,6 +34,7 @@ public:
     void yieldWindowKeys(const QList<QKeySequence>& keys) override;
     void activated() override;
     bool editorHasFocus() const override;
+    void debugRevealed() override;
     bool handleEscape() override;
     bool isModified() const override;
 
@@ -56,6 +58,9 @@ public:
     void openObjectForEditing(const QString& name);
     // F8: the objects panel, by what has the focus.
     void browseSchema();
+    // Ctrl+1 (or Ctrl+T), Ctrl+2, Ctrl+3 in a SQL editor: the objects panel showing only tables, views or
+    // procedures; the picked name goes to that editor's caret.
+    void browseForCode(ObjectGroup group);
     // The browse button beside the object name box.
     void browseForObjectEditor();
     // "View Database Text".

@@ -6,11 +6,13 @@
 #include "project/project_window.h"
 #include "project/property_host.h"
 #include "project/settings_folder.h"
+#include "ui/completion/code_completion.h"
 #include "ui/completion/completion_debug_panel.h"
 #include "ui/query/query_page.h"
 #include "ui/query/query_search_panel.h"
 #include "ui/query/query_window_actions.h"
 #include "ui/query/sql_editor.h"
+#include "ui/results/batch_edit_panel.h"
 #include "ui/results/grid_editing.h"
 #include "ui/results/result_views.h"
 #include "ui/results/sql_execution.h"
@@ -43,12 +45,21 @@ QueryWorkspacePage::QueryWorkspacePage(const PageContext& context)
         },
         &context.window);
     m_completionDebug->hide();
-    m_completionDebug->watch(m_page->editor());
-    QAction* showCompletionDebug = new QAction(QObject::tr("Show AutoComplete Panel"), m_page);
-    showCompletionDebug->setObjectName("bShowAutoCompletePanel");
-    QObject::connect(showCompletionDebug, &QAction::triggered, m_page,
-                     [this] { m_completionDebug->showFor(m_page->editor()); });
-    m_debugPageActions << showCompletionDebug;
+    m_completion = new CodeCompletion(
+        [&services = context.services]() -> const SchemaCache& {
+            return services.projectController().schemaCache();
+        },
+        [&services = context.services](const QString& text) { services.showAlert(text); }, &context.window);
+    addCompletionTo(m_page->editor());
+    addCompletionTo(m_page->gridEditing().batchPanel()->inputEditor());
+    addCompletionTo(m_page->gridEditing().batchPanel()->outputEditor());
+    m_windowActions << m_completion->columnPopupAction();
+    m_editMenuActions << m_completion->enableAction();
+    QAction* showDebugPanel = new QAction(QObject::tr("Show AutoComplete Panel"), m_page);
+    showDebugPanel->setObjectName("bShowAutoCompletePanel");
+    QObject::connect(showDebugPanel, &QAction::triggered, m_page,
+                     [this] { showCompletionDebug(m_completion->activeEditor()); });
+    m_debugPageActions << showDebugPanel;
     m_page->results()->setSettingsFolder(getSettingsFolder());
     QAction* newQuery =
         new QAction(themeIcon("document-new", QStyle::SP_FileIcon), QObject::tr("New query"), m_page);
@@ -120,7 +131,9 @@ bool QueryWorkspacePage::handleEscape() {
         m_page->searchPanel()->hide();
         return true;
     }
-    return m_context.host.isCurrentPage(*this) && m_page->gridEditing().hideFieldPanel();
+    if (m_context.host.isCurrentPage(*this) && m_page->gridEditing().hideFieldPanel())
+        return true;
+    return m_completion->handleEscape();
 }
 
 std::string QueryWorkspacePage::closeQuestion() const {
@@ -133,7 +146,7 @@ std::string QueryWorkspacePage::closeQuestion() const {
 void QueryWorkspacePage::debugRevealed() {
     m_page->gridEditing().showBatchEdit();
     if (editorHasFocus())
-        m_completionDebug->showFor(m_page->editor());
+        showCompletionDebug(m_page->editor());
 }
 
 bool QueryWorkspacePage::isModified() const {
@@ -196,7 +209,7 @@ std::vector<OwnedTaskGroup> QueryWorkspacePage::ownedTasks() {
 void QueryWorkspacePage::restoreSession(const PropertyHost& settings) {
     // The program shows the completion's debug panel from the start when asked to.
     if (m_context.services.commandLine().hasSwitch("debug_autocomplete"))
-        m_completionDebug->showFor(m_page->editor());
+        showCompletionDebug(m_page->editor());
     const double height = settings.number(kSplitterHeight);
     if (height > 0)
         m_page->setEditorHeight(int(height));
@@ -246,6 +259,19 @@ void QueryWorkspacePage::openInNewPage(const QString& text) {
 void QueryWorkspacePage::appendStatementAndExecute(const QString& statement) {
     m_context.host.showPage(*this);
     m_page->appendStatementAndExecute(statement);
+}
+
+void QueryWorkspacePage::addCompletionTo(SqlEditor* editor) {
+    m_completion->attach(editor);
+    m_completionDebug->watch(editor);
+}
+
+QString QueryWorkspacePage::lastAnalysedWord() const {
+    return QString::fromStdString(m_completion->analysis().word);
+}
+
+void QueryWorkspacePage::showCompletionDebug(SqlEditor* editor) {
+    m_completionDebug->showFor(editor);
 }
 
 } // namespace tessix

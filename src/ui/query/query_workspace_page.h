@@ -1,17 +1,20 @@
 #pragma once
 
+#include "ui/shell/code_completion_access.h"
 #include "ui/shell/query_editor_access.h"
 #include "ui/shell/workspace_page.h"
 
 namespace tessix {
 
+class CodeCompletion;
 class CompletionDebugPanel;
 
 class QueryPage;
 
 // The query editor as a page of the main window: its keys and tool-bar command, its part in opening and
-// closing projects, the main query's cancel (group "t0") and the editor's session state.
-class QueryWorkspacePage : public WorkspacePage, public QueryEditorAccess {
+// closing projects, the main query's cancel (group "t0"), the editor's session state and the code completion
+// of the window's SQL editors.
+class QueryWorkspacePage : public WorkspacePage, public QueryEditorAccess, public CodeCompletionAccess {
 public:
     explicit QueryWorkspacePage(const PageContext& context);
 
@@ -23,6 +26,7 @@ public:
     QWidget* widget() const override;
     QList<QAction*> windowActions() const override { return m_windowActions; }
     QList<QAction*> fileMenuActions() const override { return m_fileMenuActions; }
+    QList<QAction*> editMenuActions() const override { return m_editMenuActions; }
     QList<QAction*> debugPageActions() const override { return m_debugPageActions; }
     QList<QAction*> toolBarActions() const override { return m_toolBarActions; }
     void yieldWindowKeys(const QList<QKeySequence>& keys) override;
@@ -50,14 +54,21 @@ public:
     void openInNewPage(const QString& text) override;
     void appendStatementAndExecute(const QString& statement) override;
 
+    void addCompletionTo(SqlEditor* editor) override;
+    QString lastAnalysedWord() const override;
+    void showCompletionDebug(SqlEditor* editor) override;
+    CodeCompletion& completion() const { return *m_completion; }
+
 private:
     void saveCurrentPageAndUnlock();
 
     PageContext m_context;
     QueryPage* m_page;
     CompletionDebugPanel* m_completionDebug;
+    CodeCompletion* m_completion;
     QList<QAction*> m_windowActions;
     QList<QAction*> m_fileMenuActions;
+    QList<QAction*> m_editMenuActions;
     QList<QAction*> m_debugPageActions;
     QList<QAction*> m_toolBarActions;
 };

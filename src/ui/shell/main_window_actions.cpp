@@ -69,6 +69,9 @@ void MainWindow::buildMenus() {
     file->addSeparator();
     file->addAction(themeIcon("application-exit"), tr("Exit"), this, &QWidget::close);
 
+    QMenu* edit = menuBar()->addMenu(tr("&Edit"));
+    m_registry.forEach([edit](WorkspacePage& page) { edit->addActions(page.editMenuActions()); });
+
     QMenu* database = menuBar()->addMenu(tr("&Database"));
     m_executeHugeSql = database->addAction(tr("Execute Huge Sql"), this, [this] {
         if (m_dialogs.executeHugeSql)
