@@ -44,6 +44,19 @@ std::string candidateText(std::string_view caption) {
     return replaceAll(text, "[space]", " ");
 }
 
+bool wordNamesStatementTable(const CompletionAnalysis& analysis) {
+    const std::string word = typedWordOf(analysis.word).word;
+    if (word.empty())
+        return false;
+    const auto same = [&](std::string_view name) { return equalsIgnoreCase(name, word); };
+    if (std::ranges::any_of(analysis.referencedTables, same))
+        return true;
+    return std::ranges::any_of(analysis.tableAliases, [&](std::string_view entry) {
+        const auto [table, alias] = aliasEntryParts(entry);
+        return same(table) || same(alias);
+    });
+}
+
 EditedLine replaceWordAtCaret(std::string_view line, size_t caretColumn, std::string_view candidate,
                               const CompletionAnalysis& analysis) {
     const size_t caret = std::max<size_t>(caretColumn, 1) - 1;

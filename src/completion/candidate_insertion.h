@@ -12,6 +12,10 @@ struct CompletionAnalysis;
 // a trailing "." dropped; "[space]" becomes a blank. Empty for a header row or an empty caption.
 std::string candidateText(std::string_view caption);
 
+// The word at the caret, as typed, already names a table or an alias of the statement ("o" in "from orders
+// o where o|"): the keys that take the selected row and are then typed (".", ",", ...) leave it as it is.
+bool wordNamesStatementTable(const CompletionAnalysis& analysis);
+
 // A line after an edit, and the caret column behind the inserted text (from 1, in bytes).
 struct EditedLine {
     std::string line;

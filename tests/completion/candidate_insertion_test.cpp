@@ -128,4 +128,17 @@ TEST(ColumnPopup, ColumnOfEntry) {
     EXPECT_EQ(columnOfEntry(""), "");
 }
 
+TEST(WordNamesStatementTable, AnAliasOrTableOfTheStatementIsKeptAsTyped) {
+    const struct {
+        const char* written;
+        bool names;
+    } cases[] = {
+        {"select * from orders o where o|", true},    {"select * from orders as ord where ORD|", true},
+        {"select * from orders where orders|", true}, {"select * from orders o where or|", false},
+        {"select * from orders o where |", false},    {"select * from t1 x where [x|", true},
+    };
+    for (const auto& each : cases)
+        EXPECT_EQ(wordNamesStatementTable(analyse(each.written, schema())), each.names) << each.written;
+}
+
 } // namespace tessix

@@ -105,9 +105,18 @@ private slots:
         type("Prod");
         QVERIFY(popup().isVisible());
         QCOMPARE(selected(), QString("Products"));
-        QTest::keyClick(&editor(), Qt::Key_Space); // Space takes the selected row and is typed
-        QCOMPARE(editor().text(), QString("select * from Products "));
+        QTest::keyClick(&editor(), Qt::Key_Tab);
+        QCOMPARE(editor().text(), QString("select * from Products"));
         QVERIFY(!popup().isVisible());
+    }
+
+    void typingStatementsKeyByKeyKeepsWhatWasTyped() {
+        // Space ends a word as typed, and a dot after an alias keeps the alias: the popup only offers.
+        startEmpty();
+        type("select 'typed' as t from Orders o where o.sta");
+        QCOMPARE(editor().text(), QString("select 'typed' as t from Orders o where o.sta"));
+        QVERIFY(popup().isVisible());
+        QVERIFY(selected().startsWith("Orders.Status"));
     }
 
     void aDotAfterAnAliasOffersItsTablesColumnsAndInsertsTheAliasForm() {

@@ -1,6 +1,7 @@
 // The keys of code completion in a SQL editor: what a key press does to the popups, and what happens
 // after each key is released.
 
+#include "completion/candidate_insertion.h"
 #include "completion/completion_analysis.h"
 #include "completion/completion_list.h"
 #include "ui/completion/caption_list_view.h"
@@ -127,7 +128,7 @@ bool CodeCompletion::popupKeyPressed(SqlEditor& editor, const QKeyEvent& key) {
         hidePopup();
         return true;
     }
-    if (isEnter(key)) {
+    if (isEnter(key) || key.key() == Qt::Key_Tab) {
         if (!list.captions().empty() && !isHeaderCaption(list.selectedCaption())) {
             accept(editor);
             return true;
@@ -135,9 +136,17 @@ bool CodeCompletion::popupKeyPressed(SqlEditor& editor, const QKeyEvent& key) {
         hidePopup();
         return false;
     }
-    // Space takes the row and is typed behind it, so "sel" Space gives "select " and typing goes on.
-    if (key.key() == Qt::Key_Space || acceptsAndTypes(key))
-        accept(editor);
+    // Space ends the word as typed: taking the row would turn an alias such as "o" into "order by".
+    if (key.key() == Qt::Key_Space) {
+        hidePopup();
+        return false;
+    }
+    if (acceptsAndTypes(key)) {
+        if (wordNamesStatementTable(m_analysis))
+            hidePopup();
+        else
+            accept(editor);
+    }
     return false;
 }
 
