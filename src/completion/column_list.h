@@ -15,7 +15,8 @@ struct CompletionAnalysis;
 std::vector<std::string> columnPopupEntries(const CompletionAnalysis& analysis, const SchemaCache& cache);
 
 // The entries that hold the filter (case ignored; all for an empty filter), in their order.
-std::vector<std::string> filterColumnEntries(const std::vector<std::string>& entries, std::string_view filter);
+std::vector<std::string> filterColumnEntries(const std::vector<std::string>& entries,
+                                             std::string_view filter);
 
 // The column an entry inserts: the part after its first ".", before ":", trimmed.
 std::string columnOfEntry(std::string_view entry);

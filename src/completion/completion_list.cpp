@@ -140,7 +140,7 @@ private:
 
     void addDataTypes() {
         m_analysis.showWithoutWord = true;
-        m_list.captions.emplace_back("--data types");
+        m_list.captions.emplace_back(kDataTypesTitle);
         for (std::string_view type : dataTypes())
             m_list.captions.emplace_back(type);
     }
@@ -229,7 +229,7 @@ private:
             return;
         m_analysis.showWithoutWord = true;
         const std::string target = normaliseObjectName(replaceAll(left.substr(0, open), "insert into", ""));
-        m_sections.tableColumns("--fields", target, m_cache, /*once=*/true);
+        m_sections.tableColumns(kFieldsTitle, target, m_cache, /*once=*/true);
     }
 
     void addGeneral() {
@@ -272,9 +272,9 @@ private:
         }
 
         if (columns && m_prefix.statementTable)
-            m_sections.statementTableColumns("--table fields", *m_prefix.statementTable);
+            m_sections.statementTableColumns(kTableFieldsTitle, *m_prefix.statementTable);
         else if (columns && !m_prefix.name.empty())
-            m_sections.tableColumns("--table fields", m_prefix.name, m_cache, /*once=*/false);
+            m_sections.tableColumns(kTableFieldsTitle, m_prefix.name, m_cache, /*once=*/false);
         if (tables && m_prefix.name.empty())
             m_sections.tables(m_cache, inFrom ? a.statementTables : std::vector<StatementTable>{});
         if (columns && m_prefix.name.empty()) {
@@ -347,6 +347,18 @@ private:
 
 bool isHeaderCaption(std::string_view caption) {
     return caption.starts_with("--");
+}
+
+bool rowOffersName(const std::vector<std::string>& captions, int row) {
+    static constexpr std::string_view kNameSections[] = {kMatchingTablesTitle,   kTableFieldsTitle,
+                                                         kFieldsTitle,           kAliasesTitle,
+                                                         kReferencedFieldsTitle, kProceduresTitle};
+    if (row < 0 || size_t(row) >= captions.size() || isHeaderCaption(captions[size_t(row)]))
+        return false;
+    for (int above = row - 1; above >= 0; --above)
+        if (isHeaderCaption(captions[size_t(above)]))
+            return std::ranges::find(kNameSections, captions[size_t(above)]) != std::end(kNameSections);
+    return false;
 }
 
 CompletionList buildCompletionList(CompletionAnalysis& analysis, const SchemaCache& cache,

@@ -21,6 +21,10 @@ TypedWord typedWordOf(std::string_view wordAtCaret);
 // A row that begins with "--" is a section title ("--funcs", "--", ...) and is never inserted.
 bool isHeaderCaption(std::string_view caption);
 
+// The row lies in a section of names (tables, views, procedures, aliases, columns) rather than keywords,
+// starters, functions or data types.
+bool rowOffersName(const std::vector<std::string>& captions, int row);
+
 struct CompletionList {
     std::vector<std::string> captions;
     // The row to select (shown in the middle of the list); -1 when the list is empty.

@@ -41,7 +41,7 @@ void ListSections::close() {
 }
 
 void ListSections::tables(const SchemaCache& cache, const std::vector<StatementTable>& defined) {
-    m_rows.emplace_back("--matching tables");
+    m_rows.emplace_back(kMatchingTablesTitle);
     for (const StatementTable& table : defined)
         if (table.commonTableExpression)
             offer(table.name, [&] { return table.name; });
@@ -52,7 +52,7 @@ void ListSections::tables(const SchemaCache& cache, const std::vector<StatementT
 }
 
 void ListSections::procedures(const SchemaCache& cache) {
-    m_rows.emplace_back("--procs");
+    m_rows.emplace_back(kProceduresTitle);
     for (const DatabaseObject& object : cache.objects())
         if (object.objectType == "SP")
             offer(object.objectName, [&] { return object.objectName; });
@@ -86,7 +86,7 @@ void ListSections::statementTableColumns(std::string_view title, const Statement
 }
 
 void ListSections::aliases(const std::vector<std::string>& aliasEntries) {
-    m_rows.emplace_back("--matching table aliases");
+    m_rows.emplace_back(kAliasesTitle);
     for (std::string_view entry : aliasEntries)
         if (const std::string_view alias = aliasEntryParts(entry).second; !alias.empty())
             offer(alias, [&] { return std::string(alias); });
@@ -94,7 +94,7 @@ void ListSections::aliases(const std::vector<std::string>& aliasEntries) {
 }
 
 void ListSections::referencedColumns(const CompletionAnalysis& analysis, const SchemaCache& cache) {
-    m_rows.emplace_back("--matching fields from ref tables");
+    m_rows.emplace_back(kReferencedFieldsTitle);
     for (const std::string& table : analysis.referencedTables)
         addColumns(cache.getCanonicalObjectName(table), cache.getTableFieldList(table), false);
     std::vector<const StatementTable*> named;
@@ -112,7 +112,7 @@ void ListSections::referencedColumns(const CompletionAnalysis& analysis, const S
 }
 
 void ListSections::functions() {
-    m_rows.emplace_back("--funcs");
+    m_rows.emplace_back(kFunctionsTitle);
     for (std::string_view line : sqlFunctions())
         if (!trimView(line).empty() && !contains(line, "//"))
             offer(line, [&] { return std::string(line); });

@@ -12,6 +12,17 @@ class SchemaCache;
 struct CompletionAnalysis;
 struct StatementTable;
 
+// The titles of the list's sections (the first six head names of tables, views, procedures, aliases and
+// columns).
+inline constexpr std::string_view kMatchingTablesTitle = "--matching tables";
+inline constexpr std::string_view kTableFieldsTitle = "--table fields";
+inline constexpr std::string_view kFieldsTitle = "--fields";
+inline constexpr std::string_view kAliasesTitle = "--matching table aliases";
+inline constexpr std::string_view kReferencedFieldsTitle = "--matching fields from ref tables";
+inline constexpr std::string_view kProceduresTitle = "--procs";
+inline constexpr std::string_view kFunctionsTitle = "--funcs";
+inline constexpr std::string_view kDataTypesTitle = "--data types";
+
 // Appends the titled sections of the completion list to `rows`. Within a section the rows that fit the
 // typed word come in three groups (beginning with it, holding it, abbreviated by it), each in list order.
 class ListSections {

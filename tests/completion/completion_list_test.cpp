@@ -386,4 +386,15 @@ TEST(CompletionList, BadInputDoesNotBreak) {
     }
 }
 
+TEST(RowOffersName, NamesLieInTheSectionsOfTablesAliasesColumnsAndProcedures) {
+    const std::vector<std::string> captions = {"--",      "order by",  "--matching tables", "orders",
+                                               "--funcs", "count(",    "--table fields",    "orders.Id: int",
+                                               "--procs", "sp_report", "--data types",      "int"};
+    std::vector<int> names;
+    for (int row = -1; row <= int(captions.size()); ++row)
+        if (rowOffersName(captions, row))
+            names.push_back(row);
+    EXPECT_EQ(names, (std::vector<int>{3, 7, 9}));
+}
+
 } // namespace tessix

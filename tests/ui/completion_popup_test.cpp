@@ -111,10 +111,14 @@ private slots:
     }
 
     void typingStatementsKeyByKeyKeepsWhatWasTyped() {
-        // Space ends a word as typed, and a dot after an alias keeps the alias: the popup only offers.
+        // Space ends a word as typed, and a dot after an alias keeps the alias, even before the alias is
+        // declared: the popup only offers.
         startEmpty();
-        type("select 'typed' as t from Orders o where o.sta");
-        QCOMPARE(editor().text(), QString("select 'typed' as t from Orders o where o.sta"));
+        type("select 'typed' as t, o.OrderId, c.Name from Orders o join Customers c on c.CustomerId = "
+             "o.CustomerId where o.sta");
+        QCOMPARE(editor().text(), QString("select 'typed' as t, o.OrderId, c.Name from Orders o join "
+                                          "Customers c on c.CustomerId = o.CustomerId "
+                                          "where o.sta"));
         QVERIFY(popup().isVisible());
         QVERIFY(selected().startsWith("Orders.Status"));
     }

@@ -141,11 +141,13 @@ bool CodeCompletion::popupKeyPressed(SqlEditor& editor, const QKeyEvent& key) {
         hidePopup();
         return false;
     }
+    // A key typed behind the row takes only a name, and not one the word already gives: "o." stays "o."
+    // rather than becoming "order by." or the table behind the alias.
     if (acceptsAndTypes(key)) {
-        if (wordNamesStatementTable(m_analysis))
-            hidePopup();
-        else
+        if (rowOffersName(list.captions(), list.selectedRow()) && !wordNamesStatementTable(m_analysis))
             accept(editor);
+        else
+            hidePopup();
     }
     return false;
 }
