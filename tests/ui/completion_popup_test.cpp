@@ -5,6 +5,7 @@
 #include "project/project_controller.h"
 #include "project/schema_cache.h"
 #include "ui/browser/browser_workspace_page.h"
+#include "ui/browser/object_editor_page.h"
 #include "ui/browser/objects_list_model.h"
 #include "ui/browser/objects_panel.h"
 #include "ui/completion/caption_list_view.h"
@@ -215,6 +216,43 @@ private slots:
         QVERIFY(captions(*columnPopup().list()).isEmpty());
         QTest::keyClick(&editor(), Qt::Key_Escape);
         QVERIFY(!columnPopup().isVisible());
+    }
+
+    void theEditObjectEditorCompletesAndBecomesTheActiveEditor() {
+        BrowserWorkspacePage& browser = *window().pages().find<BrowserWorkspacePage>();
+        window().findChild<QAction*>("bShowEditObjectPage")->trigger();
+        SqlEditor& objectEditor = *browser.editorPage().editor();
+        objectEditor.setText("create view v as\nselect * from Customers c where c.");
+        objectEditor.setCursorPosition(1, 34);
+        objectEditor.setFocus();
+        QTRY_VERIFY(QApplication::focusWidget() == &objectEditor);
+        QCOMPARE(completion().activeEditor(), &objectEditor);
+        QTest::keyClicks(&objectEditor, "Ci");
+        QVERIFY(popup().isVisible());
+        QVERIFY(selected().startsWith("Customers.City"));
+        QTest::keyClick(&objectEditor, Qt::Key_Tab);
+        QCOMPARE(objectEditor.lineText(1), QString("select * from Customers c where c.City"));
+        objectEditor.setText({});
+        objectEditor.setModified(false);
+        window().findChild<QAction*>("bShowQueryPage")->trigger();
+    }
+
+    void aHugeEditorWithUnbalancedBracketsAndQuotesStillAnswersAKey() {
+        startEmpty();
+        QString text;
+        for (int i = 0; i < 32000; ++i)
+            text += "select a, (b from t where c = 'x\n"; // 34 characters, brackets and quotes left open
+        editor().setText(text + "select * from Orders o where o.");
+        QVERIFY(editor().text().size() > 1000000);
+        editor().setCursorPosition(32000, 31);
+        type("to");
+        QVERIFY(popup().isVisible());
+        QVERIFY(selected().startsWith("Orders.Total"));
+        editor().setCursorPosition(15000, 10);
+        type("x");
+        QTest::keyClick(&editor(), Qt::Key_Space, Qt::ControlModifier);
+        QTest::keyClick(&editor(), Qt::Key_Escape);
+        editor().setText({});
     }
 
     void controlOneOpensTheTablesAndInsertsThePickedOne() {
