@@ -102,6 +102,11 @@ bool CodeCompletion::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::MouseButtonPress:
         hidePopup();
         break;
+    case QEvent::FocusOut:
+        // The popup never has the focus: the editor losing it means the user went elsewhere.
+        if (watched == editor)
+            hidePopup();
+        break;
     case QEvent::ShortcutOverride:
         // Escape belongs to the popups while they show, not to the window.
         if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
