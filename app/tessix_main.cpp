@@ -18,6 +18,7 @@
 #include <QElapsedTimer>
 #include <QMessageBox>
 #include <QTimer>
+#include <functional>
 #include <iostream>
 
 using namespace tessix;
@@ -40,17 +41,29 @@ void offerCrashReport(Reporter& reporter) {
         shellOpen(report->string(), {}, {}, reporter);
 }
 
+// Calls `then` once no schema refresh of the open project is under way (one still running writes the schema
+// cache when it ends).
+void whenSchemaRefreshEnded(MainWindow& window, const std::function<void()>& then) {
+    if (!window.projectController().schemaRefresh().running()) {
+        then();
+        return;
+    }
+    QTimer::singleShot(50, &window, [&window, then] { whenSchemaRefreshEnded(window, then); });
+}
+
 // "get_db_schema": once the project named on the command line is open, generates its database text, waits
-// for the generation to end and ends the program: 0 when the text was written, 1 otherwise.
+// for the generation (and a schema refresh under way) to end and ends the program: 0 when the text was
+// written, 1 otherwise.
 void generateDdlUnattended(MainWindow& window, DesktopApplication& application) {
     auto finish = [&window, &application](int status, const QString& message) {
         if (!message.isEmpty())
             std::cerr << "tessix: " << message.toStdString() << '\n';
-        QTimer::singleShot(0, &window, [&window, &application, status] {
+        const auto end = [&window, &application, status] {
             application.requestWorkers().stop();
             window.close();
             QApplication::exit(status);
-        });
+        };
+        QTimer::singleShot(0, &window, [&window, end] { whenSchemaRefreshEnded(window, end); });
     };
     QObject::connect(
         &window, &MainWindow::ddlGenerationFinished, &window, [finish](bool written, const QString& message) {
