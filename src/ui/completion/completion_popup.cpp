@@ -92,14 +92,16 @@ void ColumnPopup::setFilter(const QString& filter) {
 bool ColumnPopup::eventFilter(QObject* watched, QEvent* event) {
     if (watched != m_list)
         return CaptionPanel::eventFilter(watched, event);
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
+        return false;
     auto* key = static_cast<QKeyEvent*>(event);
     // Escape is the list's while it has the focus, not the window's.
-    if (event->type() == QEvent::ShortcutOverride && key->key() == Qt::Key_Escape) {
+    if (event->type() == QEvent::ShortcutOverride) {
+        if (key->key() != Qt::Key_Escape)
+            return false;
         event->accept();
         return true;
     }
-    if (event->type() != QEvent::KeyPress)
-        return false;
     if (key->key() == Qt::Key_Escape) {
         hide();
         emit dismissed();
