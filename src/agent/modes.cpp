@@ -2,6 +2,7 @@
 
 #include "agent/page.h"
 #include "agent/shared_routines.h"
+#include "agent/table_commands.h"
 #include "util/strings.h"
 
 #include <map>
@@ -48,6 +49,7 @@ std::map<std::string, ModeHandler>& modeTable() {
         {"open_sql", openSql},
         {"exec_sql", execSql},
         {"batch_update", execSql},
+        {"set_table_primarykey", setTablePrimaryKeyMode},
     };
     return table;
 }
@@ -68,14 +70,6 @@ void runMode(Page& page, const std::string& mode) {
 
 std::string notAvailableReply(const std::string& what, const std::string& name) {
     return "error: the " + what + " " + name + " is not available yet";
-}
-
-bool isProtocolCommand(const std::string& word) {
-    static const std::set<std::string> words = {"script_table",    "scan_rows",          "set_default",
-                                                "rename_column",   "change_column_type", "rename_table",
-                                                "show_defaults",   "set_primary_key",    "import_file",
-                                                "export_database", "create_foreign_key"};
-    return words.count(word) > 0;
 }
 
 bool isProtocolMode(const std::string& mode) {
