@@ -72,6 +72,14 @@ std::string notAvailableReply(const std::string& what, const std::string& name) 
     return "error: the " + what + " " + name + " is not available yet";
 }
 
+bool isProtocolCommand(const std::string& word) {
+    static const std::set<std::string> words = {"script_table",    "scan_rows",          "set_default",
+                                                "rename_column",   "change_column_type", "rename_table",
+                                                "show_defaults",   "set_primary_key",    "import_file",
+                                                "export_database", "create_foreign_key"};
+    return words.count(word) > 0;
+}
+
 bool isProtocolMode(const std::string& mode) {
     static const std::set<std::string> modes = {"test_http",
                                                 "get_connectionstrings",

@@ -19,7 +19,10 @@ void runMode(Page& page, const std::string& mode);
 // True for the mode names of the protocol, also those not served yet.
 bool isProtocolMode(const std::string& mode);
 
-// The error reply of a mode that this agent does not run yet.
+// True for the command words of the protocol ("tessix <word> ..."), also those not run yet.
+bool isProtocolCommand(const std::string& word);
+
+// The error reply of a mode or command word that this agent does not run yet.
 std::string notAvailableReply(const std::string& what, const std::string& name);
 
 } // namespace tessix

@@ -242,7 +242,10 @@ void Page::execTessixCommand(const std::string& statement) {
     CommandStatement command = parseCommandStatement(statement);
     if (m_kind.catalog->runCommand(*this, command.word, command.parameters))
         return;
-    runTableCommand(*this, m_kind.catalog->tableAlterations(), command.word, command.parameters);
+    if (runTableCommand(*this, m_kind.catalog->tableAlterations(), command.word, command.parameters))
+        return;
+    if (isProtocolCommand(command.word))
+        m_buffer.finalizeX2(notAvailableReply("command", command.word));
 }
 
 } // namespace tessix
