@@ -58,14 +58,14 @@ void addDefault(Page& page, const std::string& table, const std::string& column,
                  quoteIdentifier(column));
 }
 
+// The type of a key column's lookup row as a column definition writes it; "columnsize" is the precision.
 std::string typeText(const NamedRow& column) {
     std::string type = column.text("columntype");
-    if (type == "varchar" || type == "nvarchar" || type == "char" || type == "nchar") {
-        std::string size = column.text("columnsize");
+    std::string size = column.text("columnsize");
+    if (type == "varchar" || type == "nvarchar" || type == "char" || type == "nchar")
         return type + "(" + (size == "-1" ? std::string("MAX") : size) + ")";
-    }
     if (type == "decimal" || type == "numeric")
-        return type + "(" + column.text("prec") + "," + column.text("scale") + ")";
+        return type + "(" + size + "," + column.text("scale") + ")";
     return type;
 }
 
