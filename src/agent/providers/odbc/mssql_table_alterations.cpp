@@ -8,6 +8,7 @@
 #include "agent/table_commands.h"
 #include "util/strings.h"
 
+#include <functional>
 #include <optional>
 
 namespace tessix {
@@ -84,6 +85,20 @@ void dropPrimaryKey(Page& page, const std::string& table) {
                      quoteIdentifier(key->text("name")));
 }
 
+// Runs `alteration` of a column in one transaction with the column's default dropped before it and
+// created again after it, named after and attached to `columnAfter`.
+void alterKeepingDefault(Page& page, const std::string& table, const std::string& column,
+                         const std::string& columnAfter, const std::function<void()>& alteration) {
+    ColumnDefault old = columnDefault(page, table, column);
+    CommandTransaction transaction(page, kTransaction);
+    if (!old.name.empty())
+        dropConstraint(page, table, old.name);
+    alteration();
+    if (!old.name.empty())
+        addDefault(page, table, columnAfter, old.text);
+    transaction.commit();
+}
+
 std::string quotedList(const std::vector<std::string>& names) {
     std::vector<std::string> quoted;
     for (const std::string& name : names)
@@ -106,28 +121,18 @@ void MssqlTableAlterations::setDefault(Page& page, const std::string& table, con
 
 void MssqlTableAlterations::renameColumn(Page& page, const std::string& table, const std::string& oldName,
                                          const std::string& newName) const {
-    ColumnDefault old = columnDefault(page, table, oldName);
-    CommandTransaction transaction(page, kTransaction);
-    if (!old.name.empty())
-        dropConstraint(page, table, old.name);
-    page.ExecSql(std::string(mssql::kRenameColumn),
-                 {quoteIdentifier(table) + "." + quoteIdentifier(oldName), newName});
-    if (!old.name.empty())
-        addDefault(page, table, newName, old.text);
-    transaction.commit();
+    alterKeepingDefault(page, table, oldName, newName, [&] {
+        page.ExecSql(std::string(mssql::kRenameColumn),
+                     {quoteIdentifier(table) + "." + quoteIdentifier(oldName), newName});
+    });
 }
 
 void MssqlTableAlterations::changeColumnType(Page& page, const std::string& table, const std::string& column,
                                              const std::string& definition) const {
-    ColumnDefault old = columnDefault(page, table, column);
-    CommandTransaction transaction(page, kTransaction);
-    if (!old.name.empty())
-        dropConstraint(page, table, old.name);
-    page.ExecSql("alter table " + quoteIdentifier(table) + " alter column " + quoteIdentifier(column) + " " +
-                 definition);
-    if (!old.name.empty())
-        addDefault(page, table, column, old.text);
-    transaction.commit();
+    alterKeepingDefault(page, table, column, column, [&] {
+        page.ExecSql("alter table " + quoteIdentifier(table) + " alter column " + quoteIdentifier(column) +
+                     " " + definition);
+    });
 }
 
 void MssqlTableAlterations::renameTable(Page& page, const std::string& oldName,
