@@ -135,6 +135,20 @@ TEST_F(TableCommands, ARebuildKeepsRowsIndexesTriggersViewsAndForeignKeys) {
     EXPECT_EQ(rows("SELECT count(*) FROM orders"), "0");
 }
 
+TEST_F(TableCommands, ARebuiltAutoincrementTableGivesNoNumberTwice) {
+    ASSERT_EQ(run("create table tickets (id INTEGER PRIMARY KEY AUTOINCREMENT, what TEXT)--new command\n"
+                  "insert into tickets (what) values ('a'), ('b'), ('c')--new command\n"
+                  "delete from tickets where id = 3"),
+              "");
+    ASSERT_EQ(run("tessix set_default tickets|what|'new'--new command\ninsert into tickets default values"),
+              "");
+    EXPECT_EQ(rows("SELECT id, what FROM tickets ORDER BY id"), "1|a; 2|b; 4|new");
+    EXPECT_EQ(
+        rows("SELECT sql FROM sqlite_master WHERE name = 'tickets'"),
+        "CREATE TABLE \"tickets\" (\n  \"id\" INTEGER PRIMARY KEY AUTOINCREMENT,\n  \"what\" TEXT DEFAULT "
+        "'new'\n)");
+}
+
 TEST_F(TableCommands, EachCommandChangesTheSchemaAsAsked) {
     struct Case {
         std::string script;

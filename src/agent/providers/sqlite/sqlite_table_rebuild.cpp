@@ -141,6 +141,11 @@ void rebuildTable(Page& page, const std::string& table,
         {name}));
     std::string columns = quotedColumns(definition);
     change(definition);
+    // Dropping the table forgets the highest number it ever gave out; copying the rows only restores the
+    // highest number still in use, so numbers of deleted rows would come again.
+    std::string sequence;
+    if (definition.autoincrement)
+        sequence = page.getSqlValueStr("SELECT seq FROM sqlite_sequence WHERE name = ?", {name});
 
     std::string newTable = quoteSqliteIdentifier("tessix_rebuild_" + name);
     page.ExecSql(createTableStatement("tessix_rebuild_" + name, definition));
@@ -152,6 +157,8 @@ void rebuildTable(Page& page, const std::string& table,
     page.ExecSql("PRAGMA legacy_alter_table = ON");
     page.ExecSql("ALTER TABLE " + newTable + " RENAME TO " + quoteSqliteIdentifier(name));
     page.ExecSql("PRAGMA legacy_alter_table = OFF");
+    if (!sequence.empty())
+        page.ExecSql("UPDATE sqlite_sequence SET seq = max(seq, ?) WHERE name = ?", {sequence, name});
     for (const std::string& statement : dependents)
         page.ExecSql(statement);
     if (foreignKeys)
