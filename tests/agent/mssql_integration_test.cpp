@@ -116,7 +116,8 @@ TEST_F(MssqlIntegration, TableCommandsKeepDefaultsAndRollBackOnFailure) {
     EXPECT_NE(defaults.find("<td>tessix_tc<td>price<td>DF_tessix_tc_price"), std::string::npos) << defaults;
 
     // The old key was dropped before the missing column was found: it is back.
-    EXPECT_EQ(run("tessix set_primary_key tessix_tc|id, nosuch"), "error: column not found: tessix_tc.nosuch");
+    EXPECT_EQ(run("tessix set_primary_key tessix_tc|id, nosuch"),
+              "error: column not found: tessix_tc.nosuch");
     EXPECT_NE(schema("tessix_tc").find("code:varchar:20:REQ:PK"), std::string::npos) << schema("tessix_tc");
 
     EXPECT_EQ(run("tessix rename_table tessix_tc|tessix_tc2"), "");

@@ -338,9 +338,10 @@ TEST_F(MssqlTableCommands, ShowDefaultsAndExportDatabaseReadTheCatalog) {
     EXPECT_TRUE(name.starts_with("tessix_") && name.ends_with(".db_bak")) << name;
     std::string text = readWhole(m_folder.path() / name);
     ASSERT_GT(text.size(), 49u) << text;
-    EXPECT_EQ(text.substr(49), "\r\n\r\n[list of tables]\r\na\r\nb]c\r\n\r\n\r\n"
-                               "[a]\r\nx:nvarchar:4000\ty:nvarchar:4000\r\n1\ttwo<tessix:tab>cells\r\n3\t\r\n\r\n"
-                               "[b]c]\r\nz:nvarchar:4000\r\n\r\n");
+    EXPECT_EQ(text.substr(49),
+              "\r\n\r\n[list of tables]\r\na\r\nb]c\r\n\r\n\r\n"
+              "[a]\r\nx:nvarchar:4000\ty:nvarchar:4000\r\n1\ttwo<tessix:tab>cells\r\n3\t\r\n\r\n"
+              "[b]c]\r\nz:nvarchar:4000\r\n\r\n");
 }
 
 void runCases(MssqlTableCommands& test, const std::vector<Case>& cases) {
