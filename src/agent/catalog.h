@@ -6,6 +6,7 @@
 namespace tessix {
 
 class Page;
+class TableAlterations;
 
 // The questions about a database that each kind of page answers its own way; each writes its reply body.
 class Catalog {
@@ -20,6 +21,8 @@ public:
     // Runs the command statement `word`; false, having done nothing, when this page does not run it.
     virtual bool runCommand(Page& page, const std::string& word,
                             const std::vector<std::string>& parameters) const = 0;
+    // The table alterations of this page's database.
+    virtual const TableAlterations& tableAlterations() const = 0;
 };
 
 } // namespace tessix

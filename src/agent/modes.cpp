@@ -2,6 +2,7 @@
 
 #include "agent/page.h"
 #include "agent/shared_routines.h"
+#include "agent/table_commands.h"
 #include "util/strings.h"
 
 #include <map>
@@ -48,6 +49,7 @@ std::map<std::string, ModeHandler>& modeTable() {
         {"open_sql", openSql},
         {"exec_sql", execSql},
         {"batch_update", execSql},
+        {"set_table_primarykey", setTablePrimaryKeyMode},
     };
     return table;
 }

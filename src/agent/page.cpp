@@ -3,6 +3,7 @@
 #include "agent/constant_time.h"
 #include "agent/modes.h"
 #include "agent/shared_routines.h"
+#include "agent/table_commands.h"
 #include "protocol/reply_framing.h"
 #include "protocol/result_set_writer.h"
 #include "util/date_time.h"
@@ -240,6 +241,8 @@ CommandStatement parseCommandStatement(const std::string& statement) {
 void Page::execTessixCommand(const std::string& statement) {
     CommandStatement command = parseCommandStatement(statement);
     if (m_kind.catalog->runCommand(*this, command.word, command.parameters))
+        return;
+    if (runTableCommand(*this, m_kind.catalog->tableAlterations(), command.word, command.parameters))
         return;
     if (isProtocolCommand(command.word))
         m_buffer.finalizeX2(notAvailableReply("command", command.word));

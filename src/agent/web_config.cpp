@@ -42,6 +42,15 @@ WebConfig readWebConfig(const std::filesystem::path& folder) {
             for (const std::string& folder : split(value, ';'))
                 if (!trim(folder).empty())
                     config.dataFolders.push_back(trim(folder));
+        } else if (key == "export_aliases") {
+            for (const std::string& pair : split(value, ';')) {
+                if (trim(pair).empty())
+                    continue;
+                std::size_t equals = pair.find('=');
+                if (equals == std::string::npos)
+                    throw Error("Configuration Error: export_aliases needs alias=folder pairs");
+                config.exportAliases[trim(pair.substr(0, equals))] = trim(pair.substr(equals + 1));
+            }
         }
     }
     for (pugi::xml_node entry : configuration.child("connectionStrings").children()) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,10 @@ struct WebConfig {
     // appSettings "data_folders", separated by ";": folders besides the agent folder whose database files
     // the SQLite page may open.
     std::vector<std::string> dataFolders;
+    // appSettings "export_aliases", "alias=folder" pairs separated by ";": the folders below the agent
+    // folder that "tessix export_database <alias>" writes to. The alias "local" (the agent folder itself)
+    // is built in.
+    std::map<std::string, std::string> exportAliases;
 
     // True when error pages may name the exception for a caller on this (local or remote) address.
     bool showsErrorDetails(bool localCaller) const;

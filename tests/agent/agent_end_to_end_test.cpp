@@ -1,4 +1,5 @@
 #include "agent/agent_client.h"
+#include "agent/agent_fixtures.h"
 #include "agent/agent_process.h"
 #include "protocol/reply_decode.h"
 #include "protocol/reply_sections.h"
@@ -17,15 +18,6 @@ namespace {
 
 constexpr const char* kPassword = "test-password";
 
-void writeFile(const std::filesystem::path& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-}
-
-std::string credentials(const std::string& user, const std::string& scrambledPassword) {
-    return "[tessix_username]\r\n" + user + "\r\n[tessix_password]\r\n" + scrambledPassword + "\r\n";
-}
-
 std::string webConfig(const std::string& compression, const std::string& customErrors,
                       const std::string& extraSettings = "") {
     return "<?xml version=\"1.0\"?>\n<configuration><appSettings><add key=\"use_compression\" value=\"" +
@@ -34,15 +26,6 @@ std::string webConfig(const std::string& compression, const std::string& customE
            "<add name=\"second\" connectionString=\"x\"/></connectionStrings><system.web><customErrors "
            "mode=\"" +
            customErrors + "\"/></system.web></configuration>";
-}
-
-void execSqlite(sqlite3* db, const std::string& sql) {
-    char* error = nullptr;
-    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
-        std::string message = error ? error : "?";
-        sqlite3_free(error);
-        throw std::runtime_error(message);
-    }
 }
 
 void createDemoDatabase(const std::filesystem::path& file) {
@@ -84,13 +67,6 @@ std::size_t occurrences(const std::string& text, const std::string& part) {
     for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
         ++count;
     return count;
-}
-
-FormFields fields(std::initializer_list<std::pair<const char*, std::string>> values) {
-    FormFields result;
-    for (const auto& [name, value] : values)
-        result.set(name, value);
-    return result;
 }
 
 class AgentEndToEnd : public ::testing::Test {
@@ -217,11 +193,6 @@ TEST_F(AgentEndToEnd, MainPageRunsStatementsThroughTheConfiguredOdbcDriver) {
     EXPECT_TRUE(startsWith(failed.text, "error: ")) << failed.text;
     EXPECT_TRUE(endsWith(failed.text, "\r\n\r\nsql=insert into nosuch values (1)")) << failed.text;
     EXPECT_EQ(rowCount(root() / "demo.db", "log"), before + 1);
-
-    EXPECT_EQ(odbc.post("set_table_primarykey").text,
-              "error: the mode set_table_primarykey is not available yet");
-    EXPECT_EQ(odbc.post("open_sql", fields({{"sql", "tessix rename_table log|journal"}})).text,
-              "error: the command rename_table is not available yet");
 }
 
 TEST_F(AgentEndToEnd, CompactPageConnectsForTestHttpAndWritesTheStandardHeader) {
@@ -437,22 +408,9 @@ TEST_F(AgentEndToEnd, UnknownAndMissingModesAnswerTheHeaderAlone) {
 }
 
 // A client counts a reply without "error: " as done, so what is not built yet must say so.
-TEST_F(AgentEndToEnd, ModesAndCommandsNotBuiltYetAnswerAnError) {
-    EXPECT_EQ(
-        compact().post("set_table_primarykey", fields({{"tablename", "log"}, {"primarykey", "id"}})).text,
-        "error: the mode set_table_primarykey is not available yet");
+TEST_F(AgentEndToEnd, ModesNotBuiltYetAnswerAnError) {
     EXPECT_EQ(compact().post("backup_table").text, "error: the mode backup_table is not available yet");
-    EXPECT_EQ(compact().post("open_sql", fields({{"sql", "tessix rename_table log|journal"}})).text,
-              "error: the command rename_table is not available yet");
-    int before = rowCount(root() / "demo.db", "log");
-    EXPECT_EQ(compact()
-                  .post("exec_sql", fields({{"sql", "insert into log (text) values ('kept')--new command\n"
-                                                    "tessix set_primary_key log|id--new command\n"
-                                                    "insert into log (text) values ('never')"}}))
-                  .text,
-              "error: the command set_primary_key is not available yet");
-    EXPECT_EQ(rowCount(root() / "demo.db", "log"), before + 1);
-    // A word outside the protocol still does nothing.
+    // A command word outside the protocol still does nothing.
     EXPECT_EQ(afterHeader(compact().post("open_sql", fields({{"sql", "tessix no_such_word"}})).text), "");
 }
 

@@ -69,5 +69,62 @@ TEST_F(MssqlIntegration, SchemaModesAndFailingStatements) {
     agent.post("exec_sql", sql("drop table tessix_it"));
 }
 
+TEST_F(MssqlIntegration, TableCommandsKeepDefaultsAndRollBackOnFailure) {
+    AgentClient agent = client();
+    auto run = [&agent](const std::string& text) {
+        std::string reply = agent.post("exec_sql", sql(text)).text;
+        std::size_t br = reply.find("<br>\r\n");
+        return br == std::string::npos ? reply : reply.substr(br + 6);
+    };
+    auto schema = [&agent](const std::string& table) {
+        FormFields fields;
+        fields.set("table_name", table);
+        return getReplySection(agent.post("get_table_schema2", fields).text, "table1");
+    };
+    const std::string drop =
+        "if object_id('tessix_tc_lines') is not null drop table tessix_tc_lines--new command "
+        "if object_id('tessix_tc2') is not null drop table tessix_tc2--new command "
+        "if object_id('tessix_tc') is not null drop table tessix_tc";
+    ASSERT_EQ(run(drop + "--new command create table tessix_tc (id int not null, code varchar(20) null, "
+                         "price decimal(10,2) null default 1, [it's] nvarchar(10) default 'x')--new command "
+                         "insert into tessix_tc (id, code) values (1, 'a')--new command "
+                         "create table tessix_tc_lines (line int, code varchar(20))"),
+              "");
+
+    EXPECT_EQ(run("tessix set_default tessix_tc|price|5"), "");
+    EXPECT_NE(schema("tessix_tc").find("price:decimal:10:2:DEF=((5))"), std::string::npos)
+        << schema("tessix_tc");
+    EXPECT_EQ(run("tessix rename_column tessix_tc|it's|it is"), "");
+    EXPECT_NE(schema("tessix_tc").find("it is:nvarchar:10:DEF=('x')"), std::string::npos)
+        << schema("tessix_tc");
+
+    // A refused type change leaves the column and its default as they were.
+    std::string refused = run("tessix change_column_type tessix_tc|price|uniqueidentifier null");
+    EXPECT_TRUE(refused.starts_with("error: ")) << refused;
+    EXPECT_NE(schema("tessix_tc").find("price:decimal:10:2:DEF=((5))"), std::string::npos)
+        << schema("tessix_tc");
+    EXPECT_EQ(run("tessix change_column_type tessix_tc|price|decimal(12,2) null"), "");
+    EXPECT_NE(schema("tessix_tc").find("price:decimal:12:2:DEF=((5))"), std::string::npos)
+        << schema("tessix_tc");
+
+    EXPECT_EQ(run("tessix set_primary_key tessix_tc|code, price"), "");
+    std::string keyed = schema("tessix_tc");
+    EXPECT_NE(keyed.find("code:varchar:20:REQ:PK"), std::string::npos) << keyed;
+    EXPECT_NE(keyed.find("price:decimal:12:2:REQ:PK:DEF=((5))"), std::string::npos) << keyed;
+    std::string defaults =
+        getReplySection(agent.post("open_sql", sql("tessix show_defaults")).text, "table1");
+    EXPECT_NE(defaults.find("<td>tessix_tc<td>price<td>DF_tessix_tc_price"), std::string::npos) << defaults;
+
+    // The old key was dropped before the missing column was found: it is back.
+    EXPECT_EQ(run("tessix set_primary_key tessix_tc|id, nosuch"),
+              "error: column not found: tessix_tc.nosuch");
+    EXPECT_NE(schema("tessix_tc").find("code:varchar:20:REQ:PK"), std::string::npos) << schema("tessix_tc");
+
+    EXPECT_EQ(run("tessix rename_table tessix_tc|tessix_tc2"), "");
+    EXPECT_NE(schema("tessix_tc2").find("code:varchar:20:REQ:PK"), std::string::npos);
+    EXPECT_TRUE(run("tessix create_foreign_key tessix_tc_lines|code|tessix_tc2|code").starts_with("error: "));
+    run(drop);
+}
+
 } // namespace
 } // namespace tessix::test

@@ -1,4 +1,5 @@
-// A request cancelled between two statements of a script starts none of the later ones.
+// A request cancelled between two statements of a script starts none of the later ones, and a command
+// cancelled half-way leaves nothing of its work behind.
 #include "agent/agent_process.h"
 #include "agent/agent_site.h"
 #include "agent/db/connection.h"
@@ -15,31 +16,39 @@ namespace {
 
 constexpr const char* kPassword = "cancel-password";
 
-// The real SQLite connection, cancelling its request once its first statement has finished: the cancel
-// lands where no statement runs, so interrupting the connection alone would not stop the script.
-class CancelAfterFirstStatement : public DbConnection {
+// The real SQLite connection, cancelling its request once a statement starting with `trigger` (any
+// statement when empty) has finished: the cancel lands where no statement runs, so interrupting the
+// connection alone would not stop the script.
+class CancelAfterStatement : public DbConnection {
 public:
-    CancelAfterFirstStatement(std::unique_ptr<DbConnection> connection, RequestCancellation& cancellation)
-        : m_connection(std::move(connection)), m_cancellation(cancellation) {}
+    CancelAfterStatement(std::unique_ptr<DbConnection> connection, RequestCancellation& cancellation,
+                         std::string trigger = {})
+        : m_connection(std::move(connection)), m_cancellation(cancellation), m_trigger(std::move(trigger)) {}
 
     std::string serverVersion() override { return m_connection->serverVersion(); }
     std::string databaseName() override { return m_connection->databaseName(); }
     std::unique_ptr<ResultReader> query(const std::string& sql, const std::vector<std::string>& parameters,
                                         std::optional<std::chrono::seconds> timeout) override {
         auto reader = m_connection->query(sql, parameters, timeout);
-        m_cancellation.cancel();
+        cancelAfter(sql);
         return reader;
     }
     void execute(const std::string& sql, const std::vector<std::string>& parameters,
                  std::optional<std::chrono::seconds> timeout) override {
         m_connection->execute(sql, parameters, timeout);
-        m_cancellation.cancel();
+        cancelAfter(sql);
     }
     void interrupt() override { m_connection->interrupt(); }
 
 private:
+    void cancelAfter(const std::string& sql) {
+        if (sql.starts_with(m_trigger))
+            m_cancellation.cancel();
+    }
+
     std::unique_ptr<DbConnection> m_connection;
     RequestCancellation& m_cancellation;
+    std::string m_trigger;
 };
 
 int tableCount(const std::filesystem::path& file) {
@@ -54,37 +63,73 @@ int tableCount(const std::filesystem::path& file) {
     return count;
 }
 
-TEST(PageCancel, AScriptCancelledBetweenStatementsStartsNoFurtherStatement) {
-    TempFolder folder;
+// Runs `sql` with mode "exec_sql" on the SQLite page over `database`, cancelling the request after the
+// first statement that starts with `trigger`; the reply's body.
+std::string runCancelled(const TempFolder& folder, const std::string& database, const std::string& sql,
+                         const std::string& trigger) {
     std::ofstream(folder.path() / "tessix.config", std::ios::binary)
         << "[tessix_username]\r\ntessix_user1\r\n[tessix_password]\r\n"
         << encryptX(kPassword) << "\r\n";
-    const std::filesystem::path database = folder.path() / "script.db";
-    ASSERT_EQ(tableCount(database), 0); // creates the empty database
-
     PageKind kind = sqlitePageKind();
     ConnectionOpener realOpen = kind.open;
-    kind.open = [realOpen](const std::string& connectionString, const std::filesystem::path& root,
-                           const WebConfig& config, RequestCancellation& cancellation) {
-        return std::make_unique<CancelAfterFirstStatement>(
-            realOpen(connectionString, root, config, cancellation), cancellation);
+    kind.open = [realOpen, trigger](const std::string& connectionString, const std::filesystem::path& root,
+                                    const WebConfig& config, RequestCancellation& cancellation) {
+        return std::make_unique<CancelAfterStatement>(realOpen(connectionString, root, config, cancellation),
+                                                      cancellation, trigger);
     };
 
     RequestFields fields;
     fields.add("connection_method", "1");
     fields.add("username", encryptX("tessix_user1"));
     fields.add("password", encryptX(kPassword));
-    fields.add("connection_string", encryptX("Data Source=./script.db"));
+    fields.add("connection_string", encryptX("Data Source=./" + database));
     fields.add("mode", encryptX("exec_sql"));
-    fields.add("sql",
-               encryptX("create table first (n int)\r\n--new command\r\ncreate table second (n int)\r\n"
-                        "--new command\r\ncreate table third (n int)"));
+    fields.add("sql", encryptX(sql));
     RequestCancellation cancellation;
-    ServedRequest served = servePage(kind, folder.path(), fields, true, cancellation);
+    return servePage(kind, folder.path(), fields, true, cancellation).reply.body;
+}
 
-    EXPECT_NE(served.reply.body.find("error: the request was cancelled"), std::string::npos)
-        << served.reply.body;
+TEST(PageCancel, AScriptCancelledBetweenStatementsStartsNoFurtherStatement) {
+    TempFolder folder;
+    const std::filesystem::path database = folder.path() / "script.db";
+    ASSERT_EQ(tableCount(database), 0); // creates the empty database
+
+    std::string reply =
+        runCancelled(folder, "script.db",
+                     "create table first (n int)\r\n--new command\r\ncreate table second (n int)\r\n"
+                     "--new command\r\ncreate table third (n int)",
+                     "");
+    EXPECT_NE(reply.find("error: the request was cancelled"), std::string::npos) << reply;
     EXPECT_EQ(tableCount(database), 1) << "only the statement before the cancel ran";
+}
+
+TEST(PageCancel, ARebuildCancelledAfterDroppingTheOldTableLeavesItAsItWas) {
+    TempFolder folder;
+    const std::filesystem::path database = folder.path() / "rebuild.db";
+    sqlite3* db = nullptr;
+    sqlite3_open(database.c_str(), &db);
+    sqlite3_exec(db,
+                 "CREATE TABLE parent (id INTEGER PRIMARY KEY, name TEXT DEFAULT 'a');"
+                 "CREATE TABLE child (parent INT REFERENCES parent (id) ON DELETE CASCADE);"
+                 "INSERT INTO parent (id) VALUES (1), (2); INSERT INTO child VALUES (1), (2);",
+                 nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+
+    std::string reply =
+        runCancelled(folder, "rebuild.db", "tessix set_default parent|name|'b'", "DROP TABLE");
+    EXPECT_NE(reply.find("error: the request was cancelled"), std::string::npos) << reply;
+    sqlite3_open(database.c_str(), &db);
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(
+        db,
+        "SELECT (SELECT count(*) FROM parent) || ' ' || (SELECT count(*) FROM child) || ' ' || "
+        "(SELECT dflt_value FROM pragma_table_info('parent') WHERE name = 'name') || ' ' || "
+        "(SELECT count(*) FROM sqlite_master)",
+        -1, &statement, nullptr);
+    ASSERT_EQ(sqlite3_step(statement), SQLITE_ROW);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0))), "2 2 'a' 2");
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
 }
 
 } // namespace

@@ -69,6 +69,16 @@ TEST_F(WebConfigFile, ReadsSettingsConnectionStringNamesAndCustomErrors) {
     EXPECT_FALSE(config.showsErrorDetails(true));
 }
 
+TEST_F(WebConfigFile, ExportAliasesAreAliasFolderPairs) {
+    WebConfig config = read("<configuration><appSettings><add key=\"export_aliases\" "
+                            "value=\" nightly = exports/nightly ;;m6=m6\"/></appSettings></configuration>");
+    EXPECT_EQ(config.exportAliases,
+              (std::map<std::string, std::string>{{"nightly", "exports/nightly"}, {"m6", "m6"}}));
+    EXPECT_THROW(read("<configuration><appSettings><add key=\"export_aliases\" value=\"exports\"/>"
+                      "</appSettings></configuration>"),
+                 Error);
+}
+
 TEST_F(WebConfigFile, CompressionNeedsExactlyTrueAndBrokenFilesAreErrors) {
     for (const char* value : {"True", "TRUE", " true", "1", "yes"}) {
         EXPECT_FALSE(read(std::string("<configuration><appSettings><add key=\"use_compression\" value=\"") +

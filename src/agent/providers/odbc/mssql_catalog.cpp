@@ -47,13 +47,6 @@ std::vector<std::string> primaryKeyColumns(Page& page, const std::string& table)
     return columns;
 }
 
-std::vector<std::string> userTables(Page& page) {
-    std::vector<std::string> tables;
-    for (const NamedRow& row : rowsOf(page, mssql::kUserTables))
-        tables.push_back(row.text("name"));
-    return tables;
-}
-
 void writeObjectBlock(ReplyBuffer& buffer, const std::string& name, const std::string& type,
                       const std::string& owner, const std::string& text) {
     buffer.writeX(std::string(60, '+') + "\r\nOBJECT: " + name + " TYPE: " + type + " OWNER: " + owner +
@@ -152,7 +145,7 @@ void MssqlCatalog::getDbObjects(Page& page) const {
         buffer.writeX(trim(row.text("type")) + "," + row.text("name") + "\r\n");
 
     std::string primaryKeys;
-    for (const std::string& table : userTables(page))
+    for (const std::string& table : m_alterations.userTables(page))
         primaryKeys += table + ":" + join(primaryKeyColumns(page, table), ",") + "\r\n";
     buffer.writeX("\r\n[primary_keys]\r\n" + primaryKeys);
 
@@ -247,7 +240,7 @@ void MssqlCatalog::getTableSchema2(Page& page, const std::string& tableName) con
 bool MssqlCatalog::runCommand(Page& page, const std::string& word,
                               const std::vector<std::string>& parameters) const {
     if (word == "scan_rows")
-        writeScanRows(page, userTables(page),
+        writeScanRows(page, m_alterations.userTables(page),
                       [](const std::string& table) { return mssql::rowCount(table); });
     else if (word == "script_table")
         scriptTable(page, parameters);

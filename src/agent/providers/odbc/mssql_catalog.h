@@ -1,6 +1,7 @@
 #pragma once
 
 #include "agent/catalog.h"
+#include "agent/providers/odbc/mssql_table_alterations.h"
 
 #include <optional>
 #include <string>
@@ -18,6 +19,10 @@ public:
     void getTableSchema2(Page& page, const std::string& tableName) const override;
     bool runCommand(Page& page, const std::string& word,
                     const std::vector<std::string>& parameters) const override;
+    const TableAlterations& tableAlterations() const override { return m_alterations; }
+
+private:
+    MssqlTableAlterations m_alterations;
 };
 
 // The text of an object through sp_helptext, escaped and with its name fixed; nothing when it cannot be had.

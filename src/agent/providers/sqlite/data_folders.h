@@ -1,5 +1,6 @@
 #pragma once
 
+#include "agent/path_confinement.h"
 #include "agent/web_config.h"
 
 #include <filesystem>
@@ -12,9 +13,5 @@ namespace tessix {
 std::vector<std::filesystem::path> sqliteDataFolders(const std::filesystem::path& root,
                                                      const WebConfig& config,
                                                      const std::vector<std::filesystem::path>& extra);
-
-// True when `file` (relative ones taken from the working folder, links followed as far as they exist)
-// lies inside one of `folders`.
-bool liesWithin(const std::filesystem::path& file, const std::vector<std::filesystem::path>& folders);
 
 } // namespace tessix

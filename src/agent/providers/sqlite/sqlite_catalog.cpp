@@ -83,9 +83,9 @@ std::string sizeSuffix(const DeclaredType& type) {
     return {};
 }
 
-std::vector<std::string> namesOf(Page& page, const std::string& types) {
-    return firstColumnTexts(page, "SELECT name FROM sqlite_master WHERE type IN (" + types + ") AND " +
-                                      kUserObjects + " ORDER BY name COLLATE NOCASE");
+std::vector<std::string> viewNames(Page& page) {
+    return firstColumnTexts(page, "SELECT name FROM sqlite_master WHERE type = 'view' AND " + kUserObjects +
+                                      " ORDER BY name COLLATE NOCASE");
 }
 
 std::string tableSchemaText(const TableFacts& facts) {
@@ -168,14 +168,14 @@ void SqliteCatalog::getDbObjects(Page& page) const {
         buffer.writeX(cells[0].text + "," + cells[1].text + "\r\n");
     }
 
-    std::vector<std::string> tables = namesOf(page, "'table'");
+    std::vector<std::string> tables = m_alterations.userTables(page);
     buffer.writeX("\r\n[primary_keys]\r\n");
     for (const std::string& table : tables)
         buffer.writeX(table + ":" + join(tableFacts(page, table).primaryKey, ",") + "\r\n");
 
     buffer.writeX("\r\n[table_fields]\r\n");
     std::vector<std::string> tablesAndViews = tables;
-    for (const std::string& view : namesOf(page, "'view'"))
+    for (const std::string& view : viewNames(page))
         tablesAndViews.push_back(view);
     for (const std::string& table : tablesAndViews) {
         for (const ColumnFacts& column : tableFacts(page, table).columns)
@@ -188,7 +188,7 @@ void SqliteCatalog::getDbObjects(Page& page) const {
 }
 
 void SqliteCatalog::getDbSchema(Page& page) const {
-    for (const std::string& table : namesOf(page, "'table'"))
+    for (const std::string& table : m_alterations.userTables(page))
         writeObjectBlock(page.buffer(), table, "Table", tableSchemaText(tableFacts(page, table)));
 
     auto reader = page.getSql(
@@ -268,7 +268,7 @@ void SqliteCatalog::getTableSchema2(Page& page, const std::string& tableName) co
 bool SqliteCatalog::runCommand(Page& page, const std::string& word, const std::vector<std::string>&) const {
     if (word != "scan_rows")
         return false;
-    writeScanRows(page, namesOf(page, "'table'"), [](const std::string& table) {
+    writeScanRows(page, m_alterations.userTables(page), [](const std::string& table) {
         return "SELECT count(*) FROM " + quoteSqliteIdentifier(table);
     });
     return true;

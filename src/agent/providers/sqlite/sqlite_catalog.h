@@ -1,6 +1,7 @@
 #pragma once
 
 #include "agent/catalog.h"
+#include "agent/providers/sqlite/sqlite_table_alterations.h"
 
 namespace tessix {
 
@@ -13,9 +14,13 @@ public:
     void getObjectText(Page& page, const std::string& objectName) const override;
     void getTableSchema(Page& page, const std::string& objectName) const override;
     void getTableSchema2(Page& page, const std::string& tableName) const override;
-    // Knows "scan_rows" only, as the compact page does.
+    // Knows "scan_rows"; the table alterations come from tableAlterations().
     bool runCommand(Page& page, const std::string& word,
                     const std::vector<std::string>& parameters) const override;
+    const TableAlterations& tableAlterations() const override { return m_alterations; }
+
+private:
+    SqliteTableAlterations m_alterations;
 };
 
 } // namespace tessix
