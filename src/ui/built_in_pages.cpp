@@ -3,12 +3,14 @@
 #include "ui/browser/browser_workspace_page.h"
 #include "ui/query/query_workspace_page.h"
 #include "ui/shell/page_registry.h"
+#include "ui/table_editor/table_editor_workspace_page.h"
 
 namespace tessix {
 
 void registerBuiltInPages(PageRegistry& registry, const PageContext& context) {
     registry.add(std::make_unique<QueryWorkspacePage>(context));
     registry.add(std::make_unique<BrowserWorkspacePage>(context));
+    registry.add(std::make_unique<TableEditorWorkspacePage>(context));
 }
 
 } // namespace tessix

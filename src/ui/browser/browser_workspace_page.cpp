@@ -16,6 +16,7 @@
 #include "ui/shell/code_completion_access.h"
 #include "ui/shell/page_registry.h"
 #include "ui/shell/query_editor_access.h"
+#include "ui/shell/table_editor_access.h"
 #include "ui/shell/workspace_services.h"
 #include "ui/widgets/icons.h"
 #include "util/reporter.h"
@@ -105,6 +106,10 @@ QueryEditorAccess* BrowserWorkspacePage::query() const {
     return m_context.pages.find<QueryEditorAccess>();
 }
 
+TableEditorAccess* BrowserWorkspacePage::tableEditor() const {
+    return m_context.pages.find<TableEditorAccess>();
+}
+
 void BrowserWorkspacePage::buildActions() {
     WorkspaceServices& services = m_context.services;
     auto action = [this](const char* objectName, const QString& text, QList<QKeySequence> keys,
@@ -185,6 +190,10 @@ void BrowserWorkspacePage::connectObjectsPanel() {
                          if (target == PickTarget::EditObject) {
                              m_context.host.showPage(*this);
                              m_editorPage->fetchObject(name);
+                             return;
+                         }
+                         if (target == PickTarget::EditTable && tableEditor()) {
+                             tableEditor()->openTableEditor(name);
                              return;
                          }
                          if (target == PickTarget::Code && query())
@@ -312,8 +321,8 @@ void BrowserWorkspacePage::openObjectForEditing(const QString& name) {
         return;
     const std::string type = services.projectController().schemaCache().getObjectType(name.toStdString());
     if (type == "T") {
-        services.showAlert(
-            QObject::tr("Tables open in the table editor, which this version does not have yet"));
+        if (tableEditor())
+            tableEditor()->openTableEditor(name);
         return;
     }
     if (type != "V" && type != "SP" && type != "FN" && type != "TR")
@@ -327,6 +336,10 @@ void BrowserWorkspacePage::browseSchema() {
         return;
     if (QApplication::focusWidget() == m_editorPage->nameBox()->lineEdit()) {
         browseForObjectEditor();
+        return;
+    }
+    if (tableEditor() && tableEditor()->isBrowseTarget()) {
+        browseForTableEditor();
         return;
     }
     const CodeCompletionAccess* completion = m_context.pages.find<CodeCompletionAccess>();
@@ -353,6 +366,14 @@ void BrowserWorkspacePage::browseForObjectEditor() {
     openObjectsPanel(PickTarget::EditObject);
 }
 
+void BrowserWorkspacePage::browseForTableEditor() {
+    if (!m_context.services.ensureProjectOpen() || !tableEditor())
+        return;
+    m_objectsPanel->setFilterText(tableEditor()->typedTableName());
+    m_objectsPanel->setTypes(true, false, false, false);
+    openObjectsPanel(PickTarget::EditTable);
+}
+
 void BrowserWorkspacePage::openObjectsPanel(PickTarget target) {
     m_objectsPanel->setTarget(target);
     m_objectsPanel->rebuildNow();
@@ -363,6 +384,10 @@ void BrowserWorkspacePage::closeObjectsPanel() {
     if (m_objectsPanel->target() == PickTarget::EditObject) {
         m_context.host.showPage(*this);
         m_editorPage->nameBox()->setFocus();
+        return;
+    }
+    if (m_objectsPanel->target() == PickTarget::EditTable && tableEditor()) {
+        tableEditor()->focusTableName();
         return;
     }
     if (m_objectsPanel->target() == PickTarget::Code && m_insertTarget && m_insertTarget->isVisible())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/shell/object_browse_access.h"
 #include "ui/shell/workspace_page.h"
 #include "workspace/browser/object_kinds.h"
 
@@ -14,12 +15,13 @@ class ObjectEditorPage;
 class ObjectTreePanel;
 class ObjectsPanel;
 class QueryEditorAccess;
+class TableEditorAccess;
 class SqlEditor;
 enum class PickTarget;
 
 // The object browser as a page of the main window: the Edit Object page, the object tree beside every page,
 // the objects panel (F8), the "DDL Script" panel, the refresh commands and the databases box.
-class BrowserWorkspacePage : public WorkspacePage {
+class BrowserWorkspacePage : public WorkspacePage, public ObjectBrowseAccess {
 public:
     explicit BrowserWorkspacePage(const PageContext& context);
     ~BrowserWorkspacePage() override;
@@ -63,6 +65,7 @@ public:
     void browseForCode(ObjectGroup group);
     // The browse button beside the object name box.
     void browseForObjectEditor();
+    void browseForTableEditor() override;
     // "View Database Text".
     void showDatabaseText();
 
@@ -71,6 +74,7 @@ private:
     void connectTree();
     void connectObjectsPanel();
     QueryEditorAccess* query() const;
+    TableEditorAccess* tableEditor() const;
     void openObjectsPanel(PickTarget target);
     void closeObjectsPanel();
     // The object's script for "Edit in new query window" / the clipboard; empty (with the message and a
