@@ -452,7 +452,8 @@ void TableStructureEditor::fillEditField(int rowNumber) {
 }
 
 bool TableStructureEditor::executeChanges() {
-    const std::string script = m_changes->toPlainText().toStdString();
+    // The box keeps LF alone; scripts go with CR LF, as they were written.
+    const std::string script = replaceAll(m_changes->toPlainText().toStdString(), "\n", "\r\n");
     if (trim(script).empty())
         return false;
     if (!m_services.questions().confirm(executeScriptQuestion(script)))
