@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <algorithm>
 
 namespace tessix {
@@ -18,6 +19,9 @@ namespace {
 // Rows beyond this number are never saved.
 constexpr int kMaxSavedRows = 200;
 constexpr const char* kRowProperty = "fieldRow";
+constexpr int kNameWidth = 140;
+constexpr int kTypeWidth = 140;
+constexpr int kDefaultWidth = 140;
 
 enum GridColumn { kSelect, kKey, kName, kType, kAllowNulls, kDefault, kColumnCount };
 
@@ -43,9 +47,11 @@ protected:
     }
 };
 
+// Existing columns are shown on the window's colour, new ones on white.
 void tint(QWidget* control) {
-    control->setBackgroundRole(QPalette::Window);
-    control->setAutoFillBackground(true);
+    QPalette palette = control->palette();
+    palette.setColor(QPalette::Base, palette.color(QPalette::Window));
+    control->setPalette(palette);
 }
 
 } // namespace
@@ -59,11 +65,9 @@ FieldRows::FieldRows(QWidget* parent)
     : QScrollArea(parent), m_body(new QWidget), m_grid(new QGridLayout(m_body)) {
     setObjectName("scrollFields");
     setWidgetResizable(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_grid->setContentsMargins(4, 4, 4, 4);
     m_grid->setVerticalSpacing(4);
-    m_grid->setColumnMinimumWidth(kName, 140);
-    m_grid->setColumnMinimumWidth(kType, 130);
-    m_grid->setColumnMinimumWidth(kDefault, 140);
     m_grid->setColumnStretch(kColumnCount, 1);
     const QStringList headers = {
         {}, {}, tr("Field name"), tr("Data type"), tr("Allow nulls"), tr("Default value")};
@@ -95,6 +99,7 @@ void FieldRows::showColumns(const std::vector<SchemaColumn>& columns, int placeh
     // The rows stay at the top however few there are.
     m_grid->setRowStretch(number + 1, 1);
     m_body->setUpdatesEnabled(true);
+    updateGeometry();
 }
 
 void FieldRows::addRow(int number, const SchemaColumn* column, const QStringList& types) {
@@ -106,12 +111,15 @@ void FieldRows::addRow(int number, const SchemaColumn* column, const QStringList
     };
     row.name = new QLineEdit(m_body);
     row.name->setObjectName(controlName("name", number));
+    row.name->setFixedWidth(kNameWidth);
     row.type = new QComboBox(m_body);
     row.type->setObjectName(controlName("type", number));
+    row.type->setFixedWidth(kTypeWidth);
     row.allowNulls = new QCheckBox(m_body);
     row.allowNulls->setObjectName(controlName("allownull", number));
     row.defaultValue = new QLineEdit(m_body);
     row.defaultValue->setObjectName(controlName("default", number));
+    row.defaultValue->setFixedWidth(kDefaultWidth);
     const int gridRow = number;
     if (column) {
         row.rowName = QString::fromStdString(column->name);
@@ -119,7 +127,10 @@ void FieldRows::addRow(int number, const SchemaColumn* column, const QStringList
         row.select->setObjectName(controlName("rb", number));
         row.select->hide();
         if (column->primaryKey) {
-            row.keyPicture = new QLabel(QString::fromUtf8("\xF0\x9F\x94\x91"), m_body);
+            row.keyPicture = new QLabel("PK", m_body);
+            QFont bold = row.keyPicture->font();
+            bold.setBold(true);
+            row.keyPicture->setFont(bold);
             row.keyPicture->setObjectName(controlName("img_pk", number));
             row.keyPicture->setToolTip("KEY");
             m_grid->addWidget(row.keyPicture, gridRow, kKey);
@@ -176,20 +187,27 @@ std::vector<NewColumn> FieldRows::newColumns() const {
     return columns;
 }
 
+QSize FieldRows::minimumSizeHint() const {
+    // The rows are never cut at the right: only the height scrolls.
+    return {m_body->sizeHint().width() + verticalScrollBar()->sizeHint().width() + 2 * frameWidth(),
+            QScrollArea::minimumSizeHint().height()};
+}
+
 const ColumnRow* FieldRows::row(int number) const {
     return number >= 1 && number <= rowCount() ? &m_rows[size_t(number - 1)] : nullptr;
 }
 
 void FieldRows::selectRow(int number) {
-    if (const ColumnRow* previous = row(m_selected))
+    if (const ColumnRow* previous = row(m_selected)) {
         previous->name->setPalette(QPalette());
+        if (!previous->isNew)
+            tint(previous->name);
+    }
     m_selected = row(number) ? number : 0;
     if (const ColumnRow* selected = row(m_selected)) {
         // The highlight bar: the row's name box in the selection colour.
         QPalette palette = selected->name->palette();
-        const QColor bar = palette.color(QPalette::Highlight).lighter(170);
-        palette.setColor(QPalette::Base, bar);
-        palette.setColor(QPalette::Window, bar);
+        palette.setColor(QPalette::Base, palette.color(QPalette::Highlight).lighter(170));
         selected->name->setPalette(palette);
         if (selected->select)
             selected->select->setChecked(true);

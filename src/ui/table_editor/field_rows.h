@@ -42,6 +42,8 @@ public:
     // The placeholder rows from row 1 up to the last row (at most 200), as filled in.
     std::vector<NewColumn> newColumns() const;
 
+    QSize minimumSizeHint() const override;
+
     int rowCount() const { return int(m_rows.size()); }
     // Row `number` counted from 1; null when there is none.
     const ColumnRow* row(int number) const;

@@ -70,7 +70,7 @@ TableEditorWorkspacePage::TableEditorWorkspacePage(const PageContext& context)
     splitter->addWidget(m_tabList);
     splitter->addWidget(m_tabs);
     splitter->setStretchFactor(1, 1);
-    splitter->setSizes({150, 850});
+    splitter->setSizes({120, 880});
     auto* layout = new QVBoxLayout(m_page);
     layout->setContentsMargins(2, 2, 2, 2);
     layout->addLayout(bar);

@@ -59,6 +59,9 @@ QLineEdit* lineEdit(const char* objectName, QWidget* parent) {
 QComboBox* typeBox(const char* objectName, QWidget* parent) {
     auto* created = new QComboBox(parent);
     created->setObjectName(objectName);
+    created->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    created->setMinimumContentsLength(14);
+    created->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     applyVarcharSizeRuleOnLeave(created);
     return created;
 }
@@ -319,20 +322,21 @@ void TableStructureEditor::editNewTable() {
     m_isNewTable = true;
     setEditingTable(kNewTableCaption);
     m_side->show();
-    resetFieldTabs();
-    const QStringList types = [this] {
-        QStringList list;
-        for (const std::string& type : fieldTypeList(scriptTarget().dialect))
-            list << QString::fromStdString(type);
-        return list;
-    }();
-    m_newFieldType->clear();
-    m_newFieldType->addItems(types);
-    m_fieldType->clear();
-    m_fieldType->addItems(types);
-    m_rows->showColumns({}, kNewTableRows, types);
+    m_rows->showColumns({}, kNewTableRows, offerTypes());
     m_save->show();
     m_rename->hide();
+}
+
+QStringList TableStructureEditor::offerTypes() {
+    QStringList types;
+    for (const std::string& type : fieldTypeList(scriptTarget().dialect))
+        types << QString::fromStdString(type);
+    for (QComboBox* box : {m_newFieldType, m_fieldType}) {
+        box->clear();
+        box->addItems(types);
+        box->setEditText({});
+    }
+    return types;
 }
 
 void TableStructureEditor::resetFieldTabs() {
@@ -413,15 +417,7 @@ void TableStructureEditor::showDefinition(const std::string& line) {
     const SchemaCache& cache = m_services.projectController().schemaCache();
     m_isView = cache.isView(table());
     m_isNewTable = columns.empty();
-    QStringList types;
-    for (const std::string& type : fieldTypeList(scriptTarget().dialect))
-        types << QString::fromStdString(type);
-    for (QComboBox* box : {m_newFieldType, m_fieldType}) {
-        box->clear();
-        box->addItems(types);
-        box->setEditText({});
-    }
-    m_rows->showColumns(columns, m_isView ? 0 : kPlaceholderRows, types);
+    m_rows->showColumns(columns, m_isView ? 0 : kPlaceholderRows, offerTypes());
     showCachedKey();
     m_side->show();
     // A view is shown, never changed: only its script box stays.

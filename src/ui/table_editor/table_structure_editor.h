@@ -94,6 +94,8 @@ private:
     void endLoad(AgentTable& request);
     void showDefinition(const std::string& line);
     void resetFieldTabs();
+    // Fills the field tabs' type boxes with the project's types (empty text) and returns the list.
+    QStringList offerTypes();
     void fillEditField(int rowNumber);
     void setBusy(const QString& message);
     ScriptTarget scriptTarget() const;
