@@ -270,6 +270,11 @@ private slots:
         button(editor, "bSaveTable")->click();
         QVERIFY(editor->namePanel()->isVisible());
         QVERIFY(!button(editor, "bSaveTable")->isEnabled());
+        // Escape closes the panel as its Close does.
+        window().findChild<QAction*>("ActionEscape")->trigger();
+        QVERIFY(!editor->namePanel()->isVisible());
+        QVERIFY(button(editor, "bSaveTable")->isEnabled());
+        button(editor, "bSaveTable")->click();
         QVERIFY(editor->namePanel()->findChild<QPushButton*>("bCreateTable")->isVisible());
         QVERIFY(!editor->namePanel()->findChild<QPushButton*>("bRenameTableOk")->isVisible());
         // A name another tab edits is refused.
@@ -477,6 +482,36 @@ private slots:
         QVERIFY(page().editors().empty());
         QVERIFY(!window().tasks().tasksInProgress());
         QVERIFY(m_desktop->waitUntilIdle());
+    }
+
+    void aCancelFromTheTaskListEndsTheLoadAndRefreshLoadsAgain() {
+        page().openTableEditor("Customers");
+        TableStructureEditor* editor = page().currentEditor();
+        QVERIFY(editor->isLoading());
+        window().tasks().cancelTaskByGroupId("t6");
+        QVERIFY(!editor->isLoading());
+        QVERIFY(!window().tasks().tasksInProgress());
+        QVERIFY(!editor->pleaseWait()->isVisible());
+        QCOMPARE(page().editors().size(), 1u);
+        button(editor, "bRefreshTable")->click();
+        waitForLoad(editor);
+        QCOMPARE(columnNames(editor).first(), QString("CustomerId"));
+    }
+
+    void aTableGoneFromTheDatabaseClosesItsNewEditor() {
+        // The cache still lists the table; the database no longer has it.
+        QVERIFY(project().schemaCache().findTableOrView("OrderLines") >= 0);
+        auto request = std::make_shared<AgentTable>(m_desktop->reporter);
+        request->copySettingsFrom(window().mainClient());
+        request->commandText = "drop table OrderLines";
+        QVERIFY(request->execSql());
+        page().openTableEditor("OrderLines");
+        QTRY_VERIFY_WITH_TIMEOUT(page().editors().empty(), 20000);
+        QVERIFY(m_desktop->waitUntilIdle());
+        QCOMPARE(page().tabs()->count(), 0);
+        // Its lock went with it.
+        QVERIFY(NamedLock::tryAcquire(
+            lockNameOf(objectLockName(project().currentDetails.projectId, "orderlines"))));
     }
 
     void f8OnThePageBrowsesTablesIntoTheEditor() {
