@@ -1,6 +1,7 @@
 #include "client/agent_http_client.h"
 #include "client/loopback_server.h"
 #include "protocol/reply_framing.h"
+#include "util/error_of.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -12,14 +13,7 @@ namespace {
 
 using test::LoopbackServer;
 
-std::string errorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const Error& error) {
-        return error.what();
-    }
-    return "(no error)";
-}
+using test::errorOf;
 
 struct UrlCase {
     std::string url;

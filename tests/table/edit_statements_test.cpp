@@ -1,5 +1,6 @@
 #include "table/edit_statements.h"
 #include "util/error.h"
+#include "util/error_of.h"
 
 #include <gtest/gtest.h>
 
@@ -23,14 +24,7 @@ std::vector<Value> row(int autoRowId, Value id, Value name, Value notes) {
     return {std::int32_t(autoRowId), std::move(id), std::move(name), std::move(notes)};
 }
 
-std::string errorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const Error& error) {
-        return error.what();
-    }
-    return "(no error)";
-}
+using test::errorOf;
 
 TEST(ChangeStatements, UpdateWritesOnlyTheChangedColumnsByTheOldKey) {
     std::vector<Value> before = row(1, std::int32_t(7), std::string("old"), std::string("n"));

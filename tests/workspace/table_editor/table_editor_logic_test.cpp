@@ -1,6 +1,6 @@
 // The table editor without its window: definition lines, type texts and the scripts of every change.
 
-#include "util/error.h"
+#include "util/error_of.h"
 #include "workspace/table_editor/field_types.h"
 #include "workspace/table_editor/schema_line.h"
 #include "workspace/table_editor/table_scripts.h"
@@ -10,14 +10,7 @@
 namespace tessix {
 namespace {
 
-std::string errorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const Error& error) {
-        return error.what();
-    }
-    return "(no error)";
-}
+using test::errorOf;
 
 TEST(SchemaLine, ReadsTypesFlagsAndDefaultsWithTheirColons) {
     const std::vector<SchemaColumn> columns =
