@@ -321,6 +321,10 @@ private slots:
         waitForLoad(editor);
         QCOMPARE(editor->editingTable(), QString("Gizmos"));
         QCOMPARE(columnNames(editor), QStringList({"id", "name"}));
+        // The lock went with the name.
+        const std::string projectId = project().currentDetails.projectId;
+        QVERIFY(!NamedLock::tryAcquire(lockNameOf(objectLockName(projectId, "gizmos"))));
+        QVERIFY(NamedLock::tryAcquire(lockNameOf(objectLockName(projectId, "gadgets"))));
     }
 
     void renamesAColumnAndChangesItsType() {

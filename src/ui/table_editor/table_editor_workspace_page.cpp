@@ -195,8 +195,7 @@ void TableEditorWorkspacePage::editTypedTable() {
         m_tabs->setCurrentWidget(open);
         return;
     }
-    std::unique_ptr<NamedLock> lock =
-        NamedLock::tryAcquire(lockNameOf(objectLockName(m_projectId, stripBrackets(name))));
+    std::unique_ptr<NamedLock> lock = tryLock(name);
     if (!lock) {
         services.reporter().showInfo("Object is already open in another Tessix instance");
         return;
@@ -205,6 +204,10 @@ void TableEditorWorkspacePage::editTypedTable() {
     editor->holdLock(std::move(lock));
     addEditor(editor, QString::fromStdString(name));
     editor->editTable(QString::fromStdString(name));
+}
+
+std::unique_ptr<NamedLock> TableEditorWorkspacePage::tryLock(const std::string& table) const {
+    return NamedLock::tryAcquire(lockNameOf(objectLockName(m_projectId, stripBrackets(table))));
 }
 
 TableStructureEditor* TableEditorWorkspacePage::newTable() {
@@ -231,6 +234,12 @@ void TableEditorWorkspacePage::addEditor(TableStructureEditor* editor, const QSt
                      });
     QObject::connect(editor, &TableStructureEditor::closeRequested, m_tabs,
                      [this, editor] { removeEditor(editor); });
+    // The lock follows the table to its new name, so another copy cannot open it under that name.
+    QObject::connect(editor, &TableStructureEditor::tableRenamed, m_tabs,
+                     [this, editor](const QString&, const QString& name) {
+                         if (std::unique_ptr<NamedLock> lock = tryLock(name.toStdString()))
+                             editor->holdLock(std::move(lock));
+                     });
     m_tabList->addItem(caption);
     m_tabs->setCurrentIndex(m_tabs->addTab(editor, caption));
 }

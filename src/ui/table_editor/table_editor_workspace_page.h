@@ -3,6 +3,8 @@
 #include "ui/shell/table_editor_access.h"
 #include "ui/shell/workspace_page.h"
 
+#include <memory>
+#include <string>
 #include <vector>
 
 class QLineEdit;
@@ -12,6 +14,7 @@ class QTabWidget;
 
 namespace tessix {
 
+class NamedLock;
 class TableStructureEditor;
 
 // The "Edit Table" page: the "Table name:" edit with its browse, "Edit Table" and "New table" buttons, and
@@ -54,6 +57,8 @@ private:
     void closeAllEditors();
     // The editor whose tab edits this table (brackets and case ignored); null when none.
     TableStructureEditor* editorOf(const QString& name) const;
+    // The lock that keeps other running copies from editing this table of the project; null when one has it.
+    std::unique_ptr<NamedLock> tryLock(const std::string& table) const;
 
     PageContext m_context;
     QWidget* m_page;

@@ -360,7 +360,8 @@ void TableStructureEditor::setBusy(const QString& message) {
 }
 
 void TableStructureEditor::load() {
-    if (m_loadRequest || m_closed || m_isNewTable && m_editingTable == kNewTableCaption)
+    // An unnamed new table has nothing to load.
+    if (m_loadRequest || m_closed || m_editingTable == kNewTableCaption)
         return;
     m_rows->selectRow(0);
     resetFieldTabs();
@@ -535,7 +536,9 @@ void TableStructureEditor::submitName() {
     }
     if (!runChange([&outcome] { return outcome.script; }))
         return;
+    const QString oldName = m_editingTable;
     editTable(QString::fromStdString(outcome.name));
+    emit tableRenamed(oldName, m_editingTable);
 }
 
 void TableStructureEditor::createField() {

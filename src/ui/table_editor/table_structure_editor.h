@@ -82,6 +82,8 @@ signals:
     void captionChanged(const QString& caption);
     // The close button was used: the page removes the tab.
     void closeRequested();
+    // The table was renamed on the server (the editor shows the new name already).
+    void tableRenamed(const QString& oldName, const QString& newName);
 
 private:
     void buildTopBar();
