@@ -201,6 +201,10 @@ private slots:
         TableStructureEditor* editor = open("Products");
         const int first = firstNewRow(editor);
         const QStringList before = columnNames(editor);
+        asked().clear();
+        button(editor, "bSaveTable")->click();
+        QCOMPARE(QString::fromStdString(m_desktop->infos().back()), QString("No changes detected"));
+        QVERIFY(asked().empty());
         // No: nothing is sent.
         fillRow(editor, first, "Colour", "text");
         m_desktop->questions.answers = {false};
