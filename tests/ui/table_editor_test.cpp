@@ -19,7 +19,6 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -29,12 +28,6 @@
 #include <QTabWidget>
 
 using namespace tessix;
-
-namespace {
-
-constexpr const char* kNeedsCommands = "needs the agent's table commands";
-
-} // namespace
 
 class TableEditorTest : public QObject {
     Q_OBJECT
@@ -86,15 +79,6 @@ private:
     // Selects a row as entering its name box does.
     void selectRow(TableStructureEditor* editor, int number) { editor->rows()->selectRow(number); }
     size_t errorCount() { return m_desktop->errors().size(); }
-    // The agent refused a command it does not know yet since `before` errors.
-    bool commandsMissing(size_t before) {
-        const std::vector<std::string> errors = m_desktop->errors();
-        for (size_t at = before; at < errors.size(); ++at)
-            if (errors[at].find("is not available yet") != std::string::npos)
-                return true;
-        return false;
-    }
-
 private slots:
     void initTestCase() {
         m_sandbox = std::make_unique<test::DesktopSandbox>();
@@ -229,16 +213,23 @@ private slots:
         QVERIFY(asked().empty());
     }
 
-    void leavingATypeBoxSizesAVarchar() {
+    void enteringATypeBoxSelectsItsRowAndLeavingItSizesAVarchar() {
         TableStructureEditor* editor = open("Products");
-        QComboBox* type = row(editor, firstNewRow(editor)).type;
-        for (const auto& [typed, expected] :
-             {std::pair{"varchar", "varchar(50)"}, {"nvarchar 200", "nvarchar(200)"}}) {
-            type->setEditText(typed);
-            QFocusEvent out(QEvent::FocusOut);
-            QApplication::sendEvent(type->lineEdit(), &out);
-            QCOMPARE(type->currentText(), QString(expected));
+        const int number = firstNewRow(editor);
+        QComboBox* type = row(editor, number).type;
+        QComboBox* fieldType = editor->findChild<QComboBox*>("edFieldType");
+        for (const auto& [box, typed, expected] : {std::tuple{type, "varchar", "varchar(50)"},
+                                                   {type, "nvarchar 200", "nvarchar(200)"},
+                                                   {fieldType, "VARCHAR 20", "varchar(20)"}}) {
+            box->setFocus();
+            QTRY_COMPARE(QApplication::focusWidget(), box);
+            box->setEditText(typed);
+            row(editor, 1).name->setFocus();
+            QTRY_COMPARE(QApplication::focusWidget(), row(editor, 1).name);
+            QCOMPARE(box->currentText(), QString(expected));
         }
+        type->setFocus();
+        QTRY_COMPARE(editor->rows()->selectedRow(), number);
     }
 
     void createsAFieldFromItsTab() {
@@ -320,9 +311,8 @@ private slots:
         QCOMPARE(asked().size(), 1u);
         QCOMPARE(QString::fromStdString(asked().front()),
                  QString("Execute Sql \r\ntessix rename_table Gadgets|Gizmos\r\n?"));
-        if (commandsMissing(errors))
-            QSKIP(kNeedsCommands);
         waitForLoad(editor);
+        QCOMPARE(errorCount(), errors);
         QCOMPARE(editor->editingTable(), QString("Gizmos"));
         QCOMPARE(columnNames(editor), QStringList({"id", "name"}));
         // The lock went with the name.
@@ -340,19 +330,21 @@ private slots:
         QTest::keyClick(edit(editor, "edFieldName"), Qt::Key_Return);
         QCOMPARE(QString::fromStdString(asked().back()),
                  QString("Execute Sql \r\ntessix rename_column Orders|Status|OrderStatus\r\n?"));
-        if (commandsMissing(errors))
-            QSKIP(kNeedsCommands);
         waitForLoad(editor);
         QCOMPARE(row(editor, 4).name->text(), QString("OrderStatus"));
         QCOMPARE(editor->rows()->selectedRow(), 4);
+        QCOMPARE(QApplication::focusWidget(), row(editor, 4).name);
+        QCOMPARE(edit(editor, "edFieldName")->text(), QString("OrderStatus"));
         QCOMPARE(row(editor, 4).defaultValue->text(), QString("'open'"));
 
         editor->findChild<QComboBox*>("edFieldType")->setEditText("nvarchar(40)");
         button(editor, "bChangeFieldType")->click();
         QCOMPARE(editor->changesBox()->toPlainText(),
-                 QString("tessix change_column_type Orders|OrderStatus|nvarchar(40) null"));
+                 QString("tessix change_column_type Orders|OrderStatus|nvarchar(40) not null"));
         waitForLoad(editor);
+        QCOMPARE(errorCount(), errors);
         QCOMPARE(row(editor, 4).type->currentText(), QString("nvarchar(40)"));
+        QCOMPARE(QApplication::focusWidget(), row(editor, 4).type);
         QCOMPARE(row(editor, 4).defaultValue->text(), QString("'open'"));
     }
 
@@ -363,35 +355,47 @@ private slots:
         const size_t errors = errorCount();
         button(editor, "bSetDefault")->click();
         QCOMPARE(editor->changesBox()->toPlainText(), QString("tessix set_default Customers|City|'Paris'"));
-        if (commandsMissing(errors))
-            QSKIP(kNeedsCommands);
         waitForLoad(editor);
         QCOMPARE(row(editor, 3).defaultValue->text(), QString("'Paris'"));
         button(editor, "bDropDefault")->click();
         QCOMPARE(editor->changesBox()->toPlainText(), QString("tessix set_default Customers|City|"));
         waitForLoad(editor);
+        QCOMPARE(errorCount(), errors);
         QVERIFY(!row(editor, 3).defaultValue->isVisible());
     }
 
     void deletesAColumnWithADefaultDroppingTheDefaultFirstInOneRequest() {
-        TableStructureEditor* editor = open("Products");
-        const int inStock = int(columnNames(editor).indexOf("InStock")) + 1;
-        selectRow(editor, inStock);
-        QCOMPARE(edit(editor, "edFieldDefault")->text(), QString("0"));
+        TableStructureEditor* editor = open("Orders");
+        // The column renamed above, or as the demo has it when that could not run.
+        const QString column = columnNames(editor).contains("OrderStatus") ? "OrderStatus" : "Status";
+        selectRow(editor, int(columnNames(editor).indexOf(column)) + 1);
+        QCOMPARE(edit(editor, "edFieldDefault")->text(), QString("'open'"));
         asked().clear();
         const size_t errors = errorCount();
         button(editor, "bDeleteField")->click();
         QCOMPARE(asked().size(), 1u);
         QCOMPARE(QString::fromStdString(asked().front()),
-                 QString("Execute Sql \r\ntessix set_default Products|InStock|\r\n--new command\r\n"
-                         "alter table [Products] drop column [InStock]\r\n?"));
-        if (commandsMissing(errors)) {
-            // The request stopped at the command: the column is still there.
-            QVERIFY(columnNames(editor).contains("InStock"));
-            QSKIP(kNeedsCommands);
-        }
+                 QString("Execute Sql \r\ntessix set_default Orders|%1|\r\n--new command\r\n"
+                         "alter table [Orders] drop column [%1]\r\n?")
+                     .arg(column));
         waitForLoad(editor);
-        QVERIFY(!columnNames(editor).contains("InStock"));
+        QCOMPARE(errorCount(), errors);
+        QVERIFY(!columnNames(editor).contains(column));
+    }
+
+    void aDeleteTheDatabaseRefusesKeepsTheRowsAndTheScript() {
+        // The view CustomerSales reads Orders.Total, so SQLite refuses to drop it.
+        TableStructureEditor* editor = open("Orders");
+        const int total = int(columnNames(editor).indexOf("Total")) + 1;
+        selectRow(editor, total);
+        const size_t errors = errorCount();
+        button(editor, "bDeleteField")->click();
+        QCOMPARE(errorCount(), errors + 1);
+        QVERIFY(!editor->isLoading());
+        QVERIFY(columnNames(editor).contains("Total"));
+        QVERIFY(editor->changesBox()->toPlainText().endsWith("alter table [Orders] drop column [Total]"));
+        // The rows stay as they were (no reload), the default included.
+        QCOMPARE(row(editor, total).defaultValue->text(), QString("0"));
     }
 
     void deletesAColumnWithoutADefault() {
@@ -419,32 +423,40 @@ private slots:
         QVERIFY(!editor->isLoading());
         const size_t errors = errorCount();
         button(editor, "bCreatePrimaryKey")->click();
-        if (commandsMissing(errors))
-            QSKIP(kNeedsCommands);
         waitForLoad(editor);
         QVERIFY(row(editor, 1).keyPicture);
         button(editor, "bDropPrimaryKey")->click();
         QCOMPARE(QString::fromStdString(asked().back()),
                  QString("Are you sure you want to drop the primary key \"id\" for table \"%1\"").arg(table));
         waitForLoad(editor);
+        QCOMPARE(errorCount(), errors);
         QVERIFY(!row(editor, 1).keyPicture);
     }
 
     void createsAForeignKey() {
-        TableStructureEditor* editor = open("Orders");
+        TableStructureEditor* editor = open("Gizmos");
+        if (!editor)
+            editor = open("Gadgets");
+        QVERIFY(editor);
+        const QString table = editor->editingTable();
         selectRow(editor, 1);
         edit(editor, "edReferencedTable")->setText("Customers");
         edit(editor, "edReferencedColumn")->setText("CustomerId");
         const size_t errors = errorCount();
         asked().clear();
         button(editor, "bCreateForeignKey")->click();
-        QCOMPARE(QString::fromStdString(asked().back()),
-                 QString("Are you sure you want to create a foreign key from Orders.OrderId -> to -> "
-                         "Customers.CustomerId\"?"));
-        if (commandsMissing(errors))
-            QSKIP(kNeedsCommands);
+        QCOMPARE(
+            QString::fromStdString(asked().back()),
+            QString(
+                "Are you sure you want to create a foreign key from %1.id -> to -> Customers.CustomerId\"?")
+                .arg(table));
         waitForLoad(editor);
-        QVERIFY(m_desktop->errors().size() == errors);
+        QCOMPARE(errorCount(), errors);
+        auto request = std::make_shared<AgentTable>(m_desktop->reporter);
+        request->copySettingsFrom(window().mainClient());
+        request->commandText = "select \"table\" from pragma_foreign_key_list('" + table.toStdString() + "')";
+        QVERIFY(request->openResultSet());
+        QCOMPARE(request->table().rowCount(), 1u);
     }
 
     void aPipeInADefaultIsRefusedBeforeAnythingIsSent() {

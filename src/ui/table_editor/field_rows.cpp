@@ -58,7 +58,7 @@ void tint(QWidget* control) {
 
 void applyVarcharSizeRuleOnLeave(QComboBox* typeBox) {
     typeBox->setEditable(true);
-    typeBox->lineEdit()->installEventFilter(new VarcharSizeOnLeave(typeBox));
+    typeBox->installEventFilter(new VarcharSizeOnLeave(typeBox));
 }
 
 FieldRows::FieldRows(QWidget* parent)
@@ -163,7 +163,7 @@ void FieldRows::addRow(int number, const SchemaColumn* column, const QStringList
         row.allowNulls->setChecked(true);
     }
     watch(row.name);
-    watch(row.type->lineEdit());
+    watch(row.type);
     watch(row.defaultValue);
     m_grid->addWidget(row.name, gridRow, kName);
     m_grid->addWidget(row.type, gridRow, kType);
