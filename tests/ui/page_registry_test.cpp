@@ -138,7 +138,8 @@ private slots:
         QAction* button = window().findChild<QAction*>("bShowRecordingPage");
         QVERIFY(button);
         const QList<QAction*> onBar = bar->actions();
-        QCOMPARE(onBar.indexOf(button), onBar.indexOf(window().findChild<QAction*>("bShowEditTablePage")) + 1);
+        QCOMPARE(onBar.indexOf(button),
+                 onBar.indexOf(window().findChild<QAction*>("bShowEditTablePage")) + 1);
         QCOMPARE(button->text(), QString(" Recording"));
         QCOMPARE(m_page->widget()->accessibleName(), QString("Recording"));
         QCOMPARE(m_page->widget()->parent(), window().findChild<QStackedWidget*>("pcMain"));
