@@ -114,7 +114,9 @@ std::string columnDefinition(std::string_view type, bool identity, bool allowNul
     const std::string typeText = trim(type);
     if (typeText.empty())
         throw Error("Please enter the field type");
-    return typeText + (identity ? " identity" : "") + (allowNulls ? " null" : " not null");
+    // An existing identity column's type already reads "int identity": the tick does not add a second one.
+    const bool addIdentity = identity && !containsIgnoreCase(typeText, "identity");
+    return typeText + (addIdentity ? " identity" : "") + (allowNulls ? " null" : " not null");
 }
 
 std::string createFieldScript(std::string_view table, std::string_view name, std::string_view type,

@@ -110,6 +110,9 @@ TEST(FieldScripts, EachTabsScript) {
     EXPECT_EQ(renameColumnScript("[T]", "Old", " New "), "tessix rename_column T|Old|New");
     EXPECT_EQ(changeColumnTypeScript("T", "c", " nvarchar(20) ", false, true),
               "tessix change_column_type T|c|nvarchar(20) null");
+    // An identity column's row type already says so; the ticked box does not say it twice.
+    EXPECT_EQ(changeColumnTypeScript("T", "Id", "int identity", true, false),
+              "tessix change_column_type T|Id|int identity not null");
     EXPECT_EQ(setDefaultScript("T", "c", "'a'"), "tessix set_default T|c|'a'");
     EXPECT_EQ(setDefaultScript("T", "c", ""), "tessix set_default T|c|");
     EXPECT_EQ(convertNullsScript("T", "c", "0"), "update [T] set [c]=0 where [c] is null");
