@@ -463,8 +463,6 @@ TEST_F(AgentEndToEnd, CatalogModesOfTheCompactPage) {
         "<tr><td>1<td>customers<td>2<tr><td>2<td>log<td>" +
             std::to_string(rowCount(root() / "demo.db", "log")) +
             "<tr><td>3<td>numbers<td>3500<tr><td>4<td>we\"ird]<td>0</table>");
-    EXPECT_EQ(compact().post("open_sql", fields({{"sql", "tessix script_table customers"}})).text,
-              "error: the command script_table is not available yet");
 }
 
 TEST_F(AgentEndToEnd, DatabaseSchemaHasTableBlocksAndOtherObjects) {

@@ -149,6 +149,16 @@ TEST_F(TableCommands, ARebuiltAutoincrementTableGivesNoNumberTwice) {
         "'new'\n)");
 }
 
+TEST_F(TableCommands, ScriptTableListsColumnsKeyDefaultsAndForeignKeys) {
+    EXPECT_EQ(
+        run("tessix script_table [orders]", "open_sql"),
+        "[message]\r\nid INTEGER NOT NULL\r\ncustomer INT NULL\r\namount DECIMAL(10,2) NULL DEFAULT 0\r\n"
+        "PRIMARY KEY fields: id\r\n\r\nDEFAULT on column amount DF_orders_amount 0\r\n"
+        "FOREIGN KEY (customer) REFERENCES customers(id)\r\n");
+    EXPECT_EQ(run("tessix script_table", "open_sql"), "error: usage: tessix script_table table_name");
+    EXPECT_EQ(run("tessix script_table nosuch", "open_sql"), "error: table not found: nosuch");
+}
+
 TEST_F(TableCommands, EachCommandChangesTheSchemaAsAsked) {
     struct Case {
         std::string script;

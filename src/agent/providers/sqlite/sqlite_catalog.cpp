@@ -3,6 +3,7 @@
 #include "agent/db/result_rows.h"
 #include "agent/page.h"
 #include "agent/providers/sqlite/sqlite_connection.h"
+#include "agent/providers/sqlite/sqlite_script_table.h"
 #include "agent/providers/sqlite/sqlite_types.h"
 #include "agent/scan_rows.h"
 #include "agent/shared_routines.h"
@@ -265,7 +266,12 @@ void SqliteCatalog::getTableSchema2(Page& page, const std::string& tableName) co
     page.buffer().writeX(sectionAfterBlankLine("table1") + trim(join(items, "\t")) + "\r\n");
 }
 
-bool SqliteCatalog::runCommand(Page& page, const std::string& word, const std::vector<std::string>&) const {
+bool SqliteCatalog::runCommand(Page& page, const std::string& word,
+                               const std::vector<std::string>& parameters) const {
+    if (word == "script_table") {
+        scriptSqliteTable(page, parameters);
+        return true;
+    }
     if (word != "scan_rows")
         return false;
     writeScanRows(page, m_alterations.userTables(page), [](const std::string& table) {

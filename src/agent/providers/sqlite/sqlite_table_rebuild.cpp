@@ -116,6 +116,12 @@ void checkForeignKeys(Page& page) {
 
 } // namespace
 
+StoredTableDefinition readTableDefinition(Page& page, const std::string& table) {
+    auto [name, sql] = storedTable(page, table);
+    SqliteTableDefinition definition = readDefinition(page, name, sql);
+    return {name, std::move(definition)};
+}
+
 void rebuildTable(Page& page, const std::string& table,
                   const std::function<void(SqliteTableDefinition&)>& change) {
     // Foreign keys can be switched off only outside a transaction; inside one, dropping the old table would
