@@ -86,13 +86,13 @@ void FieldRows::clearRows() {
     m_selected = 0;
 }
 
-void FieldRows::showColumns(const std::vector<SchemaColumn>& columns, int placeholders,
+void FieldRows::showColumns(const std::vector<DefinitionColumn>& columns, int placeholders,
                             const QStringList& types) {
     m_body->setUpdatesEnabled(false);
     clearRows();
     m_grid->setRowStretch(m_grid->rowCount() - 1, 0);
     int number = 0;
-    for (const SchemaColumn& column : columns)
+    for (const DefinitionColumn& column : columns)
         addRow(++number, &column, types);
     for (int left = placeholders; left > 0; --left)
         addRow(++number, nullptr, types);
@@ -102,7 +102,7 @@ void FieldRows::showColumns(const std::vector<SchemaColumn>& columns, int placeh
     updateGeometry();
 }
 
-void FieldRows::addRow(int number, const SchemaColumn* column, const QStringList& types) {
+void FieldRows::addRow(int number, const DefinitionColumn* column, const QStringList& types) {
     ColumnRow row;
     row.isNew = column == nullptr;
     auto watch = [this, number](QWidget* control) {

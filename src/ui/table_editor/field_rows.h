@@ -38,7 +38,8 @@ public:
     explicit FieldRows(QWidget* parent = nullptr);
 
     // Replaces the rows: the columns, then `placeholders` empty rows whose type boxes offer `types`.
-    void showColumns(const std::vector<SchemaColumn>& columns, int placeholders, const QStringList& types);
+    void showColumns(const std::vector<DefinitionColumn>& columns, int placeholders,
+                     const QStringList& types);
     // The placeholder rows from row 1 up to the last row (at most 200), as filled in.
     std::vector<NewColumn> newColumns() const;
 
@@ -59,7 +60,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void addRow(int number, const SchemaColumn* column, const QStringList& types);
+    void addRow(int number, const DefinitionColumn* column, const QStringList& types);
     void clearRows();
 
     QWidget* m_body;

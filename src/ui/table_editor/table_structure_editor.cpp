@@ -414,7 +414,7 @@ void TableStructureEditor::loadFinished(AgentTable& request, const RequestOutcom
 
 void TableStructureEditor::showDefinition(const std::string& line) {
     m_lastSchemaLine = line;
-    const std::vector<SchemaColumn> columns = parseSchemaLine(line);
+    const std::vector<DefinitionColumn> columns = parseSchemaLine(line);
     const SchemaCache& cache = m_services.projectController().schemaCache();
     m_isView = cache.isView(table());
     m_isNewTable = columns.empty();

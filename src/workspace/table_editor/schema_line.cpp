@@ -14,7 +14,7 @@ bool isOneOf(std::string_view type, std::initializer_list<std::string_view> name
 }
 
 // Applies one part after the type: a flag, or the next type argument.
-void readPart(SchemaColumn& column, const std::string& part) {
+void readPart(DefinitionColumn& column, const std::string& part) {
     if (part == "REQ")
         column.required = true;
     else if (part == "IDENT")
@@ -29,13 +29,13 @@ void readPart(SchemaColumn& column, const std::string& part) {
 
 } // namespace
 
-std::vector<SchemaColumn> parseSchemaLine(std::string_view line) {
-    std::vector<SchemaColumn> columns;
+std::vector<DefinitionColumn> parseSchemaLine(std::string_view line) {
+    std::vector<DefinitionColumn> columns;
     for (const std::string& entry : split(trim(line), '\t')) {
         if (trim(entry).empty())
             continue;
         const std::vector<std::string> parts = split(entry, ':');
-        SchemaColumn column;
+        DefinitionColumn column;
         column.name = parts[0];
         if (parts.size() > 1)
             column.type = parts[1];
@@ -46,7 +46,7 @@ std::vector<SchemaColumn> parseSchemaLine(std::string_view line) {
     return columns;
 }
 
-std::string columnTypeText(const SchemaColumn& column) {
+std::string columnTypeText(const DefinitionColumn& column) {
     const std::vector<std::string>& arguments = column.typeArguments;
     if (isOneOf(column.type, {"varchar", "nvarchar", "char", "nchar"}) && !arguments.empty())
         return column.type + "(" + arguments[0] + ")";

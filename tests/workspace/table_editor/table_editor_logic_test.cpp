@@ -13,7 +13,7 @@ namespace {
 using test::errorOf;
 
 TEST(SchemaLine, ReadsTypesFlagsAndDefaultsWithTheirColons) {
-    const std::vector<SchemaColumn> columns =
+    const std::vector<DefinitionColumn> columns =
         parseSchemaLine("Id:int:REQ:IDENT:PK\tName:nvarchar:MAX\tPrice:decimal:10:2:REQ:DEF=0\tAt:datetime:"
                         "DEF=time[colon]12\t\r\n");
     ASSERT_EQ(columns.size(), 4u);
