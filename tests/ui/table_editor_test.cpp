@@ -333,7 +333,8 @@ private slots:
         waitForLoad(editor);
         QCOMPARE(row(editor, 4).name->text(), QString("OrderStatus"));
         QCOMPARE(editor->rows()->selectedRow(), 4);
-        QCOMPARE(QApplication::focusWidget(), row(editor, 4).name);
+        // New rows are shown by the next event loop turn; the focus set on them arrives then.
+        QTRY_COMPARE(QApplication::focusWidget(), row(editor, 4).name);
         QCOMPARE(edit(editor, "edFieldName")->text(), QString("OrderStatus"));
         QCOMPARE(row(editor, 4).defaultValue->text(), QString("'open'"));
 
@@ -344,7 +345,7 @@ private slots:
         waitForLoad(editor);
         QCOMPARE(errorCount(), errors);
         QCOMPARE(row(editor, 4).type->currentText(), QString("nvarchar(40)"));
-        QCOMPARE(QApplication::focusWidget(), row(editor, 4).type);
+        QTRY_COMPARE(QApplication::focusWidget(), row(editor, 4).type);
         QCOMPARE(row(editor, 4).defaultValue->text(), QString("'open'"));
     }
 
