@@ -3,6 +3,7 @@
 #include "util/strings.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <vector>
 
@@ -51,11 +52,37 @@ size_t findIgnoringCase(std::string_view text, std::string_view pattern, size_t 
     return std::string_view::npos;
 }
 
+// The index of the pattern's character to look for first: the first that is neither a letter nor a blank
+// (rarer in object texts than blanks and letters), else the first that is not a blank.
+size_t anchorOf(std::string_view pattern) {
+    for (size_t i = 0; i < pattern.size(); ++i)
+        if (pattern[i] != ' ' && !std::isalpha(static_cast<unsigned char>(pattern[i])))
+            return i;
+    const size_t first = pattern.find_first_not_of(' ');
+    return first == std::string_view::npos ? 0 : first;
+}
+
+// The first occurrence of `pattern` in text from `from`: memchr for its anchor character, then a compare.
+size_t findExact(std::string_view text, std::string_view pattern, size_t anchor, size_t from) {
+    const char key = pattern[anchor];
+    for (size_t at = from + anchor; at < text.size();) {
+        const void* hit = std::memchr(text.data() + at, key, text.size() - at);
+        if (!hit)
+            return std::string_view::npos;
+        const size_t found = size_t(static_cast<const char*>(hit) - text.data());
+        const size_t start = found - anchor;
+        if (start + pattern.size() <= text.size() && text.compare(start, pattern.size(), pattern) == 0)
+            return start;
+        at = found + 1;
+    }
+    return std::string_view::npos;
+}
+
 // One left-to-right pass; false when the pattern did not occur.
 bool replaceOnce(std::string& text, std::string_view pattern, std::string_view replacement, bool ignoreCase) {
+    const size_t anchor = anchorOf(pattern);
     auto find = [&](size_t from) {
-        return ignoreCase ? findIgnoringCase(text, pattern, from)
-                          : std::string_view(text).find(pattern, from);
+        return ignoreCase ? findIgnoringCase(text, pattern, from) : findExact(text, pattern, anchor, from);
     };
     size_t hit = find(0);
     if (hit == std::string::npos)
