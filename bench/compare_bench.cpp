@@ -2,6 +2,7 @@
 // /usr/bin/diff on the same two files timed in the same run. Targets: under 1 s for both files, and at least
 // 0.1x diff's throughput (the counter vs_diff = diff's time / ours).
 #include "compare/ddl_comparison.h"
+#include "xor_shift.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -18,20 +19,6 @@ namespace {
 
 constexpr int kObjects = 20000;
 constexpr int kModifiedEvery = 20; // 5%
-
-class XorShift {
-public:
-    std::uint64_t next() {
-        m_state ^= m_state << 13;
-        m_state ^= m_state >> 7;
-        m_state ^= m_state << 17;
-        return m_state;
-    }
-    size_t below(size_t n) { return size_t(next() % n); }
-
-private:
-    std::uint64_t m_state = 0x9E3779B97F4A7C15ull;
-};
 
 const char* const kTypes[] = {"int", "nvarchar(50)", "decimal (18,2)", "datetime", "bit", "varchar(MAX)"};
 const char* const kWords[] = {"select",        "from",         "where",    "and", "join",      "on",

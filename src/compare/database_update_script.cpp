@@ -64,18 +64,10 @@ bool commandCanName(std::string_view name) {
     return !contains(name, "|") && (contains(name, ".") || (!contains(name, "[") && !contains(name, "]")));
 }
 
+// Tables, views, functions, procedures, triggers, other objects: the tree's kind order with functions
+// before the procedures that may call them.
 int scriptRank(std::string_view kind) {
-    if (kind == kKindTable)
-        return 0;
-    if (kind == kKindView)
-        return 1;
-    if (kind == kKindFunction)
-        return 2;
-    if (kind == kKindProcedure)
-        return 3;
-    if (kind == kKindTrigger)
-        return 4;
-    return 5;
+    return kind == kKindFunction ? 250 : kindSortOrder(kind);
 }
 
 // The SQL word of a kind ("view"), empty for a kind that has none.

@@ -1,6 +1,7 @@
 #include "compare/ddl_object.h"
 #include "compare/ddl_sample.h"
 #include "util/error.h"
+#include "util/error_of.h"
 #include "util/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -81,21 +82,11 @@ TEST(DdlObjectFile, MissingFilesAndFilesWithoutHeadersFailClearly) {
     EXPECT_EQ(readDdlFile(good).at(0).text, "Id int NULL\r\n\r\n");
 
     const std::string notDdl = folder.write("notes.txt", "[Database Collation]\r\nx\r\njust text\r\n");
-    try {
-        readDdlFile(notDdl);
-        FAIL() << "no error";
-    } catch (const Error& error) {
-        EXPECT_EQ(std::string(error.what()),
-                  "\"" + notDdl + "\" is not a DDL file: it has no \"OBJECT: \" line");
-    }
+    EXPECT_EQ(test::errorOf([&] { readDdlFile(notDdl); }),
+              "\"" + notDdl + "\" is not a DDL file: it has no \"OBJECT: \" line");
     const std::string missing = (folder.path() / "no such.sql").string();
-    try {
-        readDdlFile(missing);
-        FAIL() << "no error";
-    } catch (const Error& error) {
-        EXPECT_TRUE(std::string(error.what()).starts_with("Cannot open file \"" + missing + "\""))
-            << error.what();
-    }
+    EXPECT_TRUE(
+        test::errorOf([&] { readDdlFile(missing); }).starts_with("Cannot open file \"" + missing + "\""));
 }
 
 } // namespace
