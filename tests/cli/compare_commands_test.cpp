@@ -128,6 +128,10 @@ protected:
         m_settings = site->settingsFolder().string();
         setSettingsFolderOverride(m_settings);
         ProjectList list;
+        Project& broken = list.createProject();
+        broken.projectName = "Broken";
+        broken.type1ConnectionString =
+            "Data Source=" + (site->settingsFolder() / "no folder" / "x.db").string();
         for (const char* name : {"Left", "Right"}) {
             const std::filesystem::path file = site->settingsFolder() / (std::string(name) + ".db");
             std::filesystem::remove(file);
@@ -200,6 +204,16 @@ TEST_F(CompareDatabases, TheScriptBringsTheRightDatabaseToTheLeftOne) {
             differences += line + "\n";
     EXPECT_EQ(differences, "right only\tView\tLeftover\n\n") << after.out;
     EXPECT_NE(after.out.find("identical\tTable\tOrder \"Notes\"\n"), std::string::npos) << after.out;
+}
+
+TEST_F(CompareDatabases, AFailedRefreshFailsWithoutComparing) {
+    CliResult refreshed = compare();
+    ASSERT_EQ(refreshed.status, kExitSuccess) << refreshed.err;
+    const CliResult failed =
+        runCli({"compare", "--settings", m_settings, "--refresh", "project:Left", "project:Broken"});
+    EXPECT_EQ(failed.status, kExitFailed);
+    EXPECT_NE(failed.err.find("x.db"), std::string::npos) << failed.err;
+    EXPECT_EQ(failed.out, "");
 }
 
 } // namespace
