@@ -66,13 +66,14 @@ TEST(DdlObjectParse, OwnersAreCutFromEveryLineOrKept) {
 TEST(DdlObjectParse, OddNamesAndLineEndsRoundTrip) {
     // LF-only files, names with brackets, quotes and blanks, and an empty object text.
     const std::string text = std::string(60, '+') + "\nOBJECT: Order [x] 'q\" TYPE: Table OWNER: dbo\n" +
-                             std::string(60, '=') + "\nId int NULL\n" + std::string(60, '+') +
+                             std::string(60, '=') + "\nId int NULL\n<empty>\n" + std::string(60, '+') +
                              "\nOBJECT: empty TYPE: View OWNER: dbo\n" + std::string(60, '=') + "\n";
     const std::vector<DdlObject> objects = parseDdlText(text);
     ASSERT_EQ(objects.size(), 2u);
     EXPECT_EQ(objects[0].name, "Order [x] 'q\"");
     EXPECT_EQ(objects[0].kind, "T");
-    EXPECT_EQ(objects[0].text, "Id int NULL\r\n");
+    // Blank lines are the empty ones: a line that says "<empty>" is text like any other.
+    EXPECT_EQ(objects[0].text, "Id int NULL\r\n<empty>\r\n");
     EXPECT_EQ(objects[1].text, "");
 }
 
