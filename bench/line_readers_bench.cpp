@@ -1,6 +1,7 @@
 // The line readers over a 200 MB tab-separated file, against the floor of reading the same bytes and
 // counting their LFs with memchr. Target: the readers at a 1 MiB buffer reach half the floor's speed.
 #include "util/stream_lines.h"
+#include "xor_shift.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -17,20 +18,6 @@ namespace {
 
 constexpr std::uintmax_t kFileSize = 200ull << 20;
 constexpr size_t kOneMiB = 1 << 20;
-
-class XorShift {
-public:
-    std::uint64_t next() {
-        m_state ^= m_state << 13;
-        m_state ^= m_state >> 7;
-        m_state ^= m_state << 17;
-        return m_state;
-    }
-    size_t below(size_t n) { return size_t(next() % n); }
-
-private:
-    std::uint64_t m_state = 0x9E3779B97F4A7C15ull;
-};
 
 // Lines of 50 to 300 bytes with TAB-separated fields and CR LF ends; about every fifth line holds
 // non-ASCII characters.

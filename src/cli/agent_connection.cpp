@@ -78,7 +78,12 @@ bool connectProjectClient(const SharedOptions& options, const std::string& comma
         throw UsageError(command + " needs --project NAME");
     if (options.url || options.user || options.password || options.connectionString || options.local)
         throw UsageError(command + " takes the agent from the project: --project only");
-    const Project project = findProject(*options.project);
+    return connectNamedProjectClient(*options.project, reporter, client, details);
+}
+
+bool connectNamedProjectClient(const std::string& name, Reporter& reporter, AgentTable& client,
+                               ProjectDetails& details) {
+    const Project project = findProject(name);
     details = getProjectDetails(project);
     if (project.localWebServer &&
         !refreshLocalAgentFolder(agentResourcesPath(), localAgentFolder(), reporter))

@@ -31,6 +31,10 @@ Project findProject(const std::string& name);
 [[nodiscard]] bool connectProjectClient(const SharedOptions& options, const std::string& command,
                                         Reporter& reporter, AgentTable& client, ProjectDetails& details);
 
+// connectProjectClient for the project named `name`, whatever the options say.
+[[nodiscard]] bool connectNamedProjectClient(const std::string& name, Reporter& reporter, AgentTable& client,
+                                             ProjectDetails& details);
+
 // The help text of the options that name the agent and database of a statement.
 inline constexpr const char* kConnectionHelp =
     "The agent and database come from --project NAME, or from --connection-string CS with either --local\n"

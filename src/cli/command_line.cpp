@@ -52,7 +52,8 @@ const std::string& valueOf(const std::vector<std::string>& arguments, size_t at)
 
 } // namespace
 
-CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
+CommandLine parseCommandLine(const std::vector<std::string>& arguments,
+                             const std::vector<CommandOption>& commandOptions) {
     CommandLine line;
     std::vector<std::string> given;
     auto note = [&given](const std::string& name) {
@@ -85,6 +86,19 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
         if (flag != std::end(kFlagOptions)) {
             note(argument);
             line.options.*(flag->member) = true;
+            continue;
+        }
+        const auto own = std::find_if(commandOptions.begin(), commandOptions.end(),
+                                      [&](const CommandOption& o) { return argument == o.name; });
+        if (own != commandOptions.end()) {
+            note(argument);
+            if (i + size_t(own->valueCount) >= arguments.size())
+                throw UsageError(argument + (own->valueCount == 1
+                                                 ? std::string(" needs a value")
+                                                 : " needs " + std::to_string(own->valueCount) + " values"));
+            std::vector<std::string>& values = line.commandOptions[argument];
+            for (int n = 0; n < own->valueCount; ++n)
+                values.push_back(arguments[++i]);
             continue;
         }
         const auto text = std::find_if(std::begin(kTextOptions), std::end(kTextOptions),

@@ -2,6 +2,7 @@
 
 #include "util/error.h"
 
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,16 +31,26 @@ struct SharedOptions {
 };
 
 struct CommandLine {
+    // The commands' own options that were given (CommandOption), each with its values.
+    std::map<std::string, std::vector<std::string>> commandOptions;
     std::string command; // empty when none was given
     bool help = false;   // "--help" or "-h" anywhere
     SharedOptions options;
     std::vector<std::string> positional;
 };
 
+// An option of one command: "--refresh" (no value) or "--script" with its values.
+struct CommandOption {
+    std::string name;
+    int valueCount = 0;
+};
+
 // Reads the arguments after the program name: the first word that is no option names the command, the
 // other words are its arguments, and everything after "--" is an argument even when it starts with "-".
 // Throws UsageError for an unknown option, an option given twice or a value that is missing or wrong.
-CommandLine parseCommandLine(const std::vector<std::string>& arguments);
+// `commandOptions` are the options of the commands besides the shared ones.
+CommandLine parseCommandLine(const std::vector<std::string>& arguments,
+                             const std::vector<CommandOption>& commandOptions = {});
 
 // The lines that describe the shared options, for the help texts.
 std::string sharedOptionsHelp();

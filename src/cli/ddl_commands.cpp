@@ -30,12 +30,8 @@ void copyDdlFile(const std::string& from, const std::string& to) {
         throw Error("Cannot create file \"" + to + "\". " + error.message());
 }
 
-int generateDdl(CommandContext& context) {
-    AgentTable settings(context.reporter);
-    ProjectDetails details;
-    if (!connectProjectClient(context.options, "ddl", context.reporter, settings, details))
-        return kExitFailed;
-
+DdlGenerationResult generateWith(CommandContext& context, const AgentTable& settings,
+                                 const ProjectDetails& details) {
     CliDdlWindow window;
     InlineDispatcher dispatcher;
     RequestWorkers workers(dispatcher);
@@ -45,15 +41,32 @@ int generateDdl(CommandContext& context) {
     generation.waitUntilFinished();
     context.interrupts.clearCancel();
     context.reporter.flushInfos();
-    if (window.result.kind != DdlGenerationResult::Kind::Written)
+    return window.result;
+}
+
+int generateDdl(CommandContext& context) {
+    AgentTable settings(context.reporter);
+    ProjectDetails details;
+    if (!connectProjectClient(context.options, "ddl", context.reporter, settings, details))
+        return kExitFailed;
+    const DdlGenerationResult result = generateWith(context, settings, details);
+    if (result.kind != DdlGenerationResult::Kind::Written)
         return kExitFailed;
     if (context.options.out)
-        copyDdlFile(window.result.ddlFile, *context.options.out);
-    context.out << window.result.objectCount << " objects written to " << window.result.ddlFile << '\n';
+        copyDdlFile(result.ddlFile, *context.options.out);
+    context.out << result.objectCount << " objects written to " << result.ddlFile << '\n';
     return kExitSuccess;
 }
 
 } // namespace
+
+DdlGenerationResult generateProjectDdl(CommandContext& context, const std::string& name) {
+    AgentTable settings(context.reporter);
+    ProjectDetails details;
+    if (!connectNamedProjectClient(name, context.reporter, settings, details))
+        return {};
+    return generateWith(context, settings, details);
+}
 
 std::vector<CliCommand> ddlCommands() {
     return {

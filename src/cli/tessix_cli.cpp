@@ -1,5 +1,6 @@
 #include "cli/tessix_cli.h"
 
+#include "cli/compare_commands.h"
 #include "cli/ddl_commands.h"
 #include "cli/exit_status.h"
 #include "cli/export_commands.h"
@@ -7,6 +8,7 @@
 #include "cli/schema_commands.h"
 #include "client/client_environment.h"
 #include "project/settings_folder.h"
+#include "util/strings.h"
 
 #include <algorithm>
 #include <ostream>
@@ -24,7 +26,42 @@ std::vector<CliCommand> allCommands() {
         commands.push_back(std::move(command));
     for (CliCommand& command : exportCommands())
         commands.push_back(std::move(command));
+    for (CliCommand& command : compareCommands())
+        commands.push_back(std::move(command));
     return commands;
+}
+
+// The own options of every command, for the parser.
+std::vector<CommandOption> allCommandOptions(const std::vector<CliCommand>& commands) {
+    std::vector<CommandOption> options;
+    for (const CliCommand& command : commands)
+        for (const CommandOption& option : command.options)
+            if (std::none_of(options.begin(), options.end(),
+                             [&](const CommandOption& o) { return o.name == option.name; }))
+                options.push_back(option);
+    return options;
+}
+
+// The number of arguments a command takes: the words of its argument name.
+size_t argumentCount(const CliCommand& command) {
+    const std::vector<std::string> words = split(command.argumentName, ' ');
+    return size_t(std::count_if(words.begin(), words.end(), [](const std::string& w) { return !w.empty(); }));
+}
+
+std::string argumentCountProblem(const CliCommand& command) {
+    const size_t wanted = argumentCount(command);
+    if (wanted == 0)
+        return command.name + " takes no argument";
+    return command.name + (wanted == 1 ? " takes one " : " takes ") + command.argumentName;
+}
+
+// The first given option of another command, or empty.
+std::string foreignOption(const CommandLine& line, const CliCommand& command) {
+    for (const auto& [name, values] : line.commandOptions)
+        if (std::none_of(command.options.begin(), command.options.end(),
+                         [&](const CommandOption& o) { return o.name == name; }))
+            return name;
+    return {};
 }
 
 const CliCommand* findCommand(const std::vector<CliCommand>& commands, const std::string& name) {
@@ -76,7 +113,7 @@ std::string tessixCliHelp() {
     text +=
         "\n" + sharedOptionsHelp() +
         "\n\"tessix-cli COMMAND --help\" explains a command. Exit status: 0 done, 1 failed (the message is\n"
-        "on standard error), 2 wrong command line, 130 cancelled with Ctrl+C.\n";
+        "on standard error), 2 wrong command line, 3 compare found differences, 130 cancelled with Ctrl+C.\n";
     return text;
 }
 
@@ -93,7 +130,7 @@ int runTessixCli(const std::vector<std::string>& arguments, std::istream& in, st
     const std::vector<CliCommand> commands = allCommands();
     CommandLine line;
     try {
-        line = parseCommandLine(arguments);
+        line = parseCommandLine(arguments, allCommandOptions(commands));
     } catch (const UsageError& error) {
         return usageFailure(err, error.what(), nullptr);
     }
@@ -110,19 +147,18 @@ int runTessixCli(const std::vector<std::string>& arguments, std::istream& in, st
         out << commandHelp(command->name);
         return kExitSuccess;
     }
-    const size_t wanted = command->argumentName.empty() ? 0 : 1;
-    if (line.positional.size() != wanted)
-        return usageFailure(err,
-                            wanted ? command->name + " takes one " + command->argumentName
-                                   : command->name + " takes no argument",
-                            command);
+    if (line.positional.size() != argumentCount(*command))
+        return usageFailure(err, argumentCountProblem(*command), command);
+    if (const std::string foreign = foreignOption(line, *command); !foreign.empty())
+        return usageFailure(err, "unknown option " + foreign, command);
 
     CliReporter reporter(err);
     int status = kExitFailed;
     InterruptWatch interrupts;
     try {
         applyEnvironment(line.options);
-        CommandContext context{line.options, line.positional, in, out, err, reporter, interrupts};
+        CommandContext context{line.options, line.positional, in,         out,
+                               err,          reporter,        interrupts, line.commandOptions};
         status = command->run(context);
     } catch (const UsageError& error) {
         return usageFailure(err, error.what(), command);

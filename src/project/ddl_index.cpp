@@ -28,6 +28,8 @@ void makeHeader(std::string& line) {
         line.resize(close + 1);
 }
 
+} // namespace
+
 std::string alterInsteadOfCreate(const std::string& text) {
     std::vector<std::string> lines = splitLines(text);
     for (std::string& line : lines) {
@@ -48,8 +50,6 @@ std::string alterInsteadOfCreate(const std::string& text) {
     }
     return join(lines, kCrLf);
 }
-
-} // namespace
 
 void DdlIndex::refresh(const std::string& ddlFile, Reporter& reporter) {
     const DateValue fileTime = fileModificationTime(ddlFile);

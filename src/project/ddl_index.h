@@ -32,4 +32,9 @@ private:
     DateValue m_fileTime = 0;
 };
 
+// An object's script as an alteration: in the first line that says "create " (any letter case) every
+// "create " becomes "alter "; a line that says "alter " before it leaves the text as it is. Lines are
+// joined with CR LF.
+std::string alterInsteadOfCreate(const std::string& text);
+
 } // namespace tessix
