@@ -1,17 +1,14 @@
 #include "ui/browser/object_tree_panel.h"
 
 #include "ui/browser/object_tree_model.h"
-#include "ui/widgets/icons.h"
 #include "ui/widgets/swallow_keys.h"
+#include "ui/widgets/tree_filter.h"
 
 #include <QComboBox>
-#include <QCoreApplication>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
-#include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -34,19 +31,10 @@ ObjectTreePanel::ObjectTreePanel(std::function<std::string(const std::string&)> 
     m_filter->setObjectName("edFilterTreeView");
     m_filter->setPlaceholderText(tr("Filter"));
     m_filter->installEventFilter(this);
+    m_filter->installEventFilter(new NavigationKeysToView(m_tree, m_filter));
     connect(m_filter, &QLineEdit::textChanged, this, &ObjectTreePanel::filterChanged);
-    auto* clear = new QToolButton(this);
-    clear->setObjectName("bClearTreeFilter");
-    clear->setIcon(themeIcon("edit-clear", QStyle::SP_LineEditClearButton));
-    clear->setToolTip(tr("Clear filter"));
-    connect(clear, &QToolButton::clicked, m_filter, &QLineEdit::clear);
 
-    m_tree->setObjectName("tvObjects");
-    m_tree->setModel(m_model);
-    m_tree->setHeaderHidden(true);
-    m_tree->setUniformRowHeights(true);
-    m_tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_tree->setContextMenuPolicy(Qt::CustomContextMenu);
+    setUpObjectTree(m_tree, m_model);
     connect(m_tree, &QTreeView::doubleClicked, this,
             [this](const QModelIndex& index) { emit openRequested(index.data().toString()); });
     buildMenu();
@@ -55,14 +43,10 @@ ObjectTreePanel::ObjectTreePanel(std::function<std::string(const std::string&)> 
         m_menu->popup(m_tree->viewport()->mapToGlobal(at));
     });
 
-    auto* filterRow = new QHBoxLayout;
-    filterRow->setContentsMargins(0, 0, 0, 0);
-    filterRow->addWidget(m_filter, 1);
-    filterRow->addWidget(clear);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
     layout->addWidget(m_databases);
-    layout->addLayout(filterRow);
+    layout->addLayout(filterRow(m_filter, "bClearTreeFilter", this));
     layout->addWidget(m_tree, 1);
 }
 
@@ -116,24 +100,11 @@ std::vector<std::string> ObjectTreePanel::databases() const {
 bool ObjectTreePanel::eventFilter(QObject* watched, QEvent* event) {
     if (watched != m_filter || event->type() != QEvent::KeyPress)
         return QWidget::eventFilter(watched, event);
-    auto* key = static_cast<QKeyEvent*>(event);
-    switch (key->key()) {
-    case Qt::Key_PageUp:
-    case Qt::Key_PageDown:
-    case Qt::Key_Up:
-    case Qt::Key_Down: {
-        // The tree moves its selection; the box keeps the focus and its text.
-        QKeyEvent forwarded(QEvent::KeyPress, key->key(), key->modifiers());
-        QCoreApplication::sendEvent(m_tree, &forwarded);
-        return true;
-    }
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        emit openRequested(selectedText());
-        return true;
-    default:
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key != Qt::Key_Return && key != Qt::Key_Enter)
         return false;
-    }
+    emit openRequested(selectedText());
+    return true;
 }
 
 void ObjectTreePanel::buildMenu() {

@@ -6,22 +6,20 @@
 #include <QBrush>
 #include <QColor>
 #include <QFont>
+#include <iterator>
 
 namespace tessix {
 
 namespace {
 
-// Children carry their category's row + 1 as internal id; categories carry 0.
-constexpr quintptr kCategoryId = 0;
-
 constexpr const char* kCategories[] = {"Tables", "Views", "Procedures", "Functions", "Triggers", "Other"};
 
-size_t categoryRow(std::string_view kind) {
+int categoryRow(std::string_view kind) {
     const std::string_view caption = kindCategory(kind);
     for (size_t row = 0; row < std::size(kCategories); ++row)
         if (caption == kCategories[row])
-            return row;
-    return std::size(kCategories) - 1;
+            return int(row);
+    return int(std::size(kCategories)) - 1;
 }
 
 } // namespace
@@ -29,13 +27,13 @@ size_t categoryRow(std::string_view kind) {
 void ComparisonTreeModel::rebuild(const std::vector<ComparedObject>& objects) {
     beginResetModel();
     m_objects = &objects;
-    m_categories.clear();
-    for (const char* caption : kCategories)
-        m_categories.push_back({QString::fromLatin1(caption), {}});
+    m_groups.clear();
+    for (int row = 0; row < int(std::size(kCategories)); ++row)
+        m_groups.push_back({row, {}});
     for (std::uint32_t i = 0; i < objects.size(); ++i)
-        m_categories[categoryRow(objects[i].kind)].objects.push_back(i);
-    if (m_categories.back().objects.empty())
-        m_categories.pop_back();
+        m_groups[size_t(categoryRow(objects[i].kind))].members.push_back(i);
+    if (m_groups.back().members.empty())
+        m_groups.pop_back();
     endResetModel();
 }
 
@@ -43,13 +41,7 @@ QModelIndex ComparisonTreeModel::objectIndex(const QString& text) const {
     if (text.isEmpty())
         return {};
     const std::string wanted = text.toStdString();
-    for (size_t c = 0; c < m_categories.size(); ++c) {
-        const std::vector<std::uint32_t>& members = m_categories[c].objects;
-        for (size_t row = 0; row < members.size(); ++row)
-            if ((*m_objects)[members[row]].name == wanted)
-                return createIndex(int(row), 0, quintptr(c + 1));
-    }
-    return {};
+    return findMember([&](std::uint32_t member) { return (*m_objects)[member].name == wanted; });
 }
 
 QModelIndex ComparisonTreeModel::indexOfText(const QString& text) const {
@@ -58,61 +50,25 @@ QModelIndex ComparisonTreeModel::indexOfText(const QString& text) const {
 }
 
 QModelIndex ComparisonTreeModel::categoryIndex(const QString& caption) const {
-    for (size_t c = 0; c < m_categories.size(); ++c)
-        if (m_categories[c].caption == caption)
-            return createIndex(int(c), 0, kCategoryId);
+    for (size_t g = 0; g < m_groups.size(); ++g)
+        if (caption == QLatin1String(kCategories[m_groups[g].key]))
+            return groupNode(g);
     return {};
-}
-
-bool ComparisonTreeModel::isCategory(const QModelIndex& index) const {
-    return index.isValid() && index.internalId() == kCategoryId;
-}
-
-QModelIndex ComparisonTreeModel::index(int row, int column, const QModelIndex& parent) const {
-    if (column != 0 || row < 0)
-        return {};
-    if (!parent.isValid())
-        return row < int(m_categories.size()) ? createIndex(row, 0, kCategoryId) : QModelIndex();
-    if (!isCategory(parent) || row >= int(m_categories[size_t(parent.row())].objects.size()))
-        return {};
-    return createIndex(row, 0, quintptr(parent.row() + 1));
-}
-
-QModelIndex ComparisonTreeModel::parent(const QModelIndex& child) const {
-    if (!child.isValid() || isCategory(child))
-        return {};
-    return createIndex(int(child.internalId() - 1), 0, kCategoryId);
-}
-
-int ComparisonTreeModel::rowCount(const QModelIndex& parent) const {
-    if (!parent.isValid())
-        return int(m_categories.size());
-    if (!isCategory(parent))
-        return 0;
-    return int(m_categories[size_t(parent.row())].objects.size());
-}
-
-int ComparisonTreeModel::columnCount(const QModelIndex&) const {
-    return 1;
-}
-
-const ComparedObject& ComparisonTreeModel::objectAt(const QModelIndex& index) const {
-    return (*m_objects)[m_categories[size_t(index.internalId() - 1)].objects[size_t(index.row())]];
 }
 
 QVariant ComparisonTreeModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid())
         return {};
-    if (isCategory(index)) {
+    if (isGroup(index)) {
         if (role == Qt::DisplayRole)
-            return m_categories[size_t(index.row())].caption;
+            return QString::fromLatin1(kCategories[groupOf(index).key]);
         if (role == Qt::DecorationRole)
             return browserIcon(kGroupImage);
         if (role == StateRole)
             return 0;
         return {};
     }
-    const ComparedObject& object = objectAt(index);
+    const ComparedObject& object = (*m_objects)[memberOf(index)];
     switch (role) {
     case Qt::DisplayRole:
         return QString::fromStdString(object.name);

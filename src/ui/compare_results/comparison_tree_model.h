@@ -1,24 +1,23 @@
 #pragma once
 
 #include "compare/ddl_comparison.h"
+#include "ui/widgets/grouped_tree_model.h"
 
-#include <QAbstractItemModel>
-#include <cstdint>
 #include <vector>
 
 namespace tessix {
 
 // The comparison's object tree: the categories "Tables", "Views", "Procedures", "Functions", "Triggers"
 // (always) and "Other" (only with objects), each with the objects of a run under it in run order. Objects
-// are drawn by state: left only blue, right only maroon, both bold; modified bold; identical regular.
+// are drawn by state: left only blue and right only maroon, both bold; modified bold; identical regular.
 // One model, reset per run; no item objects per row.
-class ComparisonTreeModel : public QAbstractItemModel {
+class ComparisonTreeModel : public GroupedTreeModel {
     Q_OBJECT
 public:
     // The state code of a node (0 for a category, else CompareState's value) under this role.
     static constexpr int StateRole = Qt::UserRole;
 
-    using QAbstractItemModel::QAbstractItemModel;
+    using GroupedTreeModel::GroupedTreeModel;
 
     // Shows the objects of a run. `objects` must outlive the next rebuild.
     void rebuild(const std::vector<ComparedObject>& objects);
@@ -28,24 +27,11 @@ public:
     QModelIndex indexOfText(const QString& text) const;
     // The category node of a caption ("Tables"); invalid when the tree has none.
     QModelIndex categoryIndex(const QString& caption) const;
-    bool isCategory(const QModelIndex& index) const;
 
-    QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
-    QModelIndex parent(const QModelIndex& child) const override;
-    int rowCount(const QModelIndex& parent = {}) const override;
-    int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
 private:
-    struct Category {
-        QString caption;
-        std::vector<std::uint32_t> objects;
-    };
-
-    const ComparedObject& objectAt(const QModelIndex& index) const;
-
     const std::vector<ComparedObject>* m_objects = nullptr;
-    std::vector<Category> m_categories;
 };
 
 } // namespace tessix

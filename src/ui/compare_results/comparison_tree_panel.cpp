@@ -1,19 +1,16 @@
 #include "ui/compare_results/comparison_tree_panel.h"
 
 #include "ui/compare_results/comparison_tree_model.h"
-#include "ui/widgets/icons.h"
+#include "ui/widgets/tree_filter.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -26,20 +23,10 @@ ComparisonTreePanel::ComparisonTreePanel(QWidget* parent)
 
     m_filter->setObjectName("edFilterTreeView");
     m_filter->setPlaceholderText(tr("Filter"));
-    m_filter->installEventFilter(this);
+    m_filter->installEventFilter(new NavigationKeysToView(m_tree, m_filter));
     connect(m_filter, &QLineEdit::textChanged, this, &ComparisonTreePanel::runRequested);
-    auto* clear = new QToolButton(this);
-    clear->setObjectName("bClearCompareFilter");
-    clear->setIcon(themeIcon("edit-clear", QStyle::SP_LineEditClearButton));
-    clear->setToolTip(tr("Clear filter"));
-    connect(clear, &QToolButton::clicked, m_filter, &QLineEdit::clear);
 
-    m_tree->setObjectName("tvObjects");
-    m_tree->setModel(m_model);
-    m_tree->setHeaderHidden(true);
-    m_tree->setUniformRowHeights(true);
-    m_tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_tree->setContextMenuPolicy(Qt::CustomContextMenu);
+    setUpObjectTree(m_tree, m_model);
     connect(m_tree->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) {
                 m_selectedText = current.data().toString();
@@ -90,13 +77,9 @@ ComparisonTreePanel::ComparisonTreePanel(QWidget* parent)
         optionsLayout->addWidget(box);
     m_optionsPanel->hide();
 
-    auto* filterRow = new QHBoxLayout;
-    filterRow->setContentsMargins(0, 0, 0, 0);
-    filterRow->addWidget(m_filter, 1);
-    filterRow->addWidget(clear);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
-    layout->addLayout(filterRow);
+    layout->addLayout(filterRow(m_filter, "bClearCompareFilter", this));
     layout->addWidget(m_tree, 1);
     layout->addWidget(visibility);
     layout->addWidget(m_optionsPanel);
@@ -165,25 +148,6 @@ void ComparisonTreePanel::selectText(const QString& text) {
         return;
     m_tree->setCurrentIndex(found);
     m_tree->scrollTo(found);
-}
-
-bool ComparisonTreePanel::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != m_filter || event->type() != QEvent::KeyPress)
-        return QWidget::eventFilter(watched, event);
-    auto* key = static_cast<QKeyEvent*>(event);
-    switch (key->key()) {
-    case Qt::Key_PageUp:
-    case Qt::Key_PageDown:
-    case Qt::Key_Up:
-    case Qt::Key_Down: {
-        // The tree moves its selection; the box keeps the focus and its text.
-        QKeyEvent forwarded(QEvent::KeyPress, key->key(), key->modifiers());
-        QCoreApplication::sendEvent(m_tree, &forwarded);
-        return true;
-    }
-    default:
-        return false;
-    }
 }
 
 void ComparisonTreePanel::buildMenu() {

@@ -52,9 +52,6 @@ signals:
     void updateRightRequested();
     void updateLeftRequested();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     QCheckBox* addBox(QWidget* parent, const char* name, const QString& caption, bool checked);
     void buildMenu();

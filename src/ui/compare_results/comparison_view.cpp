@@ -46,20 +46,22 @@ ComparisonView::ComparisonView(QWidget* parent)
     buttons->setContentsMargins(0, 0, 0, 0);
     buttons->addWidget(m_objectName, 2);
     buttons->addWidget(m_objectType, 1);
-    connect(addButton(this, buttons, "bCompare", tr("Compare")), &QPushButton::clicked, this,
-            &ComparisonView::compareRequested);
-    connect(addButton(this, buttons, "bRefreshBoth", tr("Refresh Both")), &QPushButton::clicked, this,
-            &ComparisonView::refreshBothRequested);
-    connect(addButton(this, buttons, "bCopyRightToLeftAll", tr("<< Update all")), &QPushButton::clicked, this,
-            &ComparisonView::updateAllLeftRequested);
-    connect(addButton(this, buttons, "bCopyRightToLeft", tr("<< Update")), &QPushButton::clicked, this,
-            &ComparisonView::updateLeftRequested);
-    connect(addButton(this, buttons, "bWinMerge", tr("WinMerge object")), &QPushButton::clicked, this,
-            &ComparisonView::diffRequested);
-    connect(addButton(this, buttons, "bCopyLeftToRight", tr("Update >>")), &QPushButton::clicked, this,
-            &ComparisonView::updateRightRequested);
-    connect(addButton(this, buttons, "bCopyLeftToRightAll", tr("Update all >>")), &QPushButton::clicked, this,
-            &ComparisonView::updateAllRightRequested);
+    struct Button {
+        const char* name;
+        QString caption;
+        void (ComparisonView::*signal)();
+    };
+    const Button row[] = {
+        {"bCompare", tr("Compare"), &ComparisonView::compareRequested},
+        {"bRefreshBoth", tr("Refresh Both"), &ComparisonView::refreshBothRequested},
+        {"bCopyRightToLeftAll", tr("<< Update all"), &ComparisonView::updateAllLeftRequested},
+        {"bCopyRightToLeft", tr("<< Update"), &ComparisonView::updateLeftRequested},
+        {"bWinMerge", tr("WinMerge object"), &ComparisonView::diffRequested},
+        {"bCopyLeftToRight", tr("Update >>"), &ComparisonView::updateRightRequested},
+        {"bCopyLeftToRightAll", tr("Update all >>"), &ComparisonView::updateAllRightRequested}};
+    for (const Button& button : row)
+        connect(addButton(this, buttons, button.name, button.caption), &QPushButton::clicked, this,
+                button.signal);
 
     m_splitter->setObjectName("splitterCompare");
     m_splitter->setChildrenCollapsible(false);
