@@ -350,11 +350,21 @@ private slots:
         QVERIFY(QString::fromStdString(comparison.notices().back()).contains("\"Diff tool\""));
         QVERIFY(!QFile::exists(comparison.folder.filePath("temp/1.txt")));
 
+        // A temporary folder that cannot be made: said, and no program starts.
+        const QString blocked = comparison.folder.filePath("blocked");
+        writeFile(blocked, "a file, not a folder");
+        comparison.controller.setTemporaryFolder((blocked + "/temp").toStdString());
+        comparison.controller.setDiffTool([] { return QString("true"); });
+        comparison.controller.openDiffTool();
+        QCOMPARE(comparison.errors().size(), size_t(1));
+        QVERIFY(QString::fromStdString(comparison.errors().front()).contains(blocked));
+
+        comparison.controller.setTemporaryFolder(comparison.folder.filePath("temp").toStdString());
         const QString missing = comparison.folder.filePath("no such program");
         comparison.controller.setDiffTool([&] { return "\"" + missing + "\""; });
         comparison.controller.openDiffTool();
-        QCOMPARE(comparison.errors().size(), size_t(1));
-        QVERIFY(QString::fromStdString(comparison.errors().front()).contains(missing));
+        QCOMPARE(comparison.errors().size(), size_t(2));
+        QVERIFY(QString::fromStdString(comparison.errors().back()).contains(missing));
     }
 
     void copiesPutThePlainTextsOnTheClipboard() {
@@ -387,8 +397,14 @@ private slots:
         menu->actions().at(0)->trigger();
         QCOMPARE(clipboard.text(), QString("-"));
 
-        comparison.tree->selectText("vw_Open");
+        // A right click selects the node under the pointer before the menu opens.
+        QTreeView& tree = *comparison.tree->tree();
+        const QRect view = tree.visualRect(comparison.tree->model()->indexOfText("vw_Open"));
+        emit tree.customContextMenuRequested(view.center());
+        QCOMPARE(comparison.tree->selectedText(), QString("vw_Open"));
+        QTRY_VERIFY(comparison.tree->menu()->isVisible());
         comparison.tree->menu()->actions().at(2)->trigger();
+        comparison.tree->menu()->hide();
         QCOMPARE(clipboard.text(), QString("vw_Open"));
     }
 
