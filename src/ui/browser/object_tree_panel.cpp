@@ -5,7 +5,6 @@
 #include "ui/widgets/tree_filter.h"
 
 #include <QComboBox>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
