@@ -105,6 +105,9 @@ void MainProjectWindow::clearTask(int taskId) {
 }
 
 void MainProjectWindow::ddlGenerationStarted() {
+    // The other project's row shows only while its side takes part.
+    if (!m_generationPanel->working())
+        m_generationPanel->setTargetShown(false);
     m_generationPanel->sideStarted(SchemaGenerationPanel::Side::Source);
 }
 
