@@ -29,6 +29,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QStackedWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -492,7 +493,7 @@ void CompareWorkspacePage::compareProjects() {
     refreshBoth();
 }
 
-void CompareWorkspacePage::chooseRightProject() {
+void CompareWorkspacePage::chooseRightProject(bool compareNow) {
     QLabel* label = m_results->rightDdlLabel();
     label->hide();
     m_targetDdlFile.clear();
@@ -519,7 +520,8 @@ void CompareWorkspacePage::chooseRightProject() {
     m_targetDdlTime = fileModificationTime(m_targetDdlFile);
     label->setText(qt(lastDdlText(m_targetDdlFile, nowLocal())));
     label->show();
-    compareWithProjectFile();
+    if (compareNow)
+        compareWithProjectFile();
 }
 
 void CompareWorkspacePage::chooseHistory() {
@@ -584,12 +586,13 @@ void CompareWorkspacePage::compare(const std::string& leftDdlFile, const std::st
                  describe(rightDdlFile)));
 }
 
+// A generation counts as running until its end is handled; the side whose end is being handled is done.
 bool CompareWorkspacePage::leftGenerating() const {
-    return m_context.services.projectController().ddlGeneration().running();
+    return !m_leftEnding && m_context.services.projectController().ddlGeneration().running();
 }
 
 bool CompareWorkspacePage::rightGenerating() const {
-    return m_rightGeneration->running();
+    return !m_rightEnding && m_rightGeneration->running();
 }
 
 void CompareWorkspacePage::updateButtons() {
@@ -669,23 +672,25 @@ void CompareWorkspacePage::refreshBoth() {
 }
 
 void CompareWorkspacePage::ddlGenerationFinished(const DdlGenerationResult& result) {
+    const QScopedValueRollback ending(m_leftEnding, true);
     const bool written = result.kind == DdlGenerationResult::Kind::Written;
     if (written)
         initLeftDdl();
     updateButtons();
+    const bool wasRefreshing = m_bothRefreshing;
     join();
-    if (written && !m_bothRefreshing)
+    if (written && !wasRefreshing)
         compareAgain();
 }
 
 void CompareWorkspacePage::rightFinished(const DdlGenerationResult& result) {
+    const QScopedValueRollback ending(m_rightEnding, true);
     updateButtons();
+    // The end of a both-sides refresh compares in the join; a side on its own compares once its file shows.
+    const bool wasRefreshing = m_bothRefreshing;
     join();
-    if (result.kind != DdlGenerationResult::Kind::Written)
-        return;
-    chooseRightProject();
-    if (!m_bothRefreshing)
-        compareAgain();
+    if (result.kind == DdlGenerationResult::Kind::Written)
+        chooseRightProject(!wasRefreshing);
 }
 
 void CompareWorkspacePage::join() {

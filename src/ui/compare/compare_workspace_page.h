@@ -106,7 +106,9 @@ private:
     void setRightKind(RightSideKind kind);
     // The right side's project box shows `name` (added to its items when missing) / is chosen.
     void putRightProject(const QString& name);
-    void chooseRightProject();
+    // Shows the right project and its DDL file (generating it when missing), then compares unless told not
+    // to.
+    void chooseRightProject(bool compareNow = true);
     void chooseHistory();
     void compareWithProjectFile();
     void compareWithHistoryFile();
@@ -140,6 +142,9 @@ private:
     std::string m_targetDdlFile;
     DateValue m_targetDdlTime = 0;
     bool m_bothRefreshing = false;
+    // Set while a side's end is handled: its request still counts as running until then.
+    bool m_leftEnding = false;
+    bool m_rightEnding = false;
     ComparedFiles m_lastComparison;
     int m_comparisons = 0;
     std::unique_ptr<RightGenerationWindow> m_rightWindow;

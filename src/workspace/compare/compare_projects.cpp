@@ -3,6 +3,7 @@
 #include "project/connection_string.h"
 #include "project/project.h"
 #include "project/project_list.h"
+#include "protocol/agent_request.h"
 #include "util/name_filter.h"
 #include "util/strings.h"
 #include "workspace/dialogs/connection_frame_model.h"
@@ -30,11 +31,27 @@ std::vector<ProjectRow> similarProjectRows(const ProjectList& projects,
     return rows;
 }
 
+namespace {
+
+// Two connection strings reach the same database. A SQLite page's string names a file, often bare, without
+// server or catalog: two of them match only when they name the same file.
+bool sameDatabase(const std::string& first, const std::string& second) {
+    const bool firstFile = usesCompactPage(first);
+    if (firstFile != usesCompactPage(second))
+        return false;
+    if (firstFile)
+        return trim(databaseFileFromConnectionString(first)) ==
+               trim(databaseFileFromConnectionString(second));
+    return sameServerAndDatabase(first, second);
+}
+
+} // namespace
+
 int findMatchingProject(const ProjectList& projects, const Project& candidate) {
     for (int i = 0; i < projects.size(); ++i) {
         const Project& project = projects.at(i);
         if (project.projectName.empty() ||
-            !sameServerAndDatabase(project.type1ConnectionString, candidate.type1ConnectionString))
+            !sameDatabase(project.type1ConnectionString, candidate.type1ConnectionString))
             continue;
         if (project.localWebServer ||
             (project.tessixUrl == candidate.tessixUrl && project.tessixUserName == candidate.tessixUserName &&

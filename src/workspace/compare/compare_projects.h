@@ -21,8 +21,9 @@ std::vector<ProjectRow> filteredProjectRows(const ProjectList& projects, std::st
 std::vector<ProjectRow> similarProjectRows(const ProjectList& projects,
                                            const std::vector<std::string>& names);
 
-// The index of the first named project on the candidate's server and database reached the same way: through
-// the local agent, or through the same agent URL and account (compared exactly); -1 when none.
+// The index of the first named project on the candidate's server and database (for the SQLite page: on the
+// same database file) reached the same way: through the local agent, or through the same agent URL and
+// account (compared exactly); -1 when none.
 int findMatchingProject(const ProjectList& projects, const Project& candidate);
 
 // The project of a connection frame: the matching one, or a new one named `name` (made unique) that takes

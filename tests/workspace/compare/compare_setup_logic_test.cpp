@@ -150,6 +150,21 @@ TEST_F(CompareProjectsTest, MatchingProjectNeedsServerDatabaseAndTheSameAgentUnl
     EXPECT_EQ(findMatchingProject(projects, project("x", "ShopDb", "srv9")), -1);
 }
 
+TEST_F(CompareProjectsTest, SqliteProjectsMatchOnlyTheirOwnFile) {
+    // Bare file paths have neither server nor catalog: they must not all look like one database.
+    for (const char* file : {"/data/demo.db", "/data/other demo.db"}) {
+        Project& added = add(project(file, "", ""));
+        added.type1ConnectionString = file;
+    }
+    Project candidate = project("x", "", "");
+    candidate.type1ConnectionString = "/data/other demo.db";
+    EXPECT_EQ(findMatchingProject(projects, candidate), 1);
+    candidate.type1ConnectionString = "Data Source=/data/demo.db";
+    EXPECT_EQ(findMatchingProject(projects, candidate), 0);
+    candidate.type1ConnectionString = "/data/third.db";
+    EXPECT_EQ(findMatchingProject(projects, candidate), -1);
+}
+
 class NoLocalDatabases : public LocalDatabases {
 public:
     std::vector<std::string> databaseNames(const std::string&) override { return {}; }
