@@ -1,5 +1,6 @@
 #include "ui/compare/compare_results_page.h"
 
+#include "ui/compare/named_controls.h"
 #include "ui/compare/project_box.h"
 
 #include <QComboBox>
@@ -19,18 +20,6 @@ namespace {
 constexpr int kHeaderHeight = 126;
 const QColor kProjectColour(135, 206, 235);
 const QColor kHistoryColour(188, 224, 209);
-
-QLabel* namedLabel(const QString& objectName, QWidget* parent) {
-    auto* label = new QLabel(parent);
-    label->setObjectName(objectName);
-    return label;
-}
-
-QPushButton* namedButton(const QString& text, const QString& objectName, QWidget* parent) {
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(objectName);
-    return button;
-}
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "ui/compare/compare_setup_page.h"
 
+#include "ui/compare/named_controls.h"
 #include "ui/compare/project_box.h"
 #include "ui/dialogs/connection_frame.h"
 #include "util/strings.h"
@@ -41,12 +42,6 @@ void fillProjectTree(QTreeWidget* tree, const std::vector<ProjectRow>& rows) {
     tree->clear();
     for (const ProjectRow& row : rows)
         new QTreeWidgetItem(tree, {qt(row.name), qt(row.database), qt(row.server)});
-}
-
-QPushButton* button(const QString& text, const QString& objectName, QWidget* parent) {
-    auto* created = new QPushButton(text, parent);
-    created->setObjectName(objectName);
-    return created;
 }
 
 } // namespace
@@ -101,7 +96,7 @@ QWidget* CompareSetupPage::buildCurrentTab() {
         for (QWidget* extra : extras)
             buttons->addWidget(extra);
         buttons->addStretch(1);
-        QPushButton* compare = button(tr("Compare"), compareName, box);
+        QPushButton* compare = namedButton(tr("Compare"), compareName, box);
         buttons->addWidget(compare);
         auto* layout = new QVBoxLayout(box);
         layout->addWidget(list, 1);
@@ -110,7 +105,7 @@ QWidget* CompareSetupPage::buildCurrentTab() {
     };
 
     m_similarProjects = projectTree("lvSimilarProjects", tab);
-    m_customize = button(tr("customize ..."), "lblCustomizeSimilarProjects", tab);
+    m_customize = namedButton(tr("customize ..."), "lblCustomizeSimilarProjects", tab);
     const auto [similarBox, compareProject] =
         section(tr("Compare with other project:"), m_similarProjects, "bCompareWithProject", {m_customize});
     m_history = new QListWidget(tab);
@@ -119,7 +114,7 @@ QWidget* CompareSetupPage::buildCurrentTab() {
         section(tr("Compare with history:"), m_history, "bCompareWithHistory", {});
     m_databases = new QListWidget(tab);
     m_databases->setObjectName("ListBox1");
-    QPushButton* refreshDatabases = button(tr("refresh databases"), "lblRefreshDatabases", tab);
+    QPushButton* refreshDatabases = namedButton(tr("refresh databases"), "lblRefreshDatabases", tab);
     const auto [databaseBox, compareDatabase] =
         section(tr("Compare with other database on the same server:"), m_databases, "bCompareWithDatabase",
                 {refreshDatabases});
@@ -166,7 +161,7 @@ QWidget* CompareSetupPage::buildProjectsSide(int side) {
     filter->setPlaceholderText(tr("filter"));
     QTreeWidget* list = projectTree(side == 1 ? "lvProjectsList1" : "lvProjectsList2", box);
     QPushButton* setToCurrent =
-        button(tr("set to current"), side == 1 ? "lblSetToCurrent1" : "lblSetToCurrent2", box);
+        namedButton(tr("set to current"), side == 1 ? "lblSetToCurrent1" : "lblSetToCurrent2", box);
     auto* holder = new QWidget(box);
     new QVBoxLayout(holder);
     holder->layout()->setContentsMargins(0, 0, 0, 0);
@@ -190,9 +185,9 @@ QWidget* CompareSetupPage::buildProjectsSide(int side) {
 QWidget* CompareSetupPage::buildProjectsTab() {
     auto* tab = new QWidget;
     tab->setObjectName("tsCompareProjects");
-    QPushButton* copyRight = button(tr("copy settings >>"), "lblCopySettingsRight", tab);
-    QPushButton* copyLeft = button(tr("<< copy settings"), "lblCopySettingsLeft", tab);
-    QPushButton* compare = button(tr("Compare"), "bCompareProjects", tab);
+    QPushButton* copyRight = namedButton(tr("copy settings >>"), "lblCopySettingsRight", tab);
+    QPushButton* copyLeft = namedButton(tr("<< copy settings"), "lblCopySettingsLeft", tab);
+    QPushButton* compare = namedButton(tr("Compare"), "bCompareProjects", tab);
     connect(copyRight, &QPushButton::clicked, this, [this] { emit copySettingsRequested(1); });
     connect(copyLeft, &QPushButton::clicked, this, [this] { emit copySettingsRequested(2); });
     connect(compare, &QPushButton::clicked, this, [this] { emit compareProjectsRequested(); });

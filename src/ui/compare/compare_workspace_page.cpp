@@ -59,18 +59,6 @@ std::string tunnelOf(const Project& project) {
     return project.localWebServer ? "-" : project.tessixUrl;
 }
 
-SchemaGenerationPanel::Ending endingOf(DdlGenerationResult::Kind kind) {
-    switch (kind) {
-    case DdlGenerationResult::Kind::Written:
-        return SchemaGenerationPanel::Ending::Written;
-    case DdlGenerationResult::Kind::Cancelled:
-        return SchemaGenerationPanel::Ending::Cancelled;
-    case DdlGenerationResult::Kind::Failed:
-        break;
-    }
-    return SchemaGenerationPanel::Ending::Failed;
-}
-
 bool fileExists(const std::string& path) {
     std::error_code error;
     return !path.empty() && fs::is_regular_file(path, error);
@@ -112,7 +100,7 @@ public:
     }
     void ddlGenerationFinished(const DdlGenerationResult& result) override {
         services().schemaGenerationPanel().sideEnded(SchemaGenerationPanel::Side::Target,
-                                                     endingOf(result.kind));
+                                                     SchemaGenerationPanel::endingOf(result.kind));
         m_page.rightFinished(result);
     }
 
@@ -493,16 +481,20 @@ void CompareWorkspacePage::compareProjects() {
     refreshBoth();
 }
 
+int CompareWorkspacePage::rightProjectIndex() const {
+    return m_context.services.projectController().projects().findProject(
+        m_results->similarProjects()->currentText().toStdString());
+}
+
 void CompareWorkspacePage::chooseRightProject(bool compareNow) {
     QLabel* label = m_results->rightDdlLabel();
     label->hide();
     m_targetDdlFile.clear();
     m_targetDdlTime = 0;
-    const ProjectList& projects = m_context.services.projectController().projects();
-    const int index = projects.findProject(m_results->similarProjects()->currentText().toStdString());
+    const int index = rightProjectIndex();
     if (index < 0)
         return;
-    const Project& project = projects.at(index);
+    const Project& project = m_context.services.projectController().projects().at(index);
     m_results->showRightProject(qt(serverFromConnectionString(project.type1ConnectionString)),
                                 qt(project.defaultDatabase), qt(tunnelOf(project)));
     try {
@@ -625,7 +617,7 @@ bool CompareWorkspacePage::generateRight() {
         return false;
     }
     const ProjectList& projects = services.projectController().projects();
-    const int index = projects.findProject(m_results->similarProjects()->currentText().toStdString());
+    const int index = rightProjectIndex();
     if (index < 0)
         return false;
     bool started = false;
@@ -648,8 +640,7 @@ void CompareWorkspacePage::refreshBoth() {
     if (!services.projectActive())
         return;
     Reporter& reporter = services.reporter();
-    if (m_results->rightIsProject() && services.projectController().projects().findProject(
-                                           m_results->similarProjects()->currentText().toStdString()) < 0) {
+    if (m_results->rightIsProject() && rightProjectIndex() < 0) {
         reporter.showNotice("Right project not selected");
         return;
     }
@@ -710,12 +701,11 @@ void CompareWorkspacePage::join() {
 std::unique_ptr<AgentTable> CompareWorkspacePage::createTargetClient() const {
     if (!m_results->rightIsProject())
         return nullptr;
-    const ProjectList& projects = m_context.services.projectController().projects();
-    const int index = projects.findProject(m_results->similarProjects()->currentText().toStdString());
+    const int index = rightProjectIndex();
     if (index < 0)
         return nullptr;
     auto client = std::make_unique<AgentTable>(m_context.services.reporter());
-    applyProjectToClient(projects.at(index), *client);
+    applyProjectToClient(m_context.services.projectController().projects().at(index), *client);
     return client;
 }
 

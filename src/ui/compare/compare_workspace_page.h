@@ -109,6 +109,8 @@ private:
     // Shows the right project and its DDL file (generating it when missing), then compares unless told not
     // to.
     void chooseRightProject(bool compareNow = true);
+    // The project the right side's box names; -1 when it names none.
+    int rightProjectIndex() const;
     void chooseHistory();
     void compareWithProjectFile();
     void compareWithHistoryFile();

@@ -14,18 +14,6 @@ QString qt(const std::string& text) {
     return QString::fromStdString(text);
 }
 
-SchemaGenerationPanel::Ending endingOf(DdlGenerationResult::Kind kind) {
-    switch (kind) {
-    case DdlGenerationResult::Kind::Written:
-        return SchemaGenerationPanel::Ending::Written;
-    case DdlGenerationResult::Kind::Cancelled:
-        return SchemaGenerationPanel::Ending::Cancelled;
-    case DdlGenerationResult::Kind::Failed:
-        break;
-    }
-    return SchemaGenerationPanel::Ending::Failed;
-}
-
 } // namespace
 
 MainProjectWindow::MainProjectWindow(MainWindow& window)
@@ -112,7 +100,8 @@ void MainProjectWindow::ddlGenerationStarted() {
 }
 
 void MainProjectWindow::ddlGenerationFinished(const DdlGenerationResult& result) {
-    m_generationPanel->sideEnded(SchemaGenerationPanel::Side::Source, endingOf(result.kind));
+    m_generationPanel->sideEnded(SchemaGenerationPanel::Side::Source,
+                                 SchemaGenerationPanel::endingOf(result.kind));
     m_window.m_registry.forEach([&result](WorkspacePage& page) { page.ddlGenerationFinished(result); });
     emit m_window.ddlGenerationFinished(result.kind == DdlGenerationResult::Kind::Written,
                                         QString::fromStdString(result.message));
