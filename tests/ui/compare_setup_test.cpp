@@ -354,6 +354,27 @@ private slots:
         QCOMPARE(page().lastComparison().rightDdlFile, m_copyDdl.string());
     }
 
+    void theDiffProgramSettingIsKeptWithTheApplicationSettings() {
+        backToSetup();
+        QLineEdit* field = setup().diffToolEdit();
+        field->clear();
+        QTest::keyClicks(field, "no-such-diff-program");
+        QCOMPARE(window().findChild<QLineEdit*>("edDiffTool")->text(), QString("no-such-diff-program"));
+        const DiffToolChoice missing = page().diffTool();
+        QVERIFY(missing.program.empty());
+        QVERIFY(missing.message.find("External diff program") != std::string::npos);
+        field->clear();
+        QTest::keyClicks(field, "sh");
+        QVERIFY(QString::fromStdString(page().diffTool().program).endsWith("/sh"));
+        project().applicationSettings().saveProject();
+        bool stored = false;
+        for (const auto& entry : fs::recursive_directory_iterator(m_sandbox->path()))
+            if (entry.path().extension() == ".ini" &&
+                readTextFile(entry.path()).find("[edDiffTool.Text]") != std::string::npos)
+                stored = true;
+        QVERIFY(stored);
+    }
+
     void aFailedConnectionTestEndsCompareProjects() {
         backToSetup();
         ConnectionFrameModel& target = page().frameModel(2);

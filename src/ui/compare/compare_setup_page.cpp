@@ -210,7 +210,8 @@ QWidget* CompareSetupPage::buildSettingsTab() {
     auto* tab = new QWidget;
     tab->setObjectName("tsCompareSettings");
     m_diffTool = new QLineEdit(tab);
-    m_diffTool->setObjectName(kDiffToolControl);
+    // The stored setting is the window's hidden control; this field edits it.
+    m_diffTool->setObjectName("edDiffToolSetting");
     m_diffTool->setPlaceholderText(
         tr("empty: the first of %1 found on PATH").arg(qt(join(defaultDiffTools(), ", "))));
     auto* layout = new QFormLayout(tab);

@@ -166,6 +166,9 @@ void CompareWorkspacePage::connectSetup() {
                      [this] { refreshDatabases(); });
     QObject::connect(m_setup, &CompareSetupPage::projectsFilterChanged, m_page,
                      [this] { refillProjectLists(); });
+    QObject::connect(m_setup->diffToolEdit(), &QLineEdit::textEdited, m_page, [this](const QString& text) {
+        m_context.settings.setText(kDiffToolControl, text.toStdString());
+    });
     QObject::connect(m_setup, &CompareSetupPage::projectListRequested, m_page,
                      [this] { m_context.services.openProjectManager(); });
     QObject::connect(m_setup, &CompareSetupPage::projectPicked, m_page,
@@ -302,6 +305,7 @@ void CompareWorkspacePage::showSetup() {
         return;
     }
     m_stack->setCurrentWidget(m_setup);
+    m_setup->diffToolEdit()->setText(qt(m_context.settings.text(kDiffToolControl)));
     QStringList history;
     for (int i = 0; i < m_results->olderVersions()->count(); ++i)
         history << m_results->olderVersions()->itemText(i);

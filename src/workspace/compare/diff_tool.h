@@ -7,9 +7,8 @@
 
 namespace tessix {
 
-// The application setting that names the external diff program, and its caption.
+// The control of the application settings that names the external diff program, and its caption.
 inline constexpr const char* kDiffToolControl = "edDiffTool";
-inline constexpr const char* kDiffToolEntry = "edDiffTool.Text";
 inline constexpr const char* kDiffToolCaption = "External diff program";
 
 // The programs tried, in this order, when the setting is empty.
