@@ -314,8 +314,26 @@ private slots:
         QTest::mouseClick(panel().button(), Qt::LeftButton);
     }
 
+    void anotherDatabaseEndsWhenItsConnectionFails() {
+        // The SQLite page lists its own file as the one database; a catalog of the server's form does not
+        // reach it, so the right connection's test fails and nothing is compared or created.
+        backToSetup();
+        QCOMPARE(setup().databases()->count(), 1);
+        QCOMPARE(setup().databases()->item(0)->text(), QString("demo"));
+        setup().databases()->setCurrentRow(0);
+        const size_t errors = m_desktop->errors().size();
+        const int projects = project().projects().size();
+        const int comparisons = page().comparisonCount();
+        QTest::mouseClick(setup().findChild<QPushButton*>("bCompareWithDatabase"), Qt::LeftButton);
+        QVERIFY(m_desktop->errors().size() > errors);
+        QVERIFY(page().setupShowing());
+        QVERIFY(!setup().testingPanel()->isVisible());
+        QCOMPARE(project().projects().size(), projects);
+        QCOMPARE(page().comparisonCount(), comparisons);
+    }
+
     void theSetupWaitsForRunningTasks() {
-        QVERIFY(!page().setupShowing());
+        page().showResults();
         const int task = window().tasks().addTask("busy", "zz", nullptr);
         const size_t from = messageCount();
         QTest::mouseClick(results().newComparisonButton(), Qt::LeftButton);
@@ -340,6 +358,15 @@ private slots:
         QCOMPARE(setup().projectsList(2)->topLevelItemCount(), 1);
         setup().projectsList(2)->setCurrentItem(setup().projectsList(2)->topLevelItem(0));
         QCOMPARE(page().frameModel(2).fields.projectName, std::string("Demo copy"));
+        // With a task running the connections are tested, then the comparison is refused.
+        const int task = window().tasks().addTask("busy", "zz", nullptr);
+        const size_t from = messageCount();
+        QTest::mouseClick(setup().findChild<QPushButton*>("bCompareProjects"), Qt::LeftButton);
+        QCOMPARE(textsSince(from, Kind::Info),
+                 std::vector<std::string>{"You cannot start a comparison while tasks are in progress."});
+        QVERIFY(page().setupShowing());
+        window().tasks().clearTaskById(task);
+
         const size_t rightCopies = ddlHistoryNames(m_copyDdl).size();
         const int projects = project().projects().size();
         QTest::mouseClick(setup().findChild<QPushButton*>("bCompareProjects"), Qt::LeftButton);
