@@ -72,8 +72,9 @@ private:
         if (!page().setupShowing())
             backToSetup();
         QTreeWidget* similar = setup().similarProjects();
-        QCOMPARE(similar->topLevelItemCount(), 1);
-        similar->setCurrentItem(similar->topLevelItem(0));
+        const QList<QTreeWidgetItem*> copy = similar->findItems("Demo copy", Qt::MatchExactly);
+        QCOMPARE(copy.size(), 1);
+        similar->setCurrentItem(copy.front());
         QTest::mouseClick(setup().findChild<QPushButton*>("bCompareWithProject"), Qt::LeftButton);
         QVERIFY(!page().setupShowing());
         QVERIFY(m_desktop->waitUntilIdle());
@@ -202,6 +203,22 @@ private slots:
         QVERIFY(contains(notices, "Could not initialize right comparison"));
         QVERIFY(!page().bothRefreshing());
         QVERIFY(ddlHistoryNames(leftDdl()).size() > history.size());
+    }
+
+    void theRightProjectStartsInANewSession() {
+        compareWithCopy();
+        std::vector<ProgramCommand> started;
+        window().setProgramStarter([&started](const ProgramCommand& command) {
+            started.push_back(command);
+            return true;
+        });
+        QTest::mouseClick(results().startRightButton(), Qt::LeftButton);
+        QTest::mouseClick(results().spawnButton(), Qt::LeftButton);
+        window().setProgramStarter(startDetachedProgram);
+        QCOMPARE(started.size(), size_t(2));
+        QCOMPARE(started[0].arguments.value(0), QString("Demo copy"));
+        QVERIFY(!started[1].arguments.contains("Demo copy"));
+        QCOMPARE(started[0].program, started[1].program);
     }
 
     void refreshBothRegeneratesBothSidesAndJoins() {
@@ -414,6 +431,22 @@ private slots:
         QVERIFY(page().setupShowing());
         QVERIFY(!setup().testingPanel()->isVisible());
         QCOMPARE(project().projects().size(), projects);
+    }
+
+    // Last: the window goes. Closing it while both sides generate cancels them; the files stay as they were.
+    void closingTheWindowWhileBothSidesRunEndsThem() {
+        backToSetup();
+        compareWithCopy();
+        const DateValue rightWritten = fileModificationTime(m_copyDdl);
+        const size_t copies = ddlHistoryNames(m_copyDdl).size();
+        page().refreshBoth();
+        QVERIFY(page().bothRefreshing());
+        QVERIFY(window().close());
+        QVERIFY(!page().rightGenerating());
+        QVERIFY(!window().tasks().tasksInProgress());
+        QTest::qWait(300);
+        QCOMPARE(fileModificationTime(m_copyDdl), rightWritten);
+        QCOMPARE(ddlHistoryNames(m_copyDdl).size(), copies);
     }
 };
 

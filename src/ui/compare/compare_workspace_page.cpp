@@ -265,6 +265,8 @@ bool CompareWorkspacePage::handleEscape() {
 void CompareWorkspacePage::projectOpened(const OpenedProject&) {
     rebuildSimilarProjects();
     initLeftDdl();
+    // The header shows the project even when the setup page must wait for running tasks.
+    displayActiveProject();
     showSetup();
 }
 
@@ -274,6 +276,7 @@ void CompareWorkspacePage::projectClosed() {
     m_results->leftDdlLabel()->clear();
     m_targetDdlFile.clear();
     m_targetDdlTime = 0;
+    displayActiveProject();
     showSetup();
 }
 
