@@ -406,7 +406,7 @@ private slots:
         QCOMPARE(window().findChild<QLineEdit*>("edDiffTool")->text(), QString("no-such-diff-program"));
         const DiffToolChoice missing = page().diffTool();
         QVERIFY(missing.program.empty());
-        QVERIFY(missing.message.find("External diff program") != std::string::npos);
+        QVERIFY(missing.message.find("Diff tool") != std::string::npos);
         field->clear();
         QTest::keyClicks(field, "sh");
         QVERIFY(QString::fromStdString(page().diffTool().program).endsWith("/sh"));

@@ -9,7 +9,7 @@ namespace tessix {
 
 // The control of the application settings that names the external diff program, and its caption.
 inline constexpr const char* kDiffToolControl = "edDiffTool";
-inline constexpr const char* kDiffToolCaption = "External diff program";
+inline constexpr const char* kDiffToolCaption = "Diff tool";
 
 // The programs tried, in this order, when the setting is empty.
 const std::vector<std::string>& defaultDiffTools();

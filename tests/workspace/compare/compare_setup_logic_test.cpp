@@ -254,7 +254,7 @@ TEST(ChooseDiffTool, SettingFirstThenTheDefaultsInOrder) {
     const auto nothing = [](const std::string&) { return std::string(); };
     const DiffToolChoice none = chooseDiffTool("", nothing);
     EXPECT_TRUE(none.program.empty());
-    EXPECT_NE(none.message.find("\"External diff program\""), std::string::npos) << none.message;
+    EXPECT_NE(none.message.find("\"Diff tool\""), std::string::npos) << none.message;
     EXPECT_NE(none.message.find("meld, kdiff3, kompare"), std::string::npos) << none.message;
     // A named program that is missing is not replaced by a default behind the user's back.
     const DiffToolChoice missing = chooseDiffTool("mydiff", [](const std::string& name) {
