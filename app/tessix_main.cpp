@@ -110,6 +110,7 @@ int main(int argc, char** argv) {
 
     InProcessLocalDatabases localDatabases;
     MainWindow window(commandLine, reporter, questions, application.requestWorkers(), registerBuiltInPages);
+    window.setLocalDatabases(&localDatabases);
     window.setDialogServiceFactory(
         [&localDatabases](MainWindow& shown) { return projectDialogs(shown, localDatabases); });
     guiReporter.setNoticeHandler(

@@ -156,8 +156,10 @@ void RequestWorkers::stop() {
     {
         std::lock_guard lock(m_core->mutex);
         m_core->stopping = true;
+        // A finish callback still waiting on the dispatcher is dropped by the stop: its request is cancelled
+        // as well, so that whoever waits for its end hears of it.
         for (const Worker& worker : m_workers)
-            if (worker.job->stage == Job::Stage::Exchanging)
+            if (worker.job->stage == Job::Stage::Exchanging || worker.job->stage == Job::Stage::Posted)
                 exchanging.push_back(worker.job->request);
     }
     m_core->changed.notify_all();

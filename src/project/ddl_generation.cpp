@@ -10,11 +10,18 @@
 
 namespace tessix {
 
-namespace {
+namespace {} // namespace
 
-constexpr const char* kTaskGroup = "ti";
+const DdlGenerationSide& leftDdlSide() {
+    static const DdlGenerationSide side{"ti", "Generating schema", "already refreshing left side"};
+    return side;
+}
 
-} // namespace
+const DdlGenerationSide& rightDdlSide() {
+    static const DdlGenerationSide side{"te", "Generating schema (external)",
+                                        "already refreshing right side"};
+    return side;
+}
 
 int DdlGenerationWindow::addDdlTask(const std::string&, const std::string&) {
     return 0;
@@ -24,8 +31,9 @@ void DdlGenerationWindow::setStatusText(const std::string&) {}
 void DdlGenerationWindow::ddlGenerationStarted() {}
 void DdlGenerationWindow::ddlGenerationFinished(const DdlGenerationResult&) {}
 
-DdlGeneration::DdlGeneration(DdlGenerationWindow& window, Reporter& reporter, RequestWorkers& workers)
-    : m_window(window), m_reporter(reporter), m_request(workers) {}
+DdlGeneration::DdlGeneration(DdlGenerationWindow& window, Reporter& reporter, RequestWorkers& workers,
+                             const DdlGenerationSide& side)
+    : m_window(window), m_reporter(reporter), m_side(side), m_request(workers) {}
 
 DdlGenerationResult DdlGeneration::finish(AgentTable& request, const RequestOutcome& outcome) {
     DdlGenerationResult result;
@@ -58,15 +66,15 @@ DdlGenerationResult DdlGeneration::finish(AgentTable& request, const RequestOutc
 
 bool DdlGeneration::start(const AgentTable& settingsSource, const ProjectDetails& details) {
     if (m_request.running()) {
-        m_reporter.showNotice("already refreshing left side");
+        m_reporter.showNotice(m_side.busyNotice);
         return false;
     }
     auto request = std::make_shared<AgentTable>(m_reporter);
     request->copySettingsFrom(settingsSource);
     request->settings().settingsFolder = projectFolder(details);
     m_ddlFile = details.ddlFn;
-    m_window.setStatusText("Generating schema");
-    m_taskId = m_window.addDdlTask("Generating schema...", kTaskGroup);
+    m_window.setStatusText(m_side.statusText);
+    m_taskId = m_window.addDdlTask("Generating schema...", m_side.taskGroup);
     m_window.ddlGenerationStarted();
     return m_request.start(
         request, RequestOperation::GetDatabaseDDL, [this](AgentTable& ended, const RequestOutcome& outcome) {

@@ -39,19 +39,33 @@ public:
     virtual void ddlGenerationFinished(const DdlGenerationResult& result);
 };
 
+// Which side of a comparison a generation writes: the open project's text (left) or another project's
+// (right). The sides differ in their task group, their status text and the notice of a second start.
+struct DdlGenerationSide {
+    std::string taskGroup;
+    std::string statusText;
+    std::string busyNotice;
+};
+
+// The open project's side: group "ti", "Generating schema", "already refreshing left side".
+const DdlGenerationSide& leftDdlSide();
+// Another project's side: group "te", "Generating schema (external)", "already refreshing right side".
+const DdlGenerationSide& rightDdlSide();
+
 // The asynchronous generation of a project's database text ("MsSqlDdl.sql"): one "get_db_schema" request on
 // a request worker, saved with a time-stamped copy in the finish callback. Callbacks run where the workers'
 // dispatcher runs them; destroying the object cancels a running generation and waits for an end already
 // under way. Callbacks that come after it is gone are dropped.
 class DdlGeneration {
 public:
-    DdlGeneration(DdlGenerationWindow& window, Reporter& reporter, RequestWorkers& workers);
+    DdlGeneration(DdlGenerationWindow& window, Reporter& reporter, RequestWorkers& workers,
+                  const DdlGenerationSide& side = leftDdlSide());
     DdlGeneration(const DdlGeneration&) = delete;
     DdlGeneration& operator=(const DdlGeneration&) = delete;
 
     // Starts the generation for the project of `details` through a new client object with
     // `settingsSource`'s connection settings and the project folder as its settings folder. While one
-    // runs: the notice "already refreshing left side" and false.
+    // runs: the side's busy notice ("already refreshing left side") and false.
     bool start(const AgentTable& settingsSource, const ProjectDetails& details);
     // True from start until the window has heard how the generation ended.
     bool running() const { return m_request.running(); }
@@ -65,6 +79,7 @@ private:
 
     DdlGenerationWindow& m_window;
     Reporter& m_reporter;
+    const DdlGenerationSide& m_side;
     int m_taskId = 0;
     std::string m_ddlFile;
     // Last, so that a generation cancelled when this object goes ends while the rest is still there.

@@ -98,7 +98,7 @@ void configureMainWindowStores(FormSettingsStore& applicationSettings, FormSetti
     applicationSettings.singleProjectMode = true;
     applicationSettings.saveFormSize = true;
     applicationSettings.propertiesList = {"edLastSelectedProject.Text", "edSplitterHeight.Value",
-                                          "edWorkStationId.Text", "edTunnels.Items"};
+                                          "edWorkStationId.Text", "edTunnels.Items", "edDiffTool.Text"};
     projectSettings.singleProjectMode = false;
     projectSettings.saveFormSize = false;
     projectSettings.propertiesList = {"edBackupRelativePath.Text", "edLastSQL.Lines",

@@ -1,6 +1,7 @@
 #include "ui/built_in_pages.h"
 
 #include "ui/browser/browser_workspace_page.h"
+#include "ui/compare/compare_workspace_page.h"
 #include "ui/query/query_workspace_page.h"
 #include "ui/shell/page_registry.h"
 #include "ui/table_editor/table_editor_workspace_page.h"
@@ -11,6 +12,7 @@ void registerBuiltInPages(PageRegistry& registry, const PageContext& context) {
     registry.add(std::make_unique<QueryWorkspacePage>(context));
     registry.add(std::make_unique<BrowserWorkspacePage>(context));
     registry.add(std::make_unique<TableEditorWorkspacePage>(context));
+    registry.add(std::make_unique<CompareWorkspacePage>(context));
 }
 
 } // namespace tessix

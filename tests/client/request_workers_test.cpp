@@ -1,6 +1,7 @@
 #include "client/agent_table.h"
 #include "client/canned_agent.h"
 #include "client/dispatcher.h"
+#include "client/exclusive_request.h"
 #include "client/instance_registry.h"
 #include "client/loopback_server.h"
 #include "client/queued_dispatcher.h"
@@ -262,7 +263,8 @@ TEST_F(Workers, StopCancelsAndJoinsThemAllAndNoCallbackRunsAfterwards) {
     EXPECT_FALSE(stalling.released());
     EXPECT_EQ(workers.running(), 0u);
     EXPECT_FALSE(workers.busy());
-    EXPECT_EQ(cancelled, 2) << "the two hanging requests, through their cancel path";
+    EXPECT_EQ(cancelled, 3) << "the two hanging requests and the one whose callback waited, through their "
+                               "cancel path";
     for (const auto& watch : watches)
         EXPECT_TRUE(watch.expired()) << "every worker has let go";
 
@@ -275,6 +277,26 @@ TEST_F(Workers, StopCancelsAndJoinsThemAllAndNoCallbackRunsAfterwards) {
     EXPECT_EQ(workers.running(), 0u);
     EXPECT_EQ(finished, 0);
     EXPECT_TRUE(reporter.messages().empty());
+}
+
+TEST_F(Workers, StopEndsAnExclusiveRequestWhoseFinishWaitedOnTheDispatcher) {
+    QueuedDispatcher dispatcher;
+    RequestWorkers workers(dispatcher);
+    std::vector<RequestOutcome::Kind> ends;
+    auto exclusive = std::make_unique<ExclusiveRequest>(workers);
+    ASSERT_TRUE(
+        exclusive->start(newClient(agent.url()), RequestOperation::OpenResultSet,
+                         [&](AgentTable&, const RequestOutcome& outcome) { ends.push_back(outcome.kind); }));
+    ASSERT_TRUE(dispatcher.waitForPosted(1));
+    workers.stop();
+    EXPECT_FALSE(exclusive->running());
+    EXPECT_EQ(ends, std::vector<RequestOutcome::Kind>{Kind::Cancelled});
+    // An end that never comes would make the destruction wait for ever: the test fails instead of hanging.
+    if (exclusive->running())
+        (void)exclusive.release();
+    exclusive.reset();
+    dispatcher.runPosted();
+    EXPECT_EQ(ends.size(), 1u);
 }
 
 TEST_F(Workers, StopLetsAWorkerBlockedOnTheDispatchersThreadGoOn) {

@@ -60,7 +60,8 @@ public:
 
 // The hidden controls of the main window that the two stores mirror.
 inline void addMainWindowControls(MemoryPropertyHost& host) {
-    for (const char* edit : {"edLastSelectedProject", "edWorkStationId", "edBackupRelativePath"})
+    for (const char* edit :
+         {"edLastSelectedProject", "edWorkStationId", "edBackupRelativePath", "edDiffTool"})
         host.addComponent(edit, ControlKind::Edit);
     host.addComponent("edSplitterHeight", ControlKind::NumberEdit);
     for (const char* memo : {"edLastSQL", "edNewBackupTables", "edDatabases", "edColumnSizes"})

@@ -139,7 +139,7 @@ private slots:
         QVERIFY(button);
         const QList<QAction*> onBar = bar->actions();
         QCOMPARE(onBar.indexOf(button),
-                 onBar.indexOf(window().findChild<QAction*>("bShowEditTablePage")) + 1);
+                 onBar.indexOf(window().findChild<QAction*>("bShowCompareDdlPage")) + 1);
         QCOMPARE(button->text(), QString(" Recording"));
         QCOMPARE(m_page->widget()->accessibleName(), QString("Recording"));
         QCOMPARE(m_page->widget()->parent(), window().findChild<QStackedWidget*>("pcMain"));

@@ -14,18 +14,6 @@ QString qt(const std::string& text) {
     return QString::fromStdString(text);
 }
 
-SchemaGenerationPanel::Ending endingOf(DdlGenerationResult::Kind kind) {
-    switch (kind) {
-    case DdlGenerationResult::Kind::Written:
-        return SchemaGenerationPanel::Ending::Written;
-    case DdlGenerationResult::Kind::Cancelled:
-        return SchemaGenerationPanel::Ending::Cancelled;
-    case DdlGenerationResult::Kind::Failed:
-        break;
-    }
-    return SchemaGenerationPanel::Ending::Failed;
-}
-
 } // namespace
 
 MainProjectWindow::MainProjectWindow(MainWindow& window)
@@ -105,11 +93,15 @@ void MainProjectWindow::clearTask(int taskId) {
 }
 
 void MainProjectWindow::ddlGenerationStarted() {
+    // The other project's row shows only while its side takes part.
+    if (!m_generationPanel->working())
+        m_generationPanel->setTargetShown(false);
     m_generationPanel->sideStarted(SchemaGenerationPanel::Side::Source);
 }
 
 void MainProjectWindow::ddlGenerationFinished(const DdlGenerationResult& result) {
-    m_generationPanel->sideEnded(SchemaGenerationPanel::Side::Source, endingOf(result.kind));
+    m_generationPanel->sideEnded(SchemaGenerationPanel::Side::Source,
+                                 SchemaGenerationPanel::endingOf(result.kind));
     m_window.m_registry.forEach([&result](WorkspacePage& page) { page.ddlGenerationFinished(result); });
     emit m_window.ddlGenerationFinished(result.kind == DdlGenerationResult::Kind::Written,
                                         QString::fromStdString(result.message));

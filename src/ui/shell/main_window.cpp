@@ -229,6 +229,16 @@ void MainWindow::setProjectMenusEnabled(bool enabled) {
     m_executeHugeSql->setEnabled(enabled);
 }
 
+SchemaGenerationPanel& MainWindow::schemaGenerationPanel() {
+    return *m_projectWindow->generationPanel();
+}
+
+LocalDatabases& MainWindow::localDatabases() {
+    if (!m_localDatabases)
+        throw Error("This machine's databases cannot be listed here");
+    return *m_localDatabases;
+}
+
 void MainWindow::openProjectManager() {
     std::unique_ptr<NamedLock> lock;
     try {

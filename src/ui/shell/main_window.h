@@ -50,7 +50,9 @@ public:
     void setProgramStarter(ProgramStarter starter) { m_startProgram = std::move(starter); }
     // Starts another copy of the program with the arguments of a new session plus `extraArguments`;
     // reports "Could not start ..." when it cannot be started.
-    void startNewSession(const QStringList& extraArguments = {});
+    void startNewSession(const QStringList& extraArguments = {}) override;
+    // The databases of this machine that the connection frames of the pages list and test.
+    void setLocalDatabases(LocalDatabases* databases) { m_localDatabases = databases; }
 
     // --- services of WorkspaceServices ---
     TaskList& tasks() override { return m_tasks; }
@@ -86,7 +88,9 @@ public:
     // Creates the demo project when needed, opens it on its first query and runs that query.
     void openDemoProject();
     // The project dialog (Ctrl+L), unless another running copy shows it.
-    void openProjectManager();
+    void openProjectManager() override;
+    SchemaGenerationPanel& schemaGenerationPanel() override;
+    LocalDatabases& localDatabases() override;
 
     // --- pages and panels ---
     const PageRegistry& pages() const { return m_registry; }
@@ -150,6 +154,7 @@ private:
     QString m_firstTitle;
     DialogService m_dialogs;
     ProgramStarter m_startProgram = startDetachedProgram;
+    LocalDatabases* m_localDatabases = nullptr;
     TaskList m_tasks;
     AlertCenter m_alerts;
     std::unique_ptr<WidgetPropertyHost> m_host;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +14,8 @@ class Reporter;
 class RequestWorkers;
 class AgentTable;
 class CommandLine;
+class LocalDatabases;
+class SchemaGenerationPanel;
 class TaskList;
 
 // What the main window offers its pages and panels (all on the GUI thread).
@@ -50,6 +53,14 @@ public:
     virtual void saveColumnSizes(const std::vector<std::string>& lines) = 0;
     // The program's command-line arguments.
     virtual const CommandLine& commandLine() const = 0;
+    // The project dialog (the project list window).
+    virtual void openProjectManager() = 0;
+    // Starts another copy of the program with the arguments of a new session plus `extraArguments`.
+    virtual void startNewSession(const QStringList& extraArguments) = 0;
+    // "Generate Database Schema": the progress of the generations of the database texts.
+    virtual SchemaGenerationPanel& schemaGenerationPanel() = 0;
+    // This machine's databases for the connection frames; throws Error when the program provides none.
+    virtual LocalDatabases& localDatabases() = 0;
 };
 
 } // namespace tessix

@@ -70,6 +70,18 @@ void SchemaGenerationPanel::sideStarted(Side side) {
     raise();
 }
 
+SchemaGenerationPanel::Ending SchemaGenerationPanel::endingOf(DdlGenerationResult::Kind kind) {
+    switch (kind) {
+    case DdlGenerationResult::Kind::Written:
+        return Ending::Written;
+    case DdlGenerationResult::Kind::Cancelled:
+        return Ending::Cancelled;
+    case DdlGenerationResult::Kind::Failed:
+        break;
+    }
+    return Ending::Failed;
+}
+
 void SchemaGenerationPanel::sideEnded(Side side, Ending ending) {
     SideRow& ended = row(side);
     ended.working = false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "project/ddl_generation.h"
 #include "ui/widgets/caption_panel.h"
 
 class QLabel;
@@ -23,6 +24,8 @@ public:
     void setTargetShown(bool shown);
     // A side started: its bar at 10, "Working..." in blue, the button reads "Cancel", the panel in front.
     void sideStarted(Side side);
+    // How a generation's end shows on its side.
+    static Ending endingOf(DdlGenerationResult::Kind kind);
     // A side ended. Once no side works, the panel hides when every side that ran wrote its text; otherwise
     // it stays and its button reads "Close".
     void sideEnded(Side side, Ending ending);

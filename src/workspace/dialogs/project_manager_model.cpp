@@ -27,17 +27,6 @@ std::string plainPassword(const std::string& stored) {
     }
 }
 
-ProjectRow rowOf(const Project& project, int index) {
-    ProjectRow row;
-    row.index = index;
-    row.name = trim(project.projectName);
-    row.database = catalogFromConnectionString(project.type1ConnectionString);
-    if (row.database.empty())
-        row.database = project.defaultDatabase;
-    row.server = serverFromConnectionString(project.type1ConnectionString);
-    return row;
-}
-
 bool sameConnection(const Project& a, const Project& b) {
     return a.projectName == b.projectName && a.localWebServer == b.localWebServer &&
            a.tessixUrl == b.tessixUrl && a.tessixUserName == b.tessixUserName &&
@@ -61,10 +50,10 @@ std::vector<ProjectRow> ProjectManagerModel::rows() const {
         const Project& project = projects.at(i);
         if (!m_newProjectId.empty()) {
             if (project.id == m_newProjectId)
-                rows.push_back(rowOf(project, i));
+                rows.push_back(projectRowOf(project, i));
             continue;
         }
-        ProjectRow row = rowOf(project, i);
+        ProjectRow row = projectRowOf(project, i);
         if (!row.name.empty() &&
             matchesNameFilter(m_filter, row.name + " " + row.database + " " + row.server))
             rows.push_back(std::move(row));

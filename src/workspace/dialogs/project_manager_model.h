@@ -1,6 +1,7 @@
 #pragma once
 
 #include "workspace/dialogs/connection_frame_model.h"
+#include "workspace/dialogs/project_row.h"
 
 #include <functional>
 #include <string>
@@ -9,14 +10,6 @@
 namespace tessix {
 
 class ProjectManagerHost;
-
-// One line of the project list: the project's index and its three columns.
-struct ProjectRow {
-    int index = -1;
-    std::string name;
-    std::string database;
-    std::string server;
-};
 
 // The project list window ("Project Manager") without its window: the filtered list, the selection shown
 // in the connection frame, edit mode and the list commands.
