@@ -14,6 +14,7 @@
 #include "ui/compare/compare_setup_page.h"
 #include "ui/compare/compare_workspace_page.h"
 #include "ui/compare/similar_projects_panel.h"
+#include "ui/compare_results/comparison_controller.h"
 #include "ui/dialogs/connection_frame.h"
 #include "ui/widgets/schema_generation_panel.h"
 #include "util/text_file.h"
@@ -170,8 +171,13 @@ private slots:
         QCOMPARE(page().lastComparison().leftDdlFile, leftDdl());
         QCOMPARE(page().lastComparison().rightDdlFile, m_copyDdl.string());
         QVERIFY(page().lastComparison().rightKind == RightSideKind::Project);
-        QVERIFY(results().comparisonText()->text().contains("the comparison view is not built yet"));
         QVERIFY(results().comparisonText()->text().contains(QString::fromStdString(m_copyDdl.string())));
+        // The copy's own table stands on the right only.
+        const std::vector<ComparedObject>& run = page().comparison().run();
+        const auto extra = std::find_if(run.begin(), run.end(),
+                                        [](const ComparedObject& object) { return object.name == "Extra"; });
+        QVERIFY(extra != run.end());
+        QVERIFY(extra->state == CompareState::RightOnly);
         QCOMPARE(panel().statusText(SchemaGenerationPanel::Side::Target), QString("OK"));
         QVERIFY(m_desktop->errors().empty());
         // The right side's client object is the copy's.

@@ -49,9 +49,9 @@ CompareResultsPage::CompareResultsPage(QWidget* parent)
     m_comparison->setWordWrap(true);
     m_comparison->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     m_comparison->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    auto* viewLayout = new QVBoxLayout(view);
-    viewLayout->addWidget(m_refreshBoth, 0, Qt::AlignLeft);
-    viewLayout->addWidget(m_comparison, 1);
+    m_viewLayout = new QVBoxLayout(view);
+    m_viewLayout->addWidget(m_refreshBoth, 0, Qt::AlignLeft);
+    m_viewLayout->addWidget(m_comparison);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(bar);
@@ -196,6 +196,16 @@ bool CompareResultsPage::eventFilter(QObject* watched, QEvent* event) {
     else if (watched == m_historyDdl)
         emit fileLabelDoubleClicked(2);
     return QWidget::eventFilter(watched, event);
+}
+
+void CompareResultsPage::placeComparison(QWidget* tree, QWidget* view) {
+    auto* splitter = new QSplitter(Qt::Horizontal, this);
+    splitter->setObjectName("splitterComparison");
+    splitter->addWidget(tree);
+    splitter->addWidget(view);
+    splitter->setStretchFactor(1, 1);
+    splitter->setSizes({260, 900});
+    m_viewLayout->addWidget(splitter, 1);
 }
 
 } // namespace tessix

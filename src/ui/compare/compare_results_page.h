@@ -6,6 +6,7 @@ class QComboBox;
 class QLabel;
 class QPushButton;
 class QStackedWidget;
+class QVBoxLayout;
 
 namespace tessix {
 
@@ -27,8 +28,10 @@ public:
     // Shows the project page (sky blue, "Type: <project>") or the history page of the right column.
     void showRightKindProject(bool project);
     bool rightIsProject() const;
-    // What stands where the comparison view will be: the two files compared, their ages, and the note.
+    // The line above the comparison: the two files compared and their ages.
     void showComparison(const QString& text);
+    // Puts the comparison's tree at the left of its view, under the project header.
+    void placeComparison(QWidget* tree, QWidget* view);
 
     QLabel* leftDdlLabel() const { return m_leftDdl; }
     QLabel* rightDdlLabel() const { return m_rightDdl; }
@@ -87,6 +90,7 @@ private:
     QLabel* m_historyDdl = nullptr;
     QPushButton* m_refreshBoth;
     QLabel* m_comparison;
+    QVBoxLayout* m_viewLayout = nullptr;
 };
 
 } // namespace tessix

@@ -7,10 +7,14 @@
 #include "project/project_controller.h"
 #include "project/project_list.h"
 #include "project/project_window.h"
+#include "protocol/agent_request.h"
 #include "ui/compare/compare_results_page.h"
 #include "ui/compare/compare_setup_page.h"
 #include "ui/compare/project_box.h"
 #include "ui/compare/similar_projects_panel.h"
+#include "ui/compare_results/comparison_controller.h"
+#include "ui/compare_results/comparison_tree_panel.h"
+#include "ui/compare_results/comparison_view.h"
 #include "ui/dialogs/connection_frame.h"
 #include "ui/shell/shell_services.h"
 #include "ui/shell/workspace_services.h"
@@ -112,6 +116,9 @@ private:
 CompareWorkspacePage::CompareWorkspacePage(const PageContext& context)
     : m_context(context), m_page(new QWidget), m_stack(new QStackedWidget(m_page)),
       m_setup(new CompareSetupPage(m_stack)), m_results(new CompareResultsPage(m_stack)),
+      m_comparisonTree(new ComparisonTreePanel), m_comparisonView(new ComparisonView),
+      m_comparison(new ComparisonController(*m_comparisonTree, *m_comparisonView, context.services.reporter(),
+                                            m_page)),
       m_similarPanel(new SimilarProjectsPanel(m_page)),
       m_rightWindow(std::make_unique<RightGenerationWindow>(*this)),
       m_rightGeneration(std::make_unique<DdlGeneration>(*m_rightWindow, context.services.reporter(),
@@ -125,6 +132,7 @@ CompareWorkspacePage::CompareWorkspacePage(const PageContext& context)
     layout->addWidget(m_stack);
     connectSetup();
     connectResults();
+    buildComparison();
     QObject::connect(m_similarPanel, &SimilarProjectsPanel::accepted, m_page,
                      [this](const std::vector<std::string>& names) { similarProjectsAccepted(names); });
 }
@@ -149,6 +157,32 @@ PageAction CompareWorkspacePage::action() const {
 
 QWidget* CompareWorkspacePage::widget() const {
     return m_page;
+}
+
+void CompareWorkspacePage::buildComparison() {
+    m_results->placeComparison(m_comparisonTree, m_comparisonView);
+    WorkspaceServices& services = m_context.services;
+    m_comparison->setClientForSide([this, &services](UpdatedSide side) -> std::shared_ptr<AgentTable> {
+        if (side == UpdatedSide::Left)
+            return services.projectActive() ? services.newRequestClient() : nullptr;
+        return createTargetClient();
+    });
+    m_comparison->setDiffTool([this] { return qt(diffTool().program); });
+    QObject::connect(m_comparisonView, &ComparisonView::refreshBothRequested, m_page,
+                     [this] { refreshBoth(); });
+    const auto updateKey = [this](const char* objectName, const char* key, UpdatedSide side) {
+        auto* action = new QAction(m_page);
+        action->setObjectName(objectName);
+        action->setShortcut(QKeySequence(key));
+        action->setShortcutContext(Qt::WindowShortcut);
+        QObject::connect(action, &QAction::triggered, m_page, [this, side] {
+            if (m_context.host.isCurrentPage(*this) && !setupShowing())
+                m_comparison->updateObject(side);
+        });
+        m_windowActions << action;
+    };
+    updateKey("ActionCompareCopyRight", "Ctrl+Alt+Right", UpdatedSide::Right);
+    updateKey("ActionCompareCopyLeft", "Ctrl+Alt+Left", UpdatedSide::Left);
 }
 
 void CompareWorkspacePage::connectSetup() {
@@ -574,15 +608,17 @@ void CompareWorkspacePage::compare(const std::string& leftDdlFile, const std::st
     ++m_comparisons;
     const DateValue now = nowLocal();
     const auto describe = [now](const std::string& file) {
-        return qt(file) + "\n    saved " + qt(fileAgeText(fileModificationTime(file), now));
+        return qt(file) + ", saved " + qt(fileAgeText(fileModificationTime(file), now));
     };
     m_results->showComparison(
-        QObject::tr(
-            "Left (%1):\n%2\n\nRight (%3):\n%4\n\nNothing is compared yet: the comparison view is not built "
-            "yet.")
+        QObject::tr("Left (%1): %2    Right (%3): %4")
             .arg(QObject::tr("open project"), describe(leftDdlFile),
                  rightKind == RightSideKind::Project ? QObject::tr("project") : QObject::tr("history file"),
                  describe(rightDdlFile)));
+    const bool sqlite = usesCompactPage(m_context.services.mainClient().settings().mssqlConnectionString);
+    m_comparison->compare(qt(leftDdlFile), qt(rightDdlFile), rightKind == RightSideKind::History,
+                          sqlite ? ScriptDialect::Sqlite : ScriptDialect::SqlServer);
+    m_comparisonView->reAlignPanelsEqually();
 }
 
 // A generation counts as running until its end is handled; the side whose end is being handled is done.

@@ -17,6 +17,9 @@ namespace tessix {
 
 class AgentTable;
 class CompareResultsPage;
+class ComparisonController;
+class ComparisonTreePanel;
+class ComparisonView;
 class CompareSetupPage;
 class ConnectionFrameModel;
 class LocalDatabases;
@@ -46,6 +49,7 @@ public:
     QString caption() const override;
     PageAction action() const override;
     QWidget* widget() const override;
+    QList<QAction*> windowActions() const override { return m_windowActions; }
     void activated() override;
     bool handleEscape() override;
     void projectOpened(const OpenedProject& opened) override;
@@ -81,6 +85,8 @@ public:
     // The last compare() call; empty files when none.
     const ComparedFiles& lastComparison() const { return m_lastComparison; }
     int comparisonCount() const { return m_comparisons; }
+    // The comparison shown on the results page.
+    ComparisonController& comparison() const { return *m_comparison; }
 
     // A client object for the right project, or null when the right side is not a project.
     std::unique_ptr<AgentTable> createTargetClient() const;
@@ -98,6 +104,9 @@ private:
     class RightGenerationWindow;
 
     void connectSetup();
+    // The comparison's tree, view and controller under the results page's header, and the keys that update
+    // one side from the other.
+    void buildComparison();
     void connectResults();
     void ensureFrames();
     void displayActiveProject();
@@ -133,6 +142,10 @@ private:
     QStackedWidget* m_stack;
     CompareSetupPage* m_setup;
     CompareResultsPage* m_results;
+    ComparisonTreePanel* m_comparisonTree;
+    ComparisonView* m_comparisonView;
+    ComparisonController* m_comparison;
+    QList<QAction*> m_windowActions;
     SimilarProjectsPanel* m_similarPanel;
     std::unique_ptr<LocalDatabases> m_localDatabases;
     // The hidden left and right frames of another database of the server, then the source and target
