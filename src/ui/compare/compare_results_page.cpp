@@ -206,6 +206,9 @@ void CompareResultsPage::placeComparison(QWidget* tree, QWidget* view) {
     splitter->setStretchFactor(1, 1);
     splitter->setSizes({260, 900});
     m_viewLayout->addWidget(splitter, 1);
+    // The view has its own "Refresh Both", and the header already names both files with their ages.
+    m_refreshBoth->hide();
+    m_comparison->hide();
 }
 
 } // namespace tessix

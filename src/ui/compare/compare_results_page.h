@@ -30,7 +30,8 @@ public:
     bool rightIsProject() const;
     // The line above the comparison: the two files compared and their ages.
     void showComparison(const QString& text);
-    // Puts the comparison's tree at the left of its view, under the project header.
+    // Puts the comparison's tree at the left of its view, under the project header (the page's own "Refresh
+    // Both" and the line of the two files then stay hidden).
     void placeComparison(QWidget* tree, QWidget* view);
 
     QLabel* leftDdlLabel() const { return m_leftDdl; }
