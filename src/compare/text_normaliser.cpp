@@ -25,10 +25,6 @@ constexpr Replacement kReplacements[] = {
 
 constexpr Replacement kOwnerReplacement = {"[dbo].", ""};
 
-char lowerAscii(char c) {
-    return (c >= 'A' && c <= 'Z') ? char(c + 32) : c;
-}
-
 void lowerInPlace(std::string& text) {
     for (char& c : text)
         c = lowerAscii(c);

@@ -1,16 +1,13 @@
 #include "completion/name_match.h"
 
+#include "util/strings.h"
+
 #include <algorithm>
 #include <cstring>
 
 namespace tessix {
 
 namespace {
-
-unsigned char fold(char c) {
-    const auto u = static_cast<unsigned char>(c);
-    return u >= 'A' && u <= 'Z' ? u + ('a' - 'A') : u;
-}
 
 bool isDigit(char c) {
     return c >= '0' && c <= '9';
@@ -67,7 +64,8 @@ bool consumes(std::string_view typed, size_t from, std::string_view name, const 
         return false;
     const size_t begin = words.start[word];
     const size_t length = words.end[word] - begin;
-    for (size_t k = 0; k < length && from + k < typed.size() && fold(name[begin + k]) == typed[from + k]; ++k)
+    for (size_t k = 0;
+         k < length && from + k < typed.size() && lowerAscii(name[begin + k]) == typed[from + k]; ++k)
         if (consumes(typed, from + k + 1, name, words, word + 1, failed))
             return true;
     failed[from] |= std::uint64_t(1) << word;
@@ -78,7 +76,7 @@ bool consumes(std::string_view typed, size_t from, std::string_view name, const 
 bool isSubsequence(std::string_view typed, std::string_view name) {
     size_t t = 0;
     for (size_t i = 0; i < name.size() && t < typed.size(); ++i)
-        if (fold(name[i]) == static_cast<unsigned char>(typed[t]))
+        if (lowerAscii(name[i]) == typed[t])
             ++t;
     return t == typed.size();
 }
@@ -88,7 +86,7 @@ bool isSubsequence(std::string_view typed, std::string_view name) {
 NameMatcher::NameMatcher(std::string_view typed) {
     m_lowered.reserve(typed.size());
     for (char c : typed)
-        m_lowered.push_back(char(fold(c)));
+        m_lowered.push_back(lowerAscii(c));
     for (char c : m_lowered)
         if (!isSeparator(c))
             m_letters.push_back(c);
@@ -109,7 +107,7 @@ size_t NameMatcher::findFolded(std::string_view candidate) const {
         if (!m_firstByte[static_cast<unsigned char>(data[i])])
             continue;
         size_t k = 1;
-        while (k < size && fold(data[i + k]) == static_cast<unsigned char>(m_lowered[k]))
+        while (k < size && lowerAscii(data[i + k]) == m_lowered[k])
             ++k;
         if (k == size)
             return i;
@@ -142,7 +140,7 @@ MatchRank NameMatcher::rank(std::string_view candidate) const {
 bool typedStarts(std::string_view typed, std::string_view keyword) {
     return !typed.empty() && typed.size() <= keyword.size() &&
            std::equal(typed.begin(), typed.end(), keyword.begin(),
-                      [](char a, char b) { return fold(a) == fold(b); });
+                      [](char a, char b) { return lowerAscii(a) == lowerAscii(b); });
 }
 
 } // namespace tessix

@@ -1,6 +1,7 @@
 #include "completion/statement_as_written.h"
 
 #include "completion/completion_analysis.h"
+#include "completion/editor_lines.h"
 #include "util/strings.h"
 
 #include <vector>
@@ -13,10 +14,6 @@ namespace {
 // "~" (a blank in brackets) and "#" (the blank of "order#by").
 bool isLayout(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v' || c == '~' || c == '#';
-}
-
-char lowerAscii(char c) {
-    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
 }
 
 // Walks a text outside its comments ("--" to the end of the line, "/*" to "*/"), as the analysis reads it.
@@ -78,15 +75,9 @@ std::string layoutFree(std::string_view text) {
 }
 
 size_t caretOffset(const EditorText& editor) {
-    size_t lineStart = 0;
-    for (size_t line = 1; line < editor.caretLine && lineStart < editor.text.size(); ++line) {
-        const size_t end = editor.text.find_first_of("\r\n", lineStart);
-        if (end == std::string_view::npos)
-            return editor.text.size();
-        lineStart = end + (editor.text.substr(end, 2) == "\r\n" ? 2 : 1);
-    }
-    const size_t lineEnd = std::min(editor.text.find_first_of("\r\n", lineStart), editor.text.size());
-    return std::min(lineStart + editor.caretColumn - 1, lineEnd);
+    const EditorLines lines(editor.text, std::max<size_t>(editor.caretLine, 1) - 1);
+    return lines.textBeforeAbove(0).size() +
+           std::min(std::max<size_t>(editor.caretColumn, 1) - 1, lines.line().size());
 }
 
 } // namespace

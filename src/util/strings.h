@@ -15,6 +15,10 @@ std::string trim(std::string_view text);
 std::string trimRight(std::string_view text);
 
 // ASCII lower / upper case; bytes above 127 are kept as they are.
+// "A".."Z" as "a".."z"; every other byte as it is.
+constexpr char lowerAscii(char c) {
+    return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+}
 std::string toLowerAscii(std::string_view text);
 std::string toUpperAscii(std::string_view text);
 bool equalsIgnoreCase(std::string_view a, std::string_view b);

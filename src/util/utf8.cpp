@@ -1,5 +1,7 @@
 #include "util/utf8.h"
 
+#include "util/strings.h"
+
 #include <clocale>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -100,10 +102,6 @@ namespace {
 locale_t utf8Locale() {
     static const locale_t locale = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t(0));
     return locale;
-}
-
-char lowerAscii(char c) {
-    return c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c;
 }
 
 } // namespace
