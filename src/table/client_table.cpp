@@ -40,6 +40,15 @@ void ClientTable::takeResultOf(ClientTable& source) {
     source.m_initialized = false;
 }
 
+void ClientTable::loadTable(Table table) {
+    m_editor.reset();
+    m_table = std::move(table);
+    m_schemaLine = generateLineFromSchemaTsv();
+    m_schemaFieldsCount = int(m_table.columnCount());
+    m_detectedDateOrder = kDetectedNone;
+    m_initialized = true;
+}
+
 void ClientTable::deleteAll() {
     if (m_table.isOpen())
         m_editor.deleteAll();

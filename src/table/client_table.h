@@ -95,6 +95,10 @@ public:
     // edits pending; the other object is left without a result.
     void takeResultOf(ClientTable& source);
 
+    // Takes a table read elsewhere (a data packet, a database file) as this object's result: its columns
+    // make the schema line, and no edits are pending.
+    void loadTable(Table table);
+
     // Removes every row of an open table, each logged as a deletion.
     void deleteAll();
 

@@ -195,13 +195,20 @@ std::vector<std::string> updateScriptOfTable(const EditTarget& target, const Tab
     return lines;
 }
 
+InsertHead insertHeadOfColumns(const EditTarget& target, const std::vector<Column>& columns) {
+    InsertHead head;
+    head.columns = insertedColumns(target, columns);
+    head.text = "insert into " + identifier(target, target.tableName) + " (" +
+                columnList(target, columns, head.columns, ", ") + ")";
+    return head;
+}
+
 std::vector<std::string> insertScriptOfTable(const EditTarget& target, const Table& table) {
-    std::vector<std::size_t> indices = insertedColumns(target, table.columns());
-    std::string header = "insert into " + identifier(target, target.tableName) + " (" +
-                         columnList(target, table.columns(), indices, ", ") + ")";
+    const InsertHead head = insertHeadOfColumns(target, table.columns());
     std::vector<std::string> lines;
     for (const Row& row : table.rows())
-        addStatement(lines, header + " " + selectOfRow(table.columns(), row.values, indices, target.dialect));
+        addStatement(lines, head.text + " " +
+                                selectOfRow(table.columns(), row.values, head.columns, target.dialect));
     return lines;
 }
 

@@ -72,6 +72,14 @@ std::string selectOfRow(const std::vector<Column>& columns, const std::vector<Va
 // One update statement per row of the table, each after its separator line.
 std::vector<std::string> updateScriptOfTable(const EditTarget& target, const Table& table);
 
+// The start of every insert of a table's rows, "insert into [t] ([a], [b])", and the columns whose literals
+// follow it: all but AutoRowId, key columns only when the target inserts them.
+struct InsertHead {
+    std::string text;
+    std::vector<std::size_t> columns;
+};
+InsertHead insertHeadOfColumns(const EditTarget& target, const std::vector<Column>& columns);
+
 // One "insert into [t] ([a], [b]) select ..." per row of the table, each after its separator line (no
 // AutoRowId; key columns only when the target inserts them).
 std::vector<std::string> insertScriptOfTable(const EditTarget& target, const Table& table);

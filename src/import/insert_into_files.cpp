@@ -1,0 +1,146 @@
+#include "import/insert_into_files.h"
+
+#include "import/source_file_names.h"
+#include "table/client_table.h"
+#include "util/error.h"
+#include "util/file_names.h"
+#include "util/strings.h"
+#include "util/text_file.h"
+
+#include <filesystem>
+
+namespace tessix {
+
+namespace {
+
+using Sink = std::function<void(std::string_view)>;
+
+constexpr size_t kProgressRows = 100;
+
+void writeLine(const Sink& sink, std::string_view line) {
+    sink(line);
+    sink(kCrLf);
+}
+
+void writeLines(const Sink& sink, const std::vector<std::string>& lines) {
+    for (const std::string& line : lines)
+        writeLine(sink, line);
+}
+
+// The head of the file: the byte-order mark, and the identity-insert line where asked (SQL Server only).
+void writeHead(const Sink& sink, const EditTarget& target, bool identityInsert) {
+    sink(kUtf8ByteOrderMark);
+    if (identityInsert && target.dialect == SqlDialect::SqlServer)
+        writeLine(sink, "set identity_insert " + quoteSqlIdentifier(target.tableName) + " on");
+}
+
+std::string automaticSchemaLine(std::string_view firstDataLine) {
+    std::vector<std::string> items;
+    for (size_t i = 1; i <= splitView(firstDataLine, "\t").size(); ++i)
+        items.push_back("field" + std::to_string(i) + ":String:255");
+    return join(items, "\t");
+}
+
+// Takes the schema line out of the first read (or makes it from the options).
+std::string schemaLineOfFirstRead(std::vector<std::string>& lines, const TsvSourceOptions& options) {
+    if (options.ignoreFirstLine && !lines.empty())
+        lines.erase(lines.begin());
+    if (options.schema == SourceSchema::Custom)
+        return replaceAll(options.customSchema, ",", "\t");
+    if (options.schema == SourceSchema::Automatic)
+        return lines.empty() ? std::string() : automaticSchemaLine(lines.front());
+    if (lines.empty())
+        return {};
+    std::string schema = std::move(lines.front());
+    lines.erase(lines.begin());
+    return schema;
+}
+
+} // namespace
+
+std::string insertIntoFileName(const std::string& folder, std::string_view destinationName, DateValue when) {
+    const std::string name = "insert_into " + replaceAll(destinationName, "/", "_") + ".sql";
+    return timeStampedFileName((std::filesystem::path(folder) / name).string(), when);
+}
+
+InsertIntoFile writeInsertIntoFromTsv(const std::string& tsvFile, const TsvSourceOptions& options,
+                                      EditTarget target, bool identityInsert, const std::string& path,
+                                      Reporter& reporter, const ProgressText& progress, size_t bufferSize) {
+    if (const auto fileTable = tableNameOfTsvFileName(tsvFile))
+        target.tableName = *fileTable;
+    if (trimView(target.tableName).empty())
+        throw Error("No destination table name");
+    LineReader reader(tsvFile, false, bufferSize);
+    if (reader.exitCode() == LineReader::kExitUnreadable)
+        throw Error("Cannot open file \"" + tsvFile + "\".");
+    InsertIntoFile result;
+    ClientTable piece(reporter);
+    result.file = writeNewFileStreamed(path, [&](const Sink& sink) {
+        writeHead(sink, target, identityInsert);
+        std::string schemaLine;
+        bool first = true;
+        size_t processed = 0;
+        for (std::vector<std::string> lines = reader.getStreamLines(); !lines.empty();
+             lines = reader.getStreamLines()) {
+            processed += lines.size();
+            if (first)
+                schemaLine = schemaLineOfFirstRead(lines, options);
+            first = false;
+            lines.insert(lines.begin(), schemaLine);
+            piece.setDateFormat(options.dateFormat);
+            piece.loadFromSlTsvViaXml(lines);
+            const std::vector<std::string> script = insertScriptOfTable(target, piece.table());
+            writeLines(sink, script);
+            result.statements += script.size() / 2;
+            if (progress)
+                progress("processed " + std::to_string(processed) + " lines");
+        }
+    });
+    return result;
+}
+
+InsertIntoFile writeInsertIntoFromXml(const std::string& xmlFile, const EditTarget& target,
+                                      bool identityInsert, const std::string& path, Reporter& reporter) {
+    ClientTable source(reporter);
+    loadXmlSource(source, xmlFile);
+    const std::vector<std::string> script = insertScriptOfTable(target, source.table());
+    InsertIntoFile result;
+    result.file = writeNewFileStreamed(path, [&](const Sink& sink) {
+        writeHead(sink, target, identityInsert);
+        writeLines(sink, script);
+    });
+    result.statements = script.size() / 2;
+    return result;
+}
+
+InsertIntoFile writeInsertIntoFromTable(const Table& source, const EditTarget& target, bool identityInsert,
+                                        const std::string& path, const ProgressText& progress) {
+    const InsertHead head = insertHeadOfColumns(target, source.columns());
+    InsertIntoFile result;
+    result.file = writeNewFileStreamed(path, [&](const Sink& sink) {
+        writeHead(sink, target, identityInsert);
+        const size_t total = source.rowCount();
+        for (size_t row = 0; row < total; ++row) {
+            writeLine(sink, kStatementSeparatorLine);
+            writeLine(sink, head.text + " " +
+                                selectOfRow(source.columns(), source.rows()[row].values, head.columns,
+                                            target.dialect));
+            if ((row + 1) % kProgressRows == 0 && progress)
+                progress("processing record " + std::to_string(row + 1) + " of " + std::to_string(total));
+        }
+        result.statements = total;
+    });
+    return result;
+}
+
+std::string insertIntoSavedMessage(size_t count, std::string_view file) {
+    return std::to_string(count) + " \"insert into\" commands saved in " + std::string(file) +
+           "\r\nClick \"Batch Process\" to process the file";
+}
+
+std::string tableInsertIntoSavedMessage(std::string_view file) {
+    return "insert into commands saved in " + std::string(file) +
+           "\r\nPress OK to locate the file in Windows Explorer";
+}
+
+} // namespace tessix

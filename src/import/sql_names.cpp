@@ -1,0 +1,15 @@
+#include "import/sql_names.h"
+
+#include "util/strings.h"
+
+namespace tessix {
+
+std::string quoteIdentifier(std::string_view name, SqlDialect dialect) {
+    // The SQL Server form also refuses names that hold the statement marker.
+    const std::string bracketed = quoteSqlIdentifier(name);
+    if (dialect == SqlDialect::SqlServer)
+        return bracketed;
+    return "\"" + replaceAll(name, "\"", "\"\"") + "\"";
+}
+
+} // namespace tessix

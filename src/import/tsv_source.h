@@ -1,0 +1,45 @@
+#pragma once
+
+#include "table/date_reading.h"
+#include "util/date_time.h"
+
+#include <string>
+
+namespace tessix {
+
+class ClientTable;
+
+// Where the source's columns come from.
+enum class SourceSchema { FromInputFile, Custom, Automatic };
+
+// The window's options for reading a TSV source.
+struct TsvSourceOptions {
+    bool ignoreFirstLine = false;
+    bool convertFixedWidth = false;
+    bool loadEntireFile = true;
+    int dateFormat = kDateFormatIso; // "mm/dd/yy" 1, "dd/mm/yy" 2, "yyyy-mm-dd" 10
+    SourceSchema schema = SourceSchema::FromInputFile;
+    std::string customSchema; // schema items separated by ","
+};
+
+// The lines a sample reads when "Load entire file" is off.
+inline constexpr int kSampleRows = 100;
+
+// The custom schema the TSV reader takes for the options: empty for the file's own schema line, "auto" for
+// automatic fields, else the typed schema.
+std::string customSchemaArgument(const TsvSourceOptions& options);
+
+// The TSV file a typed name gives: date variables filled from `when`; throws Error "File does not have a .TSV
+// extension" unless it ends in ".tsv".
+std::string tsvSourceFileName(const std::string& typedName, DateValue when);
+
+// Loads the TSV file into the source table with the options (whole, or the first read of at most 100 lines
+// when "Load entire file" is off); only its schema line when `schemaOnly`. Throws the reader's errors.
+void loadTsvSource(ClientTable& source, const std::string& fileName, const TsvSourceOptions& options,
+                   bool schemaOnly);
+
+// Loads an XML data packet file (".xml" or ".cds") into the source table. Throws Error "File does not have a
+// .CDS or .XML extension", the file's read error and the packet reader's errors.
+void loadXmlSource(ClientTable& source, const std::string& fileName);
+
+} // namespace tessix
