@@ -46,20 +46,12 @@ void resetPeakMemory() {
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 
-// The peak resident size of this process, in KiB.
-long peakMemoryKiB() {
+// A size of /proc/self/status in KiB: "VmHWM" the peak resident size, "VmRSS" the current one.
+long statusKiB(const std::string& field) {
     std::ifstream status("/proc/self/status");
     for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stol(line.substr(6));
-    return 0;
-}
-
-long currentMemoryKiB() {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::stol(line.substr(6));
+        if (line.rfind(field + ":", 0) == 0)
+            return std::stol(line.substr(field.size() + 1));
     return 0;
 }
 
@@ -75,10 +67,10 @@ void BM_InsertIntoFromTsv(benchmark::State& state) {
     for (auto _ : state) {
         const std::string path = (folder / "insert_into [orders].sql").string();
         resetPeakMemory();
-        const long before = currentMemoryKiB();
+        const long before = statusKiB("VmRSS");
         const tessix::InsertIntoFile written =
             tessix::writeInsertIntoFromTsv(tsv, {}, target, false, path, reporter, {});
-        peakGrowth = std::max(peakGrowth, peakMemoryKiB() - before);
+        peakGrowth = std::max(peakGrowth, statusKiB("VmHWM") - before);
         benchmark::DoNotOptimize(written.statements);
         state.PauseTiming();
         fs::remove(written.file);
