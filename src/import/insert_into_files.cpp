@@ -4,10 +4,12 @@
 #include "table/client_table.h"
 #include "util/error.h"
 #include "util/file_names.h"
+#include "util/reporter.h"
 #include "util/strings.h"
 #include "util/text_file.h"
 
 #include <filesystem>
+#include <set>
 
 namespace tessix {
 
@@ -56,6 +58,23 @@ std::string schemaLineOfFirstRead(std::vector<std::string>& lines, const TsvSour
     return schema;
 }
 
+// Every read of a file is loaded on its own, so the boxes a load shows once (a short line, a long column
+// name) would come again with every read; this passes each kind of box on once for the whole file.
+class EachBoxOnce : public Reporter {
+public:
+    explicit EachBoxOnce(Reporter& target) : m_target(target) {}
+    void showError(const std::string& text) override {
+        if (m_shown.insert(text.substr(0, text.find('\r'))).second)
+            m_target.showError(text);
+    }
+    void showInfo(const std::string& text) override { m_target.showInfo(text); }
+    void showNotice(const std::string& text) override { m_target.showNotice(text); }
+
+private:
+    Reporter& m_target;
+    std::set<std::string> m_shown; // the first line of every box shown
+};
+
 } // namespace
 
 std::string insertIntoFileName(const std::string& folder, std::string_view destinationName, DateValue when) {
@@ -74,7 +93,8 @@ InsertIntoFile writeInsertIntoFromTsv(const std::string& tsvFile, const TsvSourc
     if (reader.exitCode() == LineReader::kExitUnreadable)
         throw Error("Cannot open file \"" + tsvFile + "\".");
     InsertIntoFile result;
-    ClientTable piece(reporter);
+    EachBoxOnce boxes(reporter);
+    ClientTable piece(boxes);
     result.file = writeNewFileStreamed(path, [&](const Sink& sink) {
         writeHead(sink, target, identityInsert);
         std::string schemaLine;

@@ -1,4 +1,5 @@
 #include "import/access_file.h"
+#include "import/open_descriptors.h"
 #include "util/error_of.h"
 #include "util/temp_folder.h"
 
@@ -41,6 +42,20 @@ TEST(AccessFile, Failures) {
     EXPECT_EQ(test::errorOf([&] { AccessFile{notAccess}; }), "Could not open Access file " + notAccess);
     const std::string missing = (folder.path() / "missing.mdb").string();
     EXPECT_EQ(test::errorOf([&] { AccessFile{missing}; }), "Could not open Access file " + missing);
+}
+
+TEST(AccessFile, OddFileNameAndNothingLeftOpen) {
+    test::TempFolder folder;
+    const std::filesystem::path copy = folder.path() / "Früchte & co (2).mdb";
+    std::filesystem::copy_file(kFruit, copy);
+    const size_t before = test::openDescriptorCount();
+    for (int i = 0; i < 3; ++i) {
+        const AccessFile file(copy.string());
+        EXPECT_EQ(file.readTable("Dried").rowCount(), 12u);
+        EXPECT_NE(test::errorOf([&] { file.readTable("none"); }), "(no error)");
+    }
+    EXPECT_NE(test::errorOf([&] { AccessFile{(folder.path() / "none.mdb").string()}; }), "(no error)");
+    EXPECT_EQ(test::openDescriptorCount(), before);
 }
 
 TEST(AccessFile, ColumnKindsOfTheFileTypes) {

@@ -1,4 +1,5 @@
 #include "import/insert_into_files.h"
+#include "import/open_descriptors.h"
 #include "import/sqlite_runner.h"
 #include "table/data_packet.h"
 #include "util/error_of.h"
@@ -100,6 +101,19 @@ TEST_F(InsertIntoFixture, TsvInEveryEncodingInsertsItsRowsPieceByPiece) {
     EXPECT_TRUE(reporter.messages().empty());
 }
 
+TEST_F(InsertIntoFixture, ShortLinesInManyReadsShowOneBox) {
+    std::string text = "id:int\tname:nvarchar:50\r\n";
+    for (int i = 1; i <= 60; ++i)
+        text += i % 5 == 0 ? std::to_string(i) + "\r\n" : std::to_string(i) + "\tn\r\n";
+    const std::string tsv = folder.write("short.tsv", text);
+    const InsertIntoFile written =
+        writeInsertIntoFromTsv(tsv, {}, target(), false, outputPath(), reporter, {}, 64);
+    EXPECT_EQ(written.statements, 48u);
+    const Texts boxes = reporter.texts(RecordingReporter::Kind::Error);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes[0].starts_with("Fields in header <> fields in data line\r\n")) << boxes[0];
+}
+
 TEST_F(InsertIntoFixture, NeverOverwritesAnEarlierFile) {
     const std::string tsv = folder.write("a.tsv", utf8Tsv(2));
     const InsertIntoFile first = writeInsertIntoFromTsv(tsv, {}, target(), false, outputPath(), reporter, {});
@@ -148,7 +162,8 @@ TEST_F(InsertIntoFixture, Refusals) {
     EXPECT_EQ(test::errorOf(
                   [&] { writeInsertIntoFromTsv(missing, {}, target(), false, outputPath(), reporter, {}); }),
               "Cannot open file \"" + missing + "\".");
-    // A file that fails to parse leaves no output behind.
+    // A file that fails to parse leaves no output behind, and nothing open.
+    const size_t descriptors = test::openDescriptorCount();
     const std::string bad = folder.write("bad.tsv", "id:nosuchtype\r\n1\r\n");
     EXPECT_NE(
         test::errorOf([&] { writeInsertIntoFromTsv(bad, {}, target(), false, outputPath(), reporter, {}); }),
@@ -157,6 +172,7 @@ TEST_F(InsertIntoFixture, Refusals) {
     for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
         sqlFiles += entry.path().extension() == ".sql";
     EXPECT_EQ(sqlFiles, 0u);
+    EXPECT_EQ(test::openDescriptorCount(), descriptors);
 }
 
 Table ordersTable(int rows) {
