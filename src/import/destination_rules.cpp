@@ -10,8 +10,10 @@ namespace tessix {
 
 namespace {
 
+// Letters, digits, "_" and the bytes of characters beyond ASCII, which names may hold ("prénom").
 bool isWordChar(char c) {
-    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+    const auto byte = static_cast<unsigned char>(c);
+    return std::isalnum(byte) || c == '_' || byte >= 0x80;
 }
 
 // The word stands in the text on its own, not as part of a longer name ("order_updates" holds no "update").
@@ -84,10 +86,12 @@ bool isPlainColumnItem(std::string_view item) {
 
 // "select" + plain column items + " from " + one table name, and nothing else.
 bool isPlainSelect(std::string_view text) {
+    constexpr size_t kSelectLength = 7; // "select "
     const size_t from = findIgnoreCase(text, " from ");
-    if (from == std::string::npos || findIgnoreCase(text.substr(from + 1), " from ") != std::string::npos)
+    if (from == std::string::npos || from < kSelectLength ||
+        findIgnoreCase(text.substr(from + 1), " from ") != std::string::npos)
         return false;
-    const std::string_view columns = text.substr(7, from - 7);
+    const std::string_view columns = text.substr(kSelectLength, from - kSelectLength);
     for (std::string_view item : splitView(columns, ","))
         if (!isPlainColumnItem(trimView(item)))
             return false;

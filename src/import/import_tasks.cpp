@@ -144,9 +144,10 @@ bool ImportTasks::remove(const std::string& name) {
 }
 
 std::string ImportTasks::openTask() const {
-    if (m_store.projectFn.empty())
-        return {};
     const std::string file = fs::path(m_store.projectFn).filename().string();
+    if (!startsWith(file, m_mask) || !endsWith(file, kTaskExtension) ||
+        file.size() < m_mask.size() + kTaskExtension.size())
+        return {};
     return file.substr(m_mask.size(), file.size() - m_mask.size() - kTaskExtension.size());
 }
 

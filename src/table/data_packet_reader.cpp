@@ -5,6 +5,7 @@
 #include "util/strings.h"
 #include "util/utf8.h"
 
+#include <algorithm>
 #include <charconv>
 #include <optional>
 #include <pugixml.hpp>
@@ -61,8 +62,15 @@ Column columnOfField(const pugi::xml_node& field) {
 std::string unescapeValue(std::string_view raw) {
     std::string text;
     char16_t highSurrogate = 0;
+    // A high surrogate that no low one follows stands for a character that cannot be shown.
+    auto flushSurrogate = [&] {
+        if (highSurrogate)
+            appendUtf8(text, kReplacementCharacter);
+        highSurrogate = 0;
+    };
     for (size_t pos = 0; pos < raw.size();) {
         if (raw[pos] != '&') {
+            flushSurrogate();
             text += raw[pos++];
             continue;
         }
@@ -72,16 +80,14 @@ std::string unescapeValue(std::string_view raw) {
         const std::string_view name = raw.substr(pos + 1, end - pos - 1);
         pos = end + 1;
         if (!name.starts_with('#')) {
+            flushSurrogate();
             static const std::pair<std::string_view, char> kNamed[] = {
                 {"amp", '&'}, {"lt", '<'}, {"gt", '>'}, {"quot", '"'}, {"apos", '\''}};
-            bool known = false;
-            for (const auto& [entity, character] : kNamed)
-                if (name == entity) {
-                    text += character;
-                    known = true;
-                }
-            if (!known)
+            const auto named = std::find_if(std::begin(kNamed), std::end(kNamed),
+                                            [&](const auto& entry) { return entry.first == name; });
+            if (named == std::end(kNamed))
                 notAPacket("unknown reference &" + std::string(name) + ";");
+            text += named->second;
             continue;
         }
         const bool hex = name.size() > 1 && (name[1] == 'x' || name[1] == 'X');
@@ -91,16 +97,18 @@ std::string unescapeValue(std::string_view raw) {
             std::from_chars(digits.data(), digits.data() + digits.size(), code, hex ? 16 : 10);
         if (error != std::errc() || ptr != digits.data() + digits.size())
             notAPacket("bad character reference &" + std::string(name) + ";");
+        if (code >= 0xDC00 && code <= 0xDFFF && highSurrogate) {
+            code = 0x10000 + ((std::uint32_t(highSurrogate) - 0xD800) << 10) + (code - 0xDC00);
+            highSurrogate = 0;
+        }
+        flushSurrogate();
         if (code >= 0xD800 && code <= 0xDBFF) {
             highSurrogate = char16_t(code);
             continue;
         }
-        if (code >= 0xDC00 && code <= 0xDFFF && highSurrogate) {
-            code = 0x10000 + ((std::uint32_t(highSurrogate) - 0xD800) << 10) + (code - 0xDC00);
-        }
-        highSurrogate = 0;
         appendUtf8(text, char32_t(code));
     }
+    flushSurrogate();
     return text;
 }
 

@@ -57,6 +57,9 @@ TEST(DestinationRules, SchemaStatementOrRefusal) {
         {"select f1 /* x */ from t1", SqlDialect::SqlServer, "", kSelectOnly},
         {"select f1 from t1 exec('drop table t2') select 1 from t1", SqlDialect::SqlServer, "", kSelectOnly},
         {"select count(*) from t1", SqlDialect::SqlServer, "", kSelectOnly},
+        {"select from t1", SqlDialect::SqlServer, "", kSelectOnly},
+        {"select prénom, âge from élèves", SqlDialect::Sqlite, "select prénom, âge from élèves where 1=2",
+         ""},
         {"select f1 from t1, t2", SqlDialect::SqlServer, "", kSelectOnly},
     };
     for (const QueryCase& c : cases) {

@@ -55,6 +55,13 @@ TEST(DataPacketReader, MissingAttributeIsNull) {
     EXPECT_TRUE(isNull(table.value(1, 0)));
 }
 
+TEST(DataPacketReader, CharacterReferences) {
+    const char* packet =
+        R"(<DATAPACKET><METADATA><FIELDS><FIELD attrname="t" fieldtype="string.uni" WIDTH="20"/>
+</FIELDS></METADATA><ROWDATA><ROW t="&#55357;&#56832;|&#233;|&#xE9;|&#55357;x|&apos;&amp;&#55357;"/></ROWDATA></DATAPACKET>)";
+    EXPECT_EQ(std::get<std::string>(readDataPacket(packet).value(0, 0)), "😀|é|é|\uFFFDx|'&\uFFFD");
+}
+
 TEST(DataPacketReader, Refusals) {
     EXPECT_EQ(test::errorOf([] { readDataPacket("<a/>"); }), "Not an XML data packet: no DATAPACKET element");
     EXPECT_EQ(test::errorOf([] { readDataPacket("<DATAPACKET/>"); }),
