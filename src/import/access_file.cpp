@@ -110,7 +110,8 @@ Table AccessFile::readTable(const std::string& name) const {
 
     const size_t count = definition->num_cols;
     std::vector<Column> columns;
-    std::vector<std::string> buffers(count, std::string(kBindSize, '\0'));
+    // The library may write its terminating NUL at the end of the bound size.
+    std::vector<std::string> buffers(count, std::string(kBindSize + 1, '\0'));
     std::vector<int> lengths(count, 0);
     for (size_t c = 0; c < count; ++c) {
         columns.push_back(columnOf(*static_cast<MdbColumn*>(g_ptr_array_index(definition->columns, c))));
