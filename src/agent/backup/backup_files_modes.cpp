@@ -62,7 +62,7 @@ void downloadBackupFileMode(Page& page) {
     std::ifstream in;
     if (fs::is_regular_file(file, error))
         in.open(file, std::ios::binary);
-    if (!in)
+    if (!in.is_open())
         throw Error("Could not find file " + name);
     in.seekg(0, std::ios::end);
     std::int64_t size = in.tellg();
