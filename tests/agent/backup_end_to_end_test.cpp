@@ -415,6 +415,35 @@ TEST_F(BackupEngine, CancelMidRunStopsAtTheNextCheck) {
     EXPECT_EQ(progressMode("check_backup_progress"), "[result]\r\n-2\r\n");
 }
 
+// Runs that complete, fail or are refused leave no descriptor open in the agent.
+TEST_F(BackupEngine, RunsLeaveNoDescriptorsBehind) {
+    auto openDescriptors = [] {
+        std::size_t count = 0;
+        for ([[maybe_unused]] const auto& entry :
+             fs::directory_iterator("/proc/" + std::to_string(s_agent->pid()) + "/fd"))
+            ++count;
+        return count;
+    };
+    auto settled = [&](std::size_t expected) {
+        // Connections of earlier requests close a little after their replies.
+        std::size_t count = openDescriptors();
+        for (int wait = 0; wait < 100 && count > expected; ++wait) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            count = openDescriptors();
+        }
+        return count;
+    };
+    run(kIncremental);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    std::size_t before = openDescriptors();
+    run(kIncremental);
+    run(std::string(kIncremental) + "[orders]\r\nid=abc\r\n");
+    post("backup_table", fields({{"backup_dir", "backups"}, {"table_name", "missing"}}));
+    post("download_backup_file", fields({{"backup_dir", "backups"}, {"fn", "sales_none.db_bak"}}));
+    progressMode("get_backup_progress", "incremental_backup", "0");
+    EXPECT_EQ(settled(before), before);
+}
+
 TEST_F(BackupEngine, ProgressModesFollowTheProgressFile) {
     EXPECT_EQ(progressMode("check_backup_progress"), "[result]\r\n-1\r\n");
     EXPECT_EQ(progressMode("get_backup_progress", "incremental_backup", "0"), "");
