@@ -10,9 +10,7 @@
 // usage: agent_load [--clients N] [--requests N] [--open-sql-requests N] [--max-seconds S]
 //        agent_load --soak S [--clients N] [--failing-statements N]
 
-#include "protocol/agent_request.h"
-#include "protocol/request_body.h"
-#include "protocol/scramble.h"
+#include "bench_agent.h"
 
 #include <algorithm>
 #include <atomic>
@@ -37,7 +35,10 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::procStatusKilobytes;
+using bench::readWhole;
+using bench::startAgent;
 
 struct Options {
     int clients = 8;
@@ -63,20 +64,8 @@ struct Outcome {
     std::vector<double> latenciesMs;
 };
 
-std::string readWhole(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 void prepareFolder(const std::filesystem::path& folder) {
-    std::filesystem::create_directories(folder);
-    std::ofstream(folder / "tessix.config") << "[tessix_username]\r\ntessix_user1\r\n[tessix_password]\r\n"
-                                            << tessix::encryptX("bench-password") << "\r\n";
-    std::ofstream(folder / "web.config")
-        << "<configuration><appSettings><add key=\"use_compression\" value=\"false\"/></appSettings>"
-           "<system.web><customErrors mode=\"Off\"/></system.web></configuration>";
+    bench::writeAgentFiles(folder);
     sqlite3* db = nullptr;
     sqlite3_open((folder / "bench.db").c_str(), &db);
     sqlite3_exec(
@@ -88,33 +77,8 @@ void prepareFolder(const std::filesystem::path& folder) {
     sqlite3_close(db);
 }
 
-pid_t startAgent(const std::filesystem::path& folder, int& port) {
-    std::filesystem::path log = folder / "agent.log";
-    pid_t pid = fork();
-    if (pid == 0) {
-        int descriptor = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(descriptor, STDERR_FILENO);
-        execl(TESSIX_AGENT_BINARY, TESSIX_AGENT_BINARY, "--root", folder.c_str(), "--bind", "127.0.0.1",
-              "--port", "0", "--quiet", static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    auto deadline = Clock::now() + std::chrono::seconds(10);
-    while (Clock::now() < deadline) {
-        std::string text = readWhole(log);
-        std::size_t marker = text.find("127.0.0.1:");
-        if (marker != std::string::npos && text.find('\n', marker) != std::string::npos) {
-            port = std::stoi(text.substr(marker + 10));
-            return pid;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    kill(pid, SIGTERM);
-    throw std::runtime_error("the agent did not start");
-}
-
 void stopAgent(pid_t agent, const std::filesystem::path& folder) {
-    kill(agent, SIGTERM);
-    waitpid(agent, nullptr, 0);
+    bench::stopAgent(agent);
     std::filesystem::remove_all(folder);
 }
 
@@ -125,9 +89,8 @@ Scenario scenario(const std::string& name, const std::string& mode, const std::s
     tessix::setScrambledField(fields, "mode", mode);
     if (!sql.empty())
         tessix::setScrambledField(fields, "sql", sql);
-    std::string url = tessix::composeAgentRequest(
-        fields, {"http://127.0.0.1/Tessix.aspx", "tessix_user1", "bench-password", connectionString});
-    return {name, url.substr(url.find('/', 7)), tessix::urlEncodedBody(fields), mustContain, requests};
+    bench::AgentPost post = bench::agentPost(fields, connectionString);
+    return {name, post.path, post.body, mustContain, requests};
 }
 
 Outcome run(const Scenario& scenario, int port, const Options& options) {
@@ -236,15 +199,6 @@ void hostileClient(int port, Hostility kind, Clock::time_point deadline, std::at
         close(descriptor);
         ++reconnects;
     }
-}
-
-long procStatusKilobytes(pid_t pid, const std::string& field) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind(field + ":", 0) == 0)
-            return std::atol(line.c_str() + field.size() + 1);
-    return -1;
 }
 
 // Counted once the clients that hung up last have been seen to go and their sockets closed.
