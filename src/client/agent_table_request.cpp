@@ -65,7 +65,7 @@ bool AgentTable::sendRequest() {
                                            m_settings.tessixPassword, m_settings.mssqlConnectionString});
     m_transport.unzipMethod = UnzipMethod::Zlib;
     m_transport.requestMethod = HttpRequestMethod::Post;
-    m_transport.receiveTimeoutMs = clientEnvironment().stallTimeoutSeconds * 1000;
+    m_transport.receiveTimeoutMs = m_waitWithoutLimit ? 0 : clientEnvironment().stallTimeoutSeconds * 1000;
     try {
         m_transport.Post(url);
     } catch (const std::exception& failure) {
@@ -100,6 +100,14 @@ bool AgentTable::sendRequest() {
 bool AgentTable::sendTolerant() {
     FlagScope tolerant(m_ignoreSimpleErrors);
     m_transport.setTimeout(0);
+    return sendRequest();
+}
+
+bool AgentTable::sendWithoutTimeout(bool tolerateErrorMarkers) {
+    FlagScope unlimited(m_waitWithoutLimit);
+    if (!tolerateErrorMarkers)
+        return sendRequest();
+    FlagScope tolerant(m_ignoreSimpleErrors);
     return sendRequest();
 }
 
