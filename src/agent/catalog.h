@@ -5,6 +5,7 @@
 
 namespace tessix {
 
+class BackupQueries;
 class Page;
 class TableAlterations;
 
@@ -23,6 +24,8 @@ public:
                             const std::vector<std::string>& parameters) const = 0;
     // The table alterations of this page's database.
     virtual const TableAlterations& tableAlterations() const = 0;
+    // The statements of the backup engine on this page's database.
+    virtual const BackupQueries& backupQueries() const = 0;
 };
 
 } // namespace tessix

@@ -1,28 +1,20 @@
 #include "agent/export_database.h"
 
+#include "agent/backup/backup_folder.h"
+#include "agent/backup/table_rows.h"
+#include "agent/backup/volume_file.h"
 #include "agent/page.h"
 #include "agent/path_confinement.h"
 #include "agent/table_alterations.h"
-#include "protocol/result_set_writer.h"
+#include "protocol/table_block_writer.h"
 #include "util/date_time.h"
 #include "util/strings.h"
-
-#include <fstream>
 
 namespace tessix {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// A database name as one file-name component.
-std::string fileNamePart(const std::string& name) {
-    std::string part = name;
-    for (char& c : part)
-        if (c == '/' || c == '\\' || c == '\0')
-            c = '_';
-    return part;
-}
 
 // The file of the export; ends the request when the alias is unknown or leads out of the agent folder.
 fs::path exportFile(Page& page, const std::string& alias) {
@@ -42,18 +34,6 @@ fs::path exportFile(Page& page, const std::string& alias) {
     return folder / ("database_" + stamp + ".db_bak");
 }
 
-void writeTable(Page& page, std::ofstream& out, const std::string& table, const std::string& sql) {
-    auto reader = page.getSql(sql);
-    out << "[" << table << "]\r\n";
-    out << tsvSchemaLine(nameUnnamedColumns(reader->columns())) << "\r\n";
-    std::vector<CellValue> cells;
-    while (reader->nextRow()) {
-        reader->readRow(cells);
-        out << tsvDataLine(cells) << "\r\n";
-    }
-    out << "\r\n";
-}
-
 } // namespace
 
 void exportEntireDatabase(Page& page, const TableAlterations& alterations, const std::string& alias) {
@@ -67,20 +47,24 @@ void exportEntireDatabase(Page& page, const TableAlterations& alterations, const
     fs::remove(file, error);
     if (fs::exists(file, error))
         page.buffer().finalizeX2("error: file already exists, and attempt to delete it failed: " + shown);
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    if (!out)
+    std::unique_ptr<VolumeFile> volume = VolumeFile::create(file);
+    if (!volume)
         page.buffer().finalizeX2("error: permission denied, while initializing file: " + shown);
 
     std::vector<std::string> tables = alterations.userTables(page);
-    out << "[export start date/time]\r\n" << localTimestamp() << "\r\n\r\n[list of tables]\r\n";
+    BlockWriter& out = volume->out();
+    out.append("[export start date/time]\r\n" + localTimestamp() + "\r\n\r\n[list of tables]\r\n");
     for (const std::string& table : tables)
-        out << table << "\r\n";
-    out << "\r\n\r\n";
-    for (const std::string& table : tables)
-        writeTable(page, out, table, alterations.selectAll(table));
-    out.flush();
-    if (!out)
+        out.append(table + "\r\n");
+    out.append("\r\n\r\n");
+    TableBlockWriter block(out);
+    try {
+        for (const std::string& table : tables)
+            writeTableBlock(page, block, table, {}, alterations.selectAll(table));
+        volume->flush();
+    } catch (const Error&) {
         page.buffer().finalizeX2("error: could not write the whole file: " + shown);
+    }
     page.buffer().writeTable1("exported ok. fn=" + shown);
 }
 

@@ -1,5 +1,9 @@
 #include "agent/modes.h"
 
+#include "agent/backup/backup_files_modes.h"
+#include "agent/backup/backup_run.h"
+#include "agent/backup/progress_modes.h"
+#include "agent/backup/single_table.h"
 #include "agent/page.h"
 #include "agent/shared_routines.h"
 #include "agent/table_commands.h"
@@ -50,6 +54,14 @@ std::map<std::string, ModeHandler>& modeTable() {
         {"exec_sql", execSql},
         {"batch_update", execSql},
         {"set_table_primarykey", setTablePrimaryKeyMode},
+        {"backup_database", backupDatabaseMode},
+        {"backup_table", backupTableMode},
+        {"init_backup_progress", initBackupProgressMode},
+        {"get_backup_progress", getBackupProgressMode},
+        {"check_backup_progress", checkBackupProgressMode},
+        {"cancel_backup", cancelBackupMode},
+        {"get_db_backups", getDbBackupsMode},
+        {"download_backup_file", downloadBackupFileMode},
     };
     return table;
 }

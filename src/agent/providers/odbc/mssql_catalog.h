@@ -1,6 +1,7 @@
 #pragma once
 
 #include "agent/catalog.h"
+#include "agent/providers/odbc/mssql_backup_queries.h"
 #include "agent/providers/odbc/mssql_table_alterations.h"
 
 #include <optional>
@@ -20,9 +21,11 @@ public:
     bool runCommand(Page& page, const std::string& word,
                     const std::vector<std::string>& parameters) const override;
     const TableAlterations& tableAlterations() const override { return m_alterations; }
+    const BackupQueries& backupQueries() const override { return m_backupQueries; }
 
 private:
     MssqlTableAlterations m_alterations;
+    MssqlBackupQueries m_backupQueries;
 };
 
 // The text of an object through sp_helptext, escaped and with its name fixed; nothing when it cannot be had.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "agent/catalog.h"
+#include "agent/providers/sqlite/sqlite_backup_queries.h"
 #include "agent/providers/sqlite/sqlite_table_alterations.h"
 
 namespace tessix {
@@ -18,9 +19,11 @@ public:
     bool runCommand(Page& page, const std::string& word,
                     const std::vector<std::string>& parameters) const override;
     const TableAlterations& tableAlterations() const override { return m_alterations; }
+    const BackupQueries& backupQueries() const override { return m_backupQueries; }
 
 private:
     SqliteTableAlterations m_alterations;
+    SqliteBackupQueries m_backupQueries;
 };
 
 } // namespace tessix
