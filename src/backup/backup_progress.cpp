@@ -39,15 +39,12 @@ BackupProgressFollower::State BackupProgressFollower::take(std::string_view repl
         return m_state;
     const std::vector<std::string> lines = progressFileLines(reply);
     m_newLines.clear();
-    for (const std::string& line : lines) {
-        if (line.starts_with("["))
-            break;
-        if (!trimView(line).empty())
-            m_newLines.push_back(trim(line));
-    }
+    bool inProgressSection = true;
     for (const std::string& line : lines) {
         m_progressFile.push_back(line);
-        note(trim(line));
+        inProgressSection = inProgressSection && !line.starts_with("[");
+        if (inProgressSection && !trimView(line).empty())
+            m_newLines.push_back(note(trim(line)));
     }
     if (hasLine(lines, "<completed>"))
         return m_state = State::Completed;
@@ -59,13 +56,16 @@ BackupProgressFollower::State BackupProgressFollower::take(std::string_view repl
     return m_state;
 }
 
-void BackupProgressFollower::note(const std::string& line) {
-    if (line.starts_with(kTableLine)) {
+BackupProgressFollower::Line BackupProgressFollower::note(const std::string& line) {
+    if (line.starts_with(kTableLine))
         m_currentTable = line.substr(kTableLine.size());
-        m_currentRow = -1;
-    } else if (line.starts_with(kRowLine)) {
-        m_currentRow = parseInt(std::string_view(line).substr(kRowLine.size())).value_or(m_currentRow);
-    }
+    Line noted{line, m_currentTable, std::nullopt};
+    const std::optional<std::int64_t> row =
+        line.starts_with(kRowLine) ? parseInt(std::string_view(line).substr(kRowLine.size())) : std::nullopt;
+    const auto estimate = m_rowEstimates.find(m_currentTable);
+    if (row && estimate != m_rowEstimates.end() && estimate->second > 0)
+        noted.tablePercent = int(std::clamp<std::int64_t>(*row * 100 / estimate->second, 0, 100));
+    return noted;
 }
 
 std::string BackupProgressFollower::statusText() const {
@@ -89,13 +89,6 @@ std::string BackupProgressFollower::section(std::string_view name) const {
 
 std::string BackupProgressFollower::nextSessionText() const {
     return section(m_type == BackupType::Custom ? "database_backup_CUSTOM" : "database_backup");
-}
-
-std::optional<int> BackupProgressFollower::tablePercent() const {
-    const auto estimate = m_rowEstimates.find(m_currentTable);
-    if (m_currentRow < 0 || estimate == m_rowEstimates.end() || estimate->second <= 0)
-        return std::nullopt;
-    return int(std::min<std::int64_t>(100, m_currentRow * 100 / estimate->second));
 }
 
 void BackupProgressFollower::setTableRowEstimate(const std::string& table, std::int64_t rows) {

@@ -24,6 +24,15 @@ public:
         Canceled,       // "<canceled>"
     };
 
+    // A line of the progress file as reported: the table it is about, and for a line counting the rows of a
+    // table whose rows are estimated (setTableRowEstimate), how far that table is in percent.
+    struct Line {
+        std::string text;
+        std::string table;
+        std::optional<int> tablePercent;
+        bool operator==(const Line&) const = default;
+    };
+
     explicit BackupProgressFollower(BackupType type) : m_type(type) {}
 
     // Takes the reply of one poll and returns the state it leaves the run in.
@@ -31,7 +40,7 @@ public:
     State state() const { return m_state; }
 
     // The progress lines of the last reply, oldest first (the lines of its "progress" section).
-    const std::vector<std::string>& newLines() const { return m_newLines; }
+    const std::vector<Line>& newLines() const { return m_newLines; }
     // Every line of the progress file read so far.
     const std::vector<std::string>& progressFile() const { return m_progressFile; }
     // The status the desktop shows: "Incremental backup -- completed", "Custom backup -- canceled",
@@ -44,23 +53,19 @@ public:
     // for a custom one, each line with its "..." as the agent wrote it.
     std::string nextSessionText() const;
 
-    // How far the current table is, in percent, when the run reports rows ("processing row: N") of a table
-    // whose number of rows to take is known (setTableRowEstimate); nothing otherwise.
-    std::optional<int> tablePercent() const;
-    // The table the run is backing up now (from "backing up table: "), empty before the first.
-    const std::string& currentTable() const { return m_currentTable; }
+    // The number of new rows the run is expected to take from the table.
     void setTableRowEstimate(const std::string& table, std::int64_t rows);
 
 private:
-    void note(const std::string& line);
+    // Follows the table and row that the line reports.
+    Line note(const std::string& line);
 
     BackupType m_type;
     State m_state = State::Running;
-    std::vector<std::string> m_newLines;
+    std::vector<Line> m_newLines;
     std::vector<std::string> m_progressFile;
     bool m_anyLine = false;
     std::string m_currentTable;
-    std::int64_t m_currentRow = -1;
     std::map<std::string, std::int64_t> m_rowEstimates;
 };
 

@@ -85,13 +85,11 @@ std::string volumeNameOfReply(std::string_view reply) {
     return std::string(path);
 }
 
-// One progress line as printed: with the table's percentage when the run reports rows of a table whose
-// size is estimated.
-std::string progressLine(const std::string& line, const BackupProgressFollower& follower) {
-    const std::optional<int> percent = follower.tablePercent();
-    if (!line.starts_with("processing row: ") || !percent)
-        return line;
-    return line + " (" + follower.currentTable() + " " + std::to_string(*percent) + "%)";
+// One progress line as printed: with the table's percentage when the line counts its rows.
+std::string progressLine(const BackupProgressFollower::Line& line) {
+    if (!line.tablePercent)
+        return line.text;
+    return line.text + " (" + line.table + " " + std::to_string(*line.tablePercent) + "%)";
 }
 
 // Relays what a client of another thread reported, once that thread is done.
@@ -207,8 +205,8 @@ int followedRun(BackupSession& session, const std::string& sessionText, const st
         const bool lastPoll = runEnded;
         if (poller.getBackupProgress(session.backupDir, workStationId, type)) {
             follower.take(poller.replyText());
-            for (const std::string& line : follower.newLines())
-                context.err << progressLine(line, follower) << '\n';
+            for (const BackupProgressFollower::Line& line : follower.newLines())
+                context.err << progressLine(line) << '\n';
         }
         const auto state = follower.state();
         if (state == BackupProgressFollower::State::Completed ||

@@ -6,6 +6,14 @@ namespace tessix {
 namespace {
 
 using State = BackupProgressFollower::State;
+using Line = BackupProgressFollower::Line;
+
+std::vector<std::string> texts(const std::vector<Line>& lines) {
+    std::vector<std::string> result;
+    for (const Line& line : lines)
+        result.push_back(line.text);
+    return result;
+}
 
 // A "get_backup_progress" reply carrying these lines of the progress file.
 std::string poll(const std::string& lines, int position = 100) {
@@ -21,25 +29,30 @@ TEST(BackupProgress, AnIncrementalRunIsFollowedToItsCompletion) {
     follower.setTableRowEstimate("Orders", 2000);
     EXPECT_EQ(follower.take(poll("initializing backup type: incremental_backup\r\ninitializing")),
               State::Running);
-    EXPECT_EQ(follower.newLines(),
+    EXPECT_EQ(texts(follower.newLines()),
               (std::vector<std::string>{"initializing backup type: incremental_backup", "initializing"}));
     EXPECT_EQ(follower.take(kNothing), State::Running)
         << "a poll without lines after earlier lines keeps going";
     EXPECT_TRUE(follower.newLines().empty());
 
-    EXPECT_EQ(follower.take(poll("backing up table: Orders\r\nprocessing row: 500")), State::Running);
-    EXPECT_EQ(follower.currentTable(), "Orders");
-    EXPECT_EQ(follower.tablePercent(), 25);
+    EXPECT_EQ(follower.take(poll("backing up table: Orders\r\nprocessing row: 500\r\nprocessing row: 1000")),
+              State::Running);
+    EXPECT_EQ(follower.newLines(), (std::vector<Line>{{"backing up table: Orders", "Orders", std::nullopt},
+                                                      {"processing row: 500", "Orders", 25},
+                                                      {"processing row: 1000", "Orders", 50}}))
+        << "each line with its own percentage";
     follower.take(poll("processing row: 1500\r\nbacking up table: Lines\r\nprocessing row: 500"));
-    EXPECT_EQ(follower.tablePercent(), std::nullopt) << "no estimate for Lines";
+    EXPECT_EQ(follower.newLines(), (std::vector<Line>{{"processing row: 1500", "Orders", 75},
+                                                      {"backing up table: Lines", "Lines", std::nullopt},
+                                                      {"processing row: 500", "Lines", std::nullopt}}))
+        << "no estimate for Lines";
 
     // The end of the file arrives over two polls; its sections hold bracketed lines of their own.
     EXPECT_EQ(follower.take(
                   poll("\r\n[progress details]\r\n\r\ntable: Orders.id:0..2000\r\n"
                        "table: Lines. ...SKIPPED\r\n\r\n\r\n[database_backup]\r\n...[job_id]\r\n...00005")),
               State::Running);
-    EXPECT_EQ(follower.newLines(), std::vector<std::string>{})
-        << "lines after a section header are not progress";
+    EXPECT_TRUE(follower.newLines().empty()) << "lines after a section header are not progress";
     EXPECT_EQ(
         follower.take(poll("...[Orders]\r\n...id=2000\r\n\r\n[debug messages]\r\n.2026-12-13 10:00:00.000: "
                            "finished: BackupDatabaseEx\r\n\r\n[finalization]\r\n<completed>")),
