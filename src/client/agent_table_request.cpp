@@ -91,7 +91,9 @@ bool AgentTable::sendRequest() {
         FlagScope retrying(m_retryingAfterFlush);
         return sendRequest();
     }
-    m_replyText = unescapeReplyMarkers(m_replyText);
+    // A reply may be megabytes of data; most hold no escaped marker and need no copy.
+    if (contains(m_replyText, "<error :>") || contains(m_replyText, "<warning :>"))
+        m_replyText = unescapeReplyMarkers(m_replyText);
     if (std::optional<ReplyFailure> failure = checkAgentVersion(m_transport.replyLines))
         return reportReplyFailure(failure->message, failure->box == ReplyFailure::Box::Error);
     return true;

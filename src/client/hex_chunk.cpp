@@ -2,28 +2,49 @@
 
 #include "util/error.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 namespace tessix {
 
 namespace {
 
-constexpr std::uint8_t kNotHex = 0xFF;
+constexpr std::uint16_t kNotHex = 0xFFFF;
 
-constexpr std::array<std::uint8_t, 256> hexValues() {
-    std::array<std::uint8_t, 256> values{};
-    values.fill(kNotHex);
-    for (int digit = 0; digit < 10; ++digit)
-        values[size_t('0' + digit)] = std::uint8_t(digit);
-    for (int digit = 0; digit < 6; ++digit) {
-        values[size_t('A' + digit)] = std::uint8_t(10 + digit);
-        values[size_t('a' + digit)] = std::uint8_t(10 + digit);
-    }
-    return values;
+int digitValue(int c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
 }
 
-constexpr std::array<std::uint8_t, 256> kHexValues = hexValues();
+// The byte of every pair of characters, indexed by the pair as it lies in memory, kNotHex for a pair that is
+// not two digits: one look-up per byte keeps decoding near memory speed.
+const std::array<std::uint16_t, 65536>& pairValues() {
+    static const std::array<std::uint16_t, 65536> values = [] {
+        std::array<std::uint16_t, 65536> table{};
+        table.fill(kNotHex);
+        for (int first = 0; first < 256; ++first)
+            for (int second = 0; second < 256; ++second) {
+                const int high = digitValue(first);
+                const int low = digitValue(second);
+                if (high < 0 || low < 0)
+                    continue;
+                const unsigned char pair[2] = {static_cast<unsigned char>(first),
+                                               static_cast<unsigned char>(second)};
+                std::uint16_t index = 0;
+                std::memcpy(&index, pair, 2);
+                table[index] = std::uint16_t(high * 16 + low);
+            }
+        return table;
+    }();
+    return values;
+}
 
 } // namespace
 
@@ -31,20 +52,25 @@ void appendHexBytes(std::string_view hex, std::string& bytes) {
     if (hex.size() % 2 != 0)
         throw Error("The downloaded chunk has an odd number of hexadecimal digits (" +
                     std::to_string(hex.size()) + ")");
+    const std::array<std::uint16_t, 65536>& values = pairValues();
     const size_t start = bytes.size();
     bytes.resize(start + hex.size() / 2);
     char* out = bytes.data() + start;
-    const auto* in = reinterpret_cast<const unsigned char*>(hex.data());
+    std::uint16_t invalid = 0;
     for (size_t at = 0; at < hex.size(); at += 2) {
-        const std::uint8_t high = kHexValues[in[at]];
-        const std::uint8_t low = kHexValues[in[at + 1]];
-        if (((high | low) & 0xF0) != 0) { // a digit is 0 to 15, kNotHex has the high bits
-            bytes.resize(start);
-            throw Error("The downloaded chunk holds a character that is no hexadecimal digit at position " +
-                        std::to_string(high == kNotHex ? at : at + 1));
-        }
-        *out++ = char((high << 4) | low);
+        std::uint16_t pair = 0;
+        std::memcpy(&pair, hex.data() + at, 2);
+        const std::uint16_t value = values[pair];
+        invalid |= value & 0xFF00;
+        *out++ = char(value);
     }
+    if (invalid == 0)
+        return;
+    bytes.resize(start);
+    const auto bad =
+        std::find_if(hex.begin(), hex.end(), [](char c) { return digitValue((unsigned char)c) < 0; });
+    throw Error("The downloaded chunk holds a character that is no hexadecimal digit at position " +
+                std::to_string(bad - hex.begin()));
 }
 
 } // namespace tessix
