@@ -231,6 +231,19 @@ TEST_F(CliBackup, ACustomRunCopiesTheNamedTablesAndLeavesTheStateAlone) {
     EXPECT_EQ(agentVolume(custom).find("[items]"), std::string::npos);
 }
 
+TEST_F(CliBackup, TheBackupFolderIsTheOptionsTheProjectsOrTheDefault) {
+    fs::remove_all(localAgentFolder() / "archive");
+    fs::create_directories(localAgentFolder() / "archive");
+    const std::string volume = runBackup({"run", "--backup-dir", "archive"});
+    EXPECT_TRUE(fs::exists(localAgentFolder() / "archive" / volume));
+    EXPECT_EQ(runCli(backup({"list"})).out, "") << "the default folder holds none";
+    writeTextFileLines(projectFile(m_details, "settings.ini"), {"[edBackupRelativePath.Text]", ">archive"});
+    const CliResult kept = runCli(backup({"list"}));
+    EXPECT_EQ(kept.status, kExitSuccess) << kept.err;
+    EXPECT_TRUE(kept.out.starts_with(volume + "\t")) << kept.out;
+    fs::remove(projectFile(m_details, "settings.ini"));
+}
+
 TEST_F(CliBackup, ADownloadResumesFromItsPartFileAndChecksTheSize) {
     execSql(m_database, itemRows(4, 40000));
     const std::string volume = runBackup();
