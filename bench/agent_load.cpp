@@ -10,6 +10,7 @@
 // usage: agent_load [--clients N] [--requests N] [--open-sql-requests N] [--max-seconds S]
 //        agent_load --soak S [--clients N] [--failing-statements N]
 
+#include "agent_site.h"
 #include "protocol/agent_request.h"
 #include "protocol/request_body.h"
 #include "protocol/scramble.h"
@@ -63,20 +64,8 @@ struct Outcome {
     std::vector<double> latenciesMs;
 };
 
-std::string readWhole(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 void prepareFolder(const std::filesystem::path& folder) {
-    std::filesystem::create_directories(folder);
-    std::ofstream(folder / "tessix.config") << "[tessix_username]\r\ntessix_user1\r\n[tessix_password]\r\n"
-                                            << tessix::encryptX("bench-password") << "\r\n";
-    std::ofstream(folder / "web.config")
-        << "<configuration><appSettings><add key=\"use_compression\" value=\"false\"/></appSettings>"
-           "<system.web><customErrors mode=\"Off\"/></system.web></configuration>";
+    tessix::bench::writeAgentConfiguration(folder, "bench-password");
     sqlite3* db = nullptr;
     sqlite3_open((folder / "bench.db").c_str(), &db);
     sqlite3_exec(
@@ -86,30 +75,6 @@ void prepareFolder(const std::filesystem::path& folder) {
         "INSERT INTO items SELECT n, 'item <' || n || '>', n * 1.25, '2024-01-02 03:04:05' FROM seq;",
         nullptr, nullptr, nullptr);
     sqlite3_close(db);
-}
-
-pid_t startAgent(const std::filesystem::path& folder, int& port) {
-    std::filesystem::path log = folder / "agent.log";
-    pid_t pid = fork();
-    if (pid == 0) {
-        int descriptor = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(descriptor, STDERR_FILENO);
-        execl(TESSIX_AGENT_BINARY, TESSIX_AGENT_BINARY, "--root", folder.c_str(), "--bind", "127.0.0.1",
-              "--port", "0", "--quiet", static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    auto deadline = Clock::now() + std::chrono::seconds(10);
-    while (Clock::now() < deadline) {
-        std::string text = readWhole(log);
-        std::size_t marker = text.find("127.0.0.1:");
-        if (marker != std::string::npos && text.find('\n', marker) != std::string::npos) {
-            port = std::stoi(text.substr(marker + 10));
-            return pid;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    kill(pid, SIGTERM);
-    throw std::runtime_error("the agent did not start");
 }
 
 void stopAgent(pid_t agent, const std::filesystem::path& folder) {
@@ -303,7 +268,7 @@ int main(int argc, char** argv) {
         std::filesystem::temp_directory_path() / ("tessix-agent-load-" + std::to_string(getpid()));
     prepareFolder(folder);
     int port = 0;
-    pid_t agent = startAgent(folder, port);
+    pid_t agent = tessix::bench::startAgent(folder, port);
 
     if (options.soakSeconds > 0) {
         int errors = soak(agent, port, options);

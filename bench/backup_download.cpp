@@ -5,6 +5,7 @@
 //
 // usage: backup_download [--megabytes N] [--rounds N]
 
+#include "agent_site.h"
 #include "client/agent_table.h"
 #include "client/hex_chunk.h"
 #include "protocol/agent_request.h"
@@ -44,20 +45,9 @@ double secondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-std::string readWhole(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 void prepareFolder(const fs::path& folder, std::size_t bytes) {
+    tessix::bench::writeAgentConfiguration(folder, kPassword);
     fs::create_directories(folder / "backups");
-    std::ofstream(folder / "tessix.config") << "[tessix_username]\r\ntessix_user1\r\n[tessix_password]\r\n"
-                                            << tessix::encryptX(kPassword) << "\r\n";
-    std::ofstream(folder / "web.config")
-        << "<configuration><appSettings><add key=\"use_compression\" value=\"false\"/></appSettings>"
-           "<system.web><customErrors mode=\"Off\"/></system.web></configuration>";
     sqlite3* db = nullptr;
     sqlite3_open((folder / "bench.db").c_str(), &db);
     sqlite3_close(db);
@@ -71,30 +61,6 @@ void prepareFolder(const fs::path& folder, std::size_t bytes) {
         }
         volume.write(block.data(), std::streamsize(std::min(block.size(), bytes - written)));
     }
-}
-
-pid_t startAgent(const fs::path& folder, int& port) {
-    const fs::path log = folder / "agent.log";
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int descriptor = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(descriptor, STDERR_FILENO);
-        execl(TESSIX_AGENT_BINARY, TESSIX_AGENT_BINARY, "--root", folder.c_str(), "--bind", "127.0.0.1",
-              "--port", "0", "--quiet", static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    const auto deadline = Clock::now() + std::chrono::seconds(10);
-    while (Clock::now() < deadline) {
-        const std::string text = readWhole(log);
-        const std::size_t marker = text.find("127.0.0.1:");
-        if (marker != std::string::npos && text.find('\n', marker) != std::string::npos) {
-            port = std::stoi(text.substr(marker + 10));
-            return pid;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    kill(pid, SIGTERM);
-    throw std::runtime_error("the agent did not start");
 }
 
 void configure(tessix::AgentTable& client, const fs::path& folder, int port) {
@@ -139,7 +105,7 @@ int main(int argc, char** argv) {
     const fs::path folder = fs::temp_directory_path() / ("tessix-backup-bench-" + std::to_string(getpid()));
     prepareFolder(folder, bytes);
     int agentPort = 0;
-    const pid_t agent = startAgent(folder, agentPort);
+    const pid_t agent = tessix::bench::startAgent(folder, agentPort);
 
     httplib::Server statics;
     statics.set_mount_point("/", (folder / "backups").string());
@@ -172,7 +138,7 @@ int main(int argc, char** argv) {
             throw std::runtime_error("the download failed: " + result.message);
         bestClient = std::min(bestClient, secondsSince(start));
     }
-    if (readWhole(local) != readWhole(curlTarget))
+    if (tessix::bench::readWhole(local) != tessix::bench::readWhole(curlTarget))
         throw std::runtime_error("the downloaded volume differs from the file");
     std::printf("curl from a static server:  %7.3f s  %8.1f MB/s\n", bestCurl, throughput(bytes, bestCurl));
     std::printf("client chunked download:    %7.3f s  %8.1f MB/s  (%.2f x curl)\n", bestClient,

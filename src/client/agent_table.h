@@ -96,6 +96,8 @@ public:
     // "stream_position", 0 when it has none.
     [[nodiscard]] bool initBackupProgress(std::string_view backupDir, std::string_view workStationId,
                                           BackupType type);
+    // backupStreamPosition from the reply's "stream_position" when that is an integer.
+    void takeStreamPosition();
     // "get_backup_progress" from backupStreamPosition, which moves to the reply's "stream_position" when
     // that is an integer and stays where it was after a failed request. The lines are in replyText().
     [[nodiscard]] bool getBackupProgress(std::string_view backupDir, std::string_view workStationId,
@@ -180,6 +182,9 @@ private:
     bool reportReplyFailure(const std::string& message, bool errorBox);
     bool sendTolerant();
     void setField(std::string_view name, std::string_view plainValue);
+    // The fields of the requests about a backup session of one workstation and type.
+    void setProgressFields(std::string_view mode, std::string_view backupDir, std::string_view workStationId,
+                           BackupType type);
     void loadReplySection(std::string_view sectionName);
     void saveDataPacketWhenDebugging() const;
 

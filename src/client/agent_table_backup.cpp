@@ -14,6 +14,19 @@ constexpr int kCheckNotInteger = -11;
 
 } // namespace
 
+void AgentTable::setProgressFields(std::string_view mode, std::string_view backupDir,
+                                   std::string_view workStationId, BackupType type) {
+    setField("mode", mode);
+    setField("backup_dir", backupDir);
+    setField("workstation_id", workStationId);
+    setField("backup_type", backupTypeText(type));
+}
+
+void AgentTable::takeStreamPosition() {
+    if (std::optional<std::int64_t> position = parseInt(getReplySection(m_replyText, "stream_position")))
+        backupStreamPosition = *position;
+}
+
 bool AgentTable::backupDatabase(std::string_view backupDir, std::string_view sessionText, std::string& reply,
                                 std::string_view workStationId, bool readOnly) {
     setField("mode", "backup_database");
@@ -43,48 +56,34 @@ bool AgentTable::backupTable(std::string_view backupDir, std::string_view tableN
 
 bool AgentTable::initBackupProgress(std::string_view backupDir, std::string_view workStationId,
                                     BackupType type) {
-    setField("mode", "init_backup_progress");
-    setField("backup_dir", backupDir);
-    setField("workstation_id", workStationId);
-    setField("backup_type", backupTypeText(type));
+    setProgressFields("init_backup_progress", backupDir, workStationId, type);
     backupStreamPosition = 0;
     if (!sendWithoutTimeout(false))
         return false;
-    if (std::optional<std::int64_t> position = parseInt(getReplySection(m_replyText, "stream_position")))
-        backupStreamPosition = *position;
+    takeStreamPosition();
     return true;
 }
 
 bool AgentTable::getBackupProgress(std::string_view backupDir, std::string_view workStationId,
                                    BackupType type) {
-    setField("mode", "get_backup_progress");
-    setField("backup_dir", backupDir);
-    setField("workstation_id", workStationId);
-    setField("backup_type", backupTypeText(type));
+    setProgressFields("get_backup_progress", backupDir, workStationId, type);
     setField("stream_position", std::to_string(backupStreamPosition));
     if (!sendWithoutTimeout(false))
         return false;
-    if (std::optional<std::int64_t> position = parseInt(getReplySection(m_replyText, "stream_position")))
-        backupStreamPosition = *position;
+    takeStreamPosition();
     return true;
 }
 
 void AgentTable::cancelBackupProgress(std::string_view backupDir, std::string_view workStationId,
                                       BackupType type) {
-    setField("mode", "cancel_backup");
-    setField("backup_dir", backupDir);
-    setField("workstation_id", workStationId);
-    setField("backup_type", backupTypeText(type));
+    setProgressFields("cancel_backup", backupDir, workStationId, type);
     static_cast<void>(sendWithoutTimeout(false));
 }
 
 int AgentTable::checkBackupProgress(std::string_view backupDir, std::string_view workStationId,
                                     BackupType type) {
-    setField("mode", "check_backup_progress");
+    setProgressFields("check_backup_progress", backupDir, workStationId, type);
     setField("database", m_settings.mssqlDatabaseName);
-    setField("backup_dir", backupDir);
-    setField("workstation_id", workStationId);
-    setField("backup_type", backupTypeText(type));
     if (!sendWithoutTimeout(false))
         return kCheckFailed;
     const std::string result = getReplySection(m_replyText, "result");

@@ -110,17 +110,11 @@ private:
 
 // A project "Shop" on a SQLite database behind the local agent host; every test starts with a fresh
 // database, no volumes on the agent, no stored state and an empty local backup folder.
-class CliBackup : public ::testing::Test {
+class CliBackup : public test::LocalAgentSuite<CliBackup> {
 protected:
-    static void SetUpTestSuite() { site = new test::LocalAgentSite(); }
-    static void TearDownTestSuite() {
-        delete site;
-        site = nullptr;
-    }
-
     void SetUp() override {
-        m_settings = site->settingsFolder().string();
-        m_database = site->settingsFolder() / "shop.db";
+        m_settings = site().settingsFolder().string();
+        m_database = site().settingsFolder() / "shop.db";
         fs::remove(m_database);
         execSql(m_database, "create table items (id integer primary key, name text, updated_dt datetime);" +
                                 itemRows(1, 3));
@@ -165,14 +159,11 @@ protected:
         return readFileBytes(agentBackups() / volume);
     }
 
-    static test::LocalAgentSite* site;
     std::string m_settings;
     fs::path m_database;
     ProjectDetails m_details;
     std::string m_localFolder;
 };
-
-test::LocalAgentSite* CliBackup::site = nullptr;
 
 TEST_F(CliBackup, ARunIsListedDownloadedAndTheNextRunGoesOnFromItsState) {
     const CliResult run = runCli(backup({"run"}));
