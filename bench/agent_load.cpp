@@ -10,10 +10,7 @@
 // usage: agent_load [--clients N] [--requests N] [--open-sql-requests N] [--max-seconds S]
 //        agent_load --soak S [--clients N] [--failing-statements N]
 
-#include "agent_site.h"
-#include "protocol/agent_request.h"
-#include "protocol/request_body.h"
-#include "protocol/scramble.h"
+#include "bench_agent.h"
 
 #include <algorithm>
 #include <atomic>
@@ -38,7 +35,10 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::procStatusKilobytes;
+using bench::readWhole;
+using bench::startAgent;
 
 struct Options {
     int clients = 8;
@@ -65,7 +65,7 @@ struct Outcome {
 };
 
 void prepareFolder(const std::filesystem::path& folder) {
-    tessix::bench::writeAgentConfiguration(folder, "bench-password");
+    bench::writeAgentFiles(folder);
     sqlite3* db = nullptr;
     sqlite3_open((folder / "bench.db").c_str(), &db);
     sqlite3_exec(
@@ -78,8 +78,7 @@ void prepareFolder(const std::filesystem::path& folder) {
 }
 
 void stopAgent(pid_t agent, const std::filesystem::path& folder) {
-    kill(agent, SIGTERM);
-    waitpid(agent, nullptr, 0);
+    bench::stopAgent(agent);
     std::filesystem::remove_all(folder);
 }
 
@@ -90,9 +89,8 @@ Scenario scenario(const std::string& name, const std::string& mode, const std::s
     tessix::setScrambledField(fields, "mode", mode);
     if (!sql.empty())
         tessix::setScrambledField(fields, "sql", sql);
-    std::string url = tessix::composeAgentRequest(
-        fields, {"http://127.0.0.1/Tessix.aspx", "tessix_user1", "bench-password", connectionString});
-    return {name, url.substr(url.find('/', 7)), tessix::urlEncodedBody(fields), mustContain, requests};
+    bench::AgentPost post = bench::agentPost(fields, connectionString);
+    return {name, post.path, post.body, mustContain, requests};
 }
 
 Outcome run(const Scenario& scenario, int port, const Options& options) {
@@ -203,15 +201,6 @@ void hostileClient(int port, Hostility kind, Clock::time_point deadline, std::at
     }
 }
 
-long procStatusKilobytes(pid_t pid, const std::string& field) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind(field + ":", 0) == 0)
-            return std::atol(line.c_str() + field.size() + 1);
-    return -1;
-}
-
 // Counted once the clients that hung up last have been seen to go and their sockets closed.
 long openDescriptors(pid_t pid) {
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
@@ -268,7 +257,7 @@ int main(int argc, char** argv) {
         std::filesystem::temp_directory_path() / ("tessix-agent-load-" + std::to_string(getpid()));
     prepareFolder(folder);
     int port = 0;
-    pid_t agent = tessix::bench::startAgent(folder, port);
+    pid_t agent = startAgent(folder, port);
 
     if (options.soakSeconds > 0) {
         int errors = soak(agent, port, options);

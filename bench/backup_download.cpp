@@ -5,7 +5,7 @@
 //
 // usage: backup_download [--megabytes N] [--rounds N]
 
-#include "agent_site.h"
+#include "bench_agent.h"
 #include "client/agent_table.h"
 #include "client/hex_chunk.h"
 #include "protocol/agent_request.h"
@@ -38,7 +38,6 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-constexpr const char* kPassword = "bench-password";
 constexpr const char* kVolume = "bench_volume.db_bak";
 
 double secondsSince(Clock::time_point start) {
@@ -46,7 +45,7 @@ double secondsSince(Clock::time_point start) {
 }
 
 void prepareFolder(const fs::path& folder, std::size_t bytes) {
-    tessix::bench::writeAgentConfiguration(folder, kPassword);
+    bench::writeAgentFiles(folder);
     fs::create_directories(folder / "backups");
     sqlite3* db = nullptr;
     sqlite3_open((folder / "bench.db").c_str(), &db);
@@ -66,7 +65,7 @@ void prepareFolder(const fs::path& folder, std::size_t bytes) {
 void configure(tessix::AgentTable& client, const fs::path& folder, int port) {
     client.settings().mssqlApplicationUrl = "http://127.0.0.1:" + std::to_string(port) + "/Tessix.aspx";
     client.settings().tessixUserName = "tessix_user1";
-    client.settings().tessixPassword = kPassword;
+    client.settings().tessixPassword = "bench-password";
     client.settings().mssqlConnectionString = "Data Source=" + (folder / "bench.db").string();
     client.settings().settingsFolder = folder.string();
 }
@@ -76,17 +75,14 @@ double throughput(std::size_t bytes, double seconds) {
 }
 
 // The chunk request the client sends, for posting it without the client.
-std::pair<std::string, std::string> chunkRequest(const fs::path& folder, std::int64_t offset) {
+bench::AgentPost chunkRequest(const fs::path& folder, std::int64_t offset) {
     tessix::FormFields fields;
     tessix::setScrambledField(fields, "mode", "download_backup_file");
     tessix::setScrambledField(fields, "backup_dir", "backups");
     tessix::setScrambledField(fields, "fn", kVolume);
     tessix::setScrambledField(fields, "resume_from", std::to_string(offset));
     tessix::setScrambledField(fields, "chunk_size", "1000000");
-    const std::string url =
-        tessix::composeAgentRequest(fields, {"http://127.0.0.1/Tessix.aspx", "tessix_user1", kPassword,
-                                             "Data Source=" + (folder / "bench.db").string()});
-    return {url.substr(url.find('/', 7)), tessix::urlEncodedBody(fields)};
+    return bench::agentPost(fields, "Data Source=" + (folder / "bench.db").string());
 }
 
 } // namespace
@@ -105,7 +101,7 @@ int main(int argc, char** argv) {
     const fs::path folder = fs::temp_directory_path() / ("tessix-backup-bench-" + std::to_string(getpid()));
     prepareFolder(folder, bytes);
     int agentPort = 0;
-    const pid_t agent = tessix::bench::startAgent(folder, agentPort);
+    const pid_t agent = bench::startAgent(folder, agentPort);
 
     httplib::Server statics;
     statics.set_mount_point("/", (folder / "backups").string());
@@ -138,7 +134,7 @@ int main(int argc, char** argv) {
             throw std::runtime_error("the download failed: " + result.message);
         bestClient = std::min(bestClient, secondsSince(start));
     }
-    if (tessix::bench::readWhole(local) != tessix::bench::readWhole(curlTarget))
+    if (bench::readWhole(local) != bench::readWhole(curlTarget))
         throw std::runtime_error("the downloaded volume differs from the file");
     std::printf("curl from a static server:  %7.3f s  %8.1f MB/s\n", bestCurl, throughput(bytes, bestCurl));
     std::printf("client chunked download:    %7.3f s  %8.1f MB/s  (%.2f x curl)\n", bestClient,
@@ -205,8 +201,7 @@ int main(int argc, char** argv) {
 
     statics.stop();
     serving.join();
-    kill(agent, SIGTERM);
-    waitpid(agent, nullptr, 0);
+    bench::stopAgent(agent);
     fs::remove_all(folder);
     return 0;
 }

@@ -30,7 +30,7 @@ AgentReply AgentClient::post(const std::string& mode, const FormFields& plainFie
 AgentReply AgentClient::postRaw(const std::string& path, const std::string& body,
                                 const std::string& contentType) const {
     httplib::Client client("127.0.0.1", m_port);
-    client.set_read_timeout(60, 0);
+    client.set_read_timeout(m_readTimeout);
     auto result = client.Post(path.c_str(), body, contentType.c_str());
     if (!result)
         throw std::runtime_error("request to the agent failed: " + httplib::to_string(result.error()));

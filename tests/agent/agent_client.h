@@ -2,6 +2,7 @@
 
 #include "protocol/request_body.h"
 
+#include <chrono>
 #include <string>
 
 namespace tessix::test {
@@ -26,6 +27,8 @@ public:
     // The mode with its own fields (plain values; they are scrambled here) and the common fields.
     AgentReply post(const std::string& mode, const FormFields& plainFields = {},
                     BodyEncoding encoding = BodyEncoding::UrlEncoded) const;
+    // How long a reply may take before the client gives up and hangs up (60 seconds unless set).
+    void setReadTimeout(std::chrono::milliseconds timeout) { m_readTimeout = timeout; }
     // A body exactly as given.
     AgentReply postRaw(const std::string& path, const std::string& body,
                        const std::string& contentType) const;
@@ -35,6 +38,7 @@ private:
     std::string m_username;
     std::string m_password;
     std::string m_connectionString;
+    std::chrono::milliseconds m_readTimeout{60'000};
 };
 
 } // namespace tessix::test

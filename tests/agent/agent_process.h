@@ -37,6 +37,7 @@ public:
                           const std::vector<std::string>& extraArguments = {});
     ~AgentProcess();
     int port() const { return m_port; }
+    int pid() const { return m_pid; }
     // Sends the agent SIGTERM, as a service manager stops it.
     void terminate() const;
     // Waits for the agent to end (see waitForExit); the object then owns no process.

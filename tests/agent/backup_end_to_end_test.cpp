@@ -30,6 +30,12 @@ const char* const kSales = R"(
 
 const char* const kIncremental = "[job_type]\r\nincremental_backup\r\n";
 
+// Large enough that a run over it outlasts the requests sent beside it.
+const char* const kBigTable =
+    "DROP TABLE IF EXISTS big; CREATE TABLE big (id INTEGER PRIMARY KEY, a INT, b TEXT, c REAL, d TEXT);"
+    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000000)"
+    "  INSERT INTO big SELECT i, i * 7, 'row ' || i, i / 3.0, 'x' FROM n;";
+
 // Times in replies and volumes, which differ from run to run, as "T".
 std::string withoutTimes(const std::string& text) {
     static const std::regex time(R"(\d{4}-\d\d-\d\d \d\d[:_]\d\d[:_]\d\d[._]\d{3}(?!\d))");
@@ -340,11 +346,29 @@ TEST_F(BackupEngine, EveryModeRefusesFoldersOutsideTheAgentFolder) {
             << folder;
 }
 
+// A caller that hangs up stops the run's statement: the run ends as a failed one.
+TEST_F(BackupEngine, ACallerThatHangsUpStopsTheRun) {
+    execSqliteFile(root() / "big.db", kBigTable);
+    AgentClient impatient = agent("big.db");
+    impatient.setReadTimeout(std::chrono::milliseconds(300));
+    EXPECT_THROW(impatient.post("backup_database", fields({{"backup_dir", "backups"},
+                                                           {"session_str", kIncremental},
+                                                           {"workstation_id", "ws1"}})),
+                 std::runtime_error);
+    // The agent notices the closed connection while the run streams rows.
+    std::string progress;
+    for (int wait = 0; wait < 200 && !contains(progress, "error: "); ++wait) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        progress = readWhole(backups() / "backupsession_ws1.log");
+    }
+    EXPECT_TRUE(contains(progress, "processing row: 500\r\n")) << progress;
+    EXPECT_TRUE(contains(progress, "\r\nerror: ")) << progress;
+    EXPECT_FALSE(contains(progress, "[finalization]")) << progress;
+    EXPECT_EQ(backupFiles(), (std::set<std::string>{"big_JOB=00000_T.db_bak.PART", "backupsession_ws1.log"}));
+}
+
 TEST_F(BackupEngine, CancelMidRunStopsAtTheNextCheck) {
-    execSqliteFile(root() / "big.db",
-                   "CREATE TABLE big (id INTEGER PRIMARY KEY, a INT, b TEXT, c REAL, d TEXT);"
-                   "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < "
-                   "1000000) INSERT INTO big SELECT i, i * 7, 'row ' || i, i / 3.0, 'x' FROM n;");
+    execSqliteFile(root() / "big.db", kBigTable);
     ASSERT_EQ(afterHeader(post("init_backup_progress",
                                fields({{"backup_dir", "backups"},
                                        {"workstation_id", "ws1"},
@@ -389,6 +413,35 @@ TEST_F(BackupEngine, CancelMidRunStopsAtTheNextCheck) {
     EXPECT_EQ(afterHeader(post("get_db_backups", fields({{"backup_dir", "backups"}}), "big.db")),
               "\r\n[backup_files]\r\n");
     EXPECT_EQ(progressMode("check_backup_progress"), "[result]\r\n-2\r\n");
+}
+
+// Runs that complete, fail or are refused leave no descriptor open in the agent.
+TEST_F(BackupEngine, RunsLeaveNoDescriptorsBehind) {
+    auto openDescriptors = [] {
+        std::size_t count = 0;
+        for ([[maybe_unused]] const auto& entry :
+             fs::directory_iterator("/proc/" + std::to_string(s_agent->pid()) + "/fd"))
+            ++count;
+        return count;
+    };
+    auto settled = [&](std::size_t expected) {
+        // Connections of earlier requests close a little after their replies.
+        std::size_t count = openDescriptors();
+        for (int wait = 0; wait < 100 && count > expected; ++wait) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            count = openDescriptors();
+        }
+        return count;
+    };
+    run(kIncremental);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    std::size_t before = openDescriptors();
+    run(kIncremental);
+    run(std::string(kIncremental) + "[orders]\r\nid=abc\r\n");
+    post("backup_table", fields({{"backup_dir", "backups"}, {"table_name", "missing"}}));
+    post("download_backup_file", fields({{"backup_dir", "backups"}, {"fn", "sales_none.db_bak"}}));
+    progressMode("get_backup_progress", "incremental_backup", "0");
+    EXPECT_EQ(settled(before), before);
 }
 
 TEST_F(BackupEngine, ProgressModesFollowTheProgressFile) {
@@ -515,10 +568,10 @@ TEST_F(BackupEngine, ASingleTableWithAndWithoutCondition) {
     fs::create_directory(backups());
 
     EXPECT_EQ(backupTable("orders", "  id > 1\r\nand\nitem <> 'tea' "), "");
-    EXPECT_EQ(
-        volume("sales_TABLE_orders_T.db_bak"),
-        std::string("[orders]\r\n") + kOrdersSchema +
-            "\r\n//condition:  where id > 1<br>and<br>item <> 'tea'\r\n2\ta<tessix:tab>b\tT\r\n3\tcake\tT\r\n\r\n");
+    EXPECT_EQ(volume("sales_TABLE_orders_T.db_bak"),
+              std::string("[orders]\r\n") + kOrdersSchema +
+                  "\r\n//condition:  where id > 1<br>and<br>item <> "
+                  "'tea'\r\n2\ta<tessix:tab>b\tT\r\n3\tcake\tT\r\n\r\n");
     fs::remove_all(backups());
     fs::create_directory(backups());
 

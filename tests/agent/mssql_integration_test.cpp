@@ -4,6 +4,7 @@
 #include "protocol/scramble.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
@@ -124,6 +125,46 @@ TEST_F(MssqlIntegration, TableCommandsKeepDefaultsAndRollBackOnFailure) {
     EXPECT_NE(schema("tessix_tc2").find("code:varchar:20:REQ:PK"), std::string::npos);
     EXPECT_TRUE(run("tessix create_foreign_key tessix_tc_lines|code|tessix_tc2|code").starts_with("error: "));
     run(drop);
+}
+
+// Two incremental runs on a real server: the second takes the new row and the updated one.
+TEST_F(MssqlIntegration, IncrementalBackupRunsTakeNewAndUpdatedRows) {
+    AgentClient agent = client();
+    agent.post("exec_sql",
+               sql("if object_id('tessix_bk]it') is not null drop table [tessix_bk]]it]--new command "
+                   "create table [tessix_bk]]it] (id int primary key, name nvarchar(20), "
+                   "updated_dt datetime)--new command "
+                   "insert into [tessix_bk]]it] values (1, 'a', '2024-01-01T10:00:00'), "
+                   "(2, 'b', '2024-01-02T10:00:00')"));
+    std::filesystem::create_directory(m_folder.path() / "backups");
+    auto run = [&agent](const std::string& session) {
+        FormFields fields;
+        fields.set("backup_dir", "backups");
+        fields.set("session_str", "[job_type]\r\nincremental_backup\r\n" + session);
+        fields.set("workstation_id", "it");
+        return agent.post("backup_database", fields).text;
+    };
+    std::string first = run("");
+    ASSERT_NE(first.find("...[tessix_bk]it]\r\n...id=2\r\n...updated_dt=2024-01-02 10:00:00.000\r\n"),
+              std::string::npos)
+        << first;
+    agent.post("exec_sql",
+               sql("insert into [tessix_bk]]it] values (3, 'c', '2024-01-03T10:00:00')--new command "
+                   "update [tessix_bk]]it] set name = 'B', updated_dt = '2024-02-01T00:00:00' "
+                   "where id = 1"));
+    std::string second = run("[tessix_bk]it]\r\nid=2\r\nupdated_dt=2024-01-02 10:00:00.000\r\n");
+    EXPECT_NE(second.find("...id=3\r\n...updated_dt=2024-02-01 00:00:00.000\r\n"), std::string::npos)
+        << second;
+    std::string volumes;
+    for (const auto& entry : std::filesystem::directory_iterator(m_folder.path() / "backups"))
+        if (entry.path().extension() == ".db_bak") {
+            std::ifstream in(entry.path(), std::ios::binary);
+            volumes += std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+    EXPECT_NE(volumes.find("//id: 2..3\r\n3\tc\t2024-01-03 10:00:00.000\r\n"), std::string::npos) << volumes;
+    EXPECT_NE(volumes.find("[tessix_bk]it..updates]"), std::string::npos) << volumes;
+    EXPECT_NE(volumes.find("1\tB\t2024-02-01 00:00:00.000\r\n"), std::string::npos) << volumes;
+    agent.post("exec_sql", sql("drop table [tessix_bk]]it]"));
 }
 
 } // namespace

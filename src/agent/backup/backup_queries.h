@@ -34,4 +34,8 @@ public:
     virtual std::string dateTimeRangeCondition(const std::string& field) const = 0;
 };
 
+// True when the statement gives a row; false also when it fails, so that a question the database cannot
+// answer counts as "no".
+bool returnsRow(Page& page, const std::string& sql, const std::vector<std::string>& parameters);
+
 } // namespace tessix

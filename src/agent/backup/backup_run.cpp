@@ -72,29 +72,15 @@ private:
         fs::path working = final;
         working += kWorkingSuffix;
         removeWorkingFile(working);
+        std::unique_ptr<VolumeFile> volume = m_readOnly ? nullptr : startVolume(working, jobId);
 
-        std::unique_ptr<VolumeFile> volume;
-        if (!m_readOnly) {
-            volume = VolumeFile::create(working);
-            if (!volume)
-                m_page.buffer().finalizeX2("error: permission denied, while initializing file: " +
-                                           shownPath(m_page, working));
-            volume->out().append("[export start date/time]\r\n" + localTimestamp() + "\r\n\r\n[job id]\r\n" +
-                                 jobIdText(jobId) + "\r\n\r\n");
-        }
-
-        std::vector<std::string> names = m_type == BackupType::Custom
-                                             ? m_session.sectionLines("container_tables")
-                                             : m_queries.userTables(m_page);
-        for (std::string& name : names)
-            name = trim(name);
+        std::vector<std::string> names = tableNames();
         if (volume) {
             volume->out().append("[list of tables]\r\n");
             for (const std::string& name : names)
                 volume->out().append(name + "\r\n");
             volume->out().append("\r\n\r\n");
         }
-
         std::vector<TableState> tables = sessionTables(m_page, m_queries, m_session, names);
         readMaxValues(m_page, m_queries, tables);
         std::vector<std::string> index;
@@ -104,20 +90,11 @@ private:
         bool incremental = m_type == BackupType::Incremental;
         std::string next =
             nextSession(tables, incremental && !m_readOnly ? std::optional(jobId) : std::nullopt);
-        std::string header = sectionName();
-        m_page.buffer().writeX("\r\n\r\n[" + header + "]\r\n");
-        if (header == "database_backup")
-            m_page.buffer().writeTable1("exported ok. fn=" + shownPath(m_page, working));
-        m_page.buffer().writeX(next);
-
+        replyNextSession(next, working);
         if (incremental && !m_readOnly)
             replaceFile(*m_files.nextJob, next);
         if (volume) {
-            volume->out().append("\r\n[next_session_info]\r\n" + next + "\r\n[index]\r\n");
-            for (const std::string& line : index)
-                volume->out().append(line + "\r\n");
-            volume->out().append("\r\n");
-            volume->flush();
+            finishVolume(*volume, next, index);
             volume.reset();
             writeProgressDetails(tables);
         }
@@ -126,15 +103,54 @@ private:
         m_page.buffer().writeX("\r\n[debug messages]\r\n");
         for (const std::string& message : m_debug)
             m_page.buffer().writeX("." + message + "\r\n");
-
         m_progress.append("");
         m_progress.append("");
-        m_progress.append("[" + header + "]");
+        m_progress.append("[" + sectionName() + "]");
         m_progress.appendLines(next);
-        if (m_readOnly)
-            return;
-        // The volume takes its final name before the progress file says so, so that a desktop that saw the
-        // run complete finds it listed.
+        if (!m_readOnly)
+            complete(working, final);
+    }
+
+    std::unique_ptr<VolumeFile> startVolume(const fs::path& working, std::int64_t jobId) {
+        std::unique_ptr<VolumeFile> volume = VolumeFile::create(working);
+        if (!volume)
+            m_page.buffer().finalizeX2("error: permission denied, while initializing file: " +
+                                       shownPath(m_page, working));
+        volume->out().append("[export start date/time]\r\n" + localTimestamp() + "\r\n\r\n[job id]\r\n" +
+                             jobIdText(jobId) + "\r\n\r\n");
+        return volume;
+    }
+
+    // The container tables of a custom run, else every user table.
+    std::vector<std::string> tableNames() {
+        if (m_type == BackupType::Incremental)
+            return m_queries.userTables(m_page);
+        std::vector<std::string> names = m_session.sectionLines("container_tables");
+        for (std::string& name : names)
+            name = trim(name);
+        return names;
+    }
+
+    void replyNextSession(const std::string& next, const fs::path& working) {
+        std::string header = sectionName();
+        m_page.buffer().writeX("\r\n\r\n[" + header + "]\r\n");
+        if (header == "database_backup")
+            m_page.buffer().writeTable1("exported ok. fn=" + shownPath(m_page, working));
+        m_page.buffer().writeX(next);
+    }
+
+    static void finishVolume(VolumeFile& volume, const std::string& next,
+                             const std::vector<std::string>& index) {
+        volume.out().append("\r\n[next_session_info]\r\n" + next + "\r\n[index]\r\n");
+        for (const std::string& line : index)
+            volume.out().append(line + "\r\n");
+        volume.out().append("\r\n");
+        volume.flush();
+    }
+
+    // The volume takes its final name before the progress file says the run completed, so that a desktop
+    // that saw it complete finds it listed.
+    void complete(const fs::path& working, const fs::path& final) {
         std::error_code error;
         fs::rename(working, final, error);
         if (error)

@@ -5,7 +5,7 @@
 #include "util/strings.h"
 
 #include <algorithm>
-#include <charconv>
+#include <iterator>
 #include <limits>
 
 namespace tessix {
@@ -25,63 +25,39 @@ std::optional<int> number(std::string_view text, std::size_t& at, std::size_t ma
     return value;
 }
 
-bool take(std::string_view text, std::size_t& at, char c) {
-    if (at >= text.size() || text[at] != c)
-        return false;
-    ++at;
-    return true;
-}
-
-// y-M-d, then optionally a blank or "T" and H:m[:s[.f]], nothing after.
+// y-M-d, then optionally a blank or "T" and H:m[:s[.f]], nothing after; finer digits than milliseconds are
+// dropped.
 std::optional<DateValue> looseDateTime(std::string_view text) {
+    struct Field {
+        std::string_view separators; // one of them stands before the field
+        std::size_t digits;
+    };
+    static constexpr Field kFields[] = {{"", 4},  {"-", 2}, {"-", 2}, {" Tt", 2},
+                                        {":", 2}, {":", 2}, {".", 3}};
+    constexpr std::size_t kFraction = 6;
     text = trimView(text);
-    DateTimeParts parts;
+    int values[std::size(kFields)] = {};
     std::size_t at = 0;
-    auto year = number(text, at, 4);
-    if (!year || !take(text, at, '-'))
-        return std::nullopt;
-    auto month = number(text, at, 2);
-    if (!month || !take(text, at, '-'))
-        return std::nullopt;
-    auto day = number(text, at, 2);
-    if (!day)
-        return std::nullopt;
-    parts.year = *year;
-    parts.month = *month;
-    parts.day = *day;
-    if (at < text.size()) {
-        if (!take(text, at, ' ') && !take(text, at, 'T') && !take(text, at, 't'))
+    std::size_t field = 0;
+    for (; field < std::size(kFields) && at < text.size(); ++field) {
+        if (field > 0 && kFields[field].separators.find(text[at++]) == std::string_view::npos)
             return std::nullopt;
-        auto hour = number(text, at, 2);
-        if (!hour || !take(text, at, ':'))
+        std::size_t start = at;
+        std::optional<int> value = number(text, at, kFields[field].digits);
+        if (!value)
             return std::nullopt;
-        auto minute = number(text, at, 2);
-        if (!minute)
-            return std::nullopt;
-        parts.hour = *hour;
-        parts.minute = *minute;
-        if (take(text, at, ':')) {
-            auto second = number(text, at, 2);
-            if (!second)
-                return std::nullopt;
-            parts.second = *second;
-            if (take(text, at, '.')) {
-                std::size_t start = at;
-                auto fraction = number(text, at, 3);
-                if (!fraction)
-                    return std::nullopt;
-                for (std::size_t digits = at - start; digits < 3; ++digits)
-                    *fraction *= 10;
-                parts.millisecond = *fraction;
-                // Finer digits than milliseconds are dropped.
-                while (at < text.size() && text[at] >= '0' && text[at] <= '9')
-                    ++at;
-            }
-        }
+        values[field] = *value;
+        if (field != kFraction)
+            continue;
+        for (std::size_t digits = at - start; digits < 3; ++digits)
+            values[field] *= 10;
+        while (at < text.size() && text[at] >= '0' && text[at] <= '9')
+            ++at;
     }
-    if (at != text.size())
+    // A date needs its day, and an hour its minutes.
+    if (at != text.size() || field < 3 || field == 4)
         return std::nullopt;
-    return encodeDateTime(parts);
+    return encodeDateTime({values[0], values[1], values[2], values[3], values[4], values[5], values[6]});
 }
 
 std::string formatted(std::string_view text, std::string_view pattern) {

@@ -15,12 +15,7 @@ constexpr int kIntType = 56;
 constexpr int kDateTimeType = 61;
 
 bool hasTypedColumn(Page& page, const std::string& table, const std::string& column, int xtype) {
-    try {
-        auto reader = page.getSqlExc(typedColumnStatement(xtype), {table, column});
-        return reader->hasColumns() && reader->nextRow();
-    } catch (const DbError&) {
-        return false;
-    }
+    return returnsRow(page, typedColumnStatement(xtype), {table, column});
 }
 
 } // namespace

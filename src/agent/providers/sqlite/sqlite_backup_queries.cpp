@@ -15,15 +15,6 @@ constexpr const char* kIntegerColumn = "SELECT 1 FROM pragma_table_info(?) WHERE
 constexpr const char* kDateTimeColumn = "SELECT 1 FROM pragma_table_info(?) WHERE name = ? COLLATE NOCASE "
                                         "AND (lower(type) LIKE '%date%' OR lower(type) LIKE '%time%')";
 
-bool hasRow(Page& page, const char* sql, const std::string& table, const std::string& column) {
-    try {
-        auto reader = page.getSqlExc(sql, {table, column});
-        return reader->hasColumns() && reader->nextRow();
-    } catch (const DbError&) {
-        return false;
-    }
-}
-
 } // namespace
 
 std::vector<std::string> SqliteBackupQueries::userTables(Page& page) const {
@@ -40,12 +31,12 @@ std::vector<std::string> SqliteBackupQueries::primaryKeyColumns(Page& page, cons
 
 bool SqliteBackupQueries::hasIntegerColumn(Page& page, const std::string& table,
                                            const std::string& column) const {
-    return hasRow(page, kIntegerColumn, table, column);
+    return returnsRow(page, kIntegerColumn, {table, column});
 }
 
 bool SqliteBackupQueries::hasDateTimeColumn(Page& page, const std::string& table,
                                             const std::string& column) const {
-    return hasRow(page, kDateTimeColumn, table, column);
+    return returnsRow(page, kDateTimeColumn, {table, column});
 }
 
 std::string SqliteBackupQueries::quote(std::string_view name) const {
