@@ -29,6 +29,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr auto kPollInterval = std::chrono::milliseconds(200);
+constexpr auto kCancelGrace = std::chrono::seconds(30);
 constexpr std::string_view kExportedMarker = "exported ok. fn=";
 
 // A client on the project the options name, with the backup folder and workstation id of its runs.
@@ -149,6 +150,44 @@ std::optional<std::string> sessionOfRun(BackupSession& session, BackupType type,
     return clientState;
 }
 
+// Polls the run's progress every kPollInterval, printing its new lines, until it reports its end or its
+// request has ended. Ctrl+C asks the agent to cancel the run; when the run's request has not ended
+// kCancelGrace later (an agent that no longer answers), it is given up. Returns whether a cancel was asked.
+bool followProgress(BackupSession& session, BackupProgressFollower& follower,
+                    const std::string& workStationId, BackupType type, AgentTable& runner,
+                    const std::atomic<bool>& runEnded) {
+    CommandContext& context = session.context;
+    std::atomic<bool> cancelWanted{false};
+    context.interrupts.setCancel([&cancelWanted] { cancelWanted = true; });
+    std::optional<std::chrono::steady_clock::time_point> cancelSent;
+    RecordingReporter pollReporter; // a failed poll is asked again
+    AgentTable poller(pollReporter);
+    poller.copySettingsFrom(session.client);
+    poller.backupStreamPosition = session.client.backupStreamPosition;
+    while (true) {
+        if (cancelWanted && !cancelSent) {
+            context.err << "Cancelling...\n";
+            session.client.cancelBackupProgress(session.backupDir, workStationId, type);
+            cancelSent = std::chrono::steady_clock::now();
+        }
+        if (cancelSent && std::chrono::steady_clock::now() - *cancelSent > kCancelGrace)
+            runner.cancel();
+        const bool lastPoll = runEnded;
+        if (poller.getBackupProgress(session.backupDir, workStationId, type)) {
+            follower.take(poller.replyText());
+            for (const BackupProgressFollower::Line& line : follower.newLines())
+                context.err << progressLine(line) << '\n';
+        }
+        const auto state = follower.state();
+        if (state == BackupProgressFollower::State::Completed ||
+            state == BackupProgressFollower::State::Canceled || lastPoll)
+            break;
+        std::this_thread::sleep_for(kPollInterval);
+    }
+    context.interrupts.clearCancel();
+    return cancelSent.has_value();
+}
+
 int readOnlyRun(BackupSession& session, const std::string& sessionText, const std::string& workStationId) {
     std::string reply;
     session.context.interrupts.setCancel([&session] { session.client.cancel(); });
@@ -189,32 +228,7 @@ int followedRun(BackupSession& session, const std::string& sessionText, const st
         runEnded = true;
     });
 
-    std::atomic<bool> cancelWanted{false};
-    context.interrupts.setCancel([&cancelWanted] { cancelWanted = true; });
-    bool cancelSent = false;
-    RecordingReporter pollReporter; // a failed poll is asked again
-    AgentTable poller(pollReporter);
-    poller.copySettingsFrom(session.client);
-    poller.backupStreamPosition = session.client.backupStreamPosition;
-    while (true) {
-        if (cancelWanted && !cancelSent) {
-            context.err << "Cancelling...\n";
-            session.client.cancelBackupProgress(session.backupDir, workStationId, type);
-            cancelSent = true;
-        }
-        const bool lastPoll = runEnded;
-        if (poller.getBackupProgress(session.backupDir, workStationId, type)) {
-            follower.take(poller.replyText());
-            for (const BackupProgressFollower::Line& line : follower.newLines())
-                context.err << progressLine(line) << '\n';
-        }
-        const auto state = follower.state();
-        if (state == BackupProgressFollower::State::Completed ||
-            state == BackupProgressFollower::State::Canceled || lastPoll)
-            break;
-        std::this_thread::sleep_for(kPollInterval);
-    }
-    context.interrupts.clearCancel();
+    const bool cancelSent = followProgress(session, follower, workStationId, type, runner, runEnded);
     run.join();
     relayMessages(runReporter, context.reporter);
     if (!follower.statusText().empty() && follower.state() != BackupProgressFollower::State::NoActiveBackup)
