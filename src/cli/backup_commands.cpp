@@ -32,7 +32,7 @@ constexpr auto kPollInterval = std::chrono::milliseconds(200);
 constexpr auto kCancelGrace = std::chrono::seconds(30);
 constexpr std::string_view kExportedMarker = "exported ok. fn=";
 
-// A client on the project the options name, with the backup folder and workstation id of its runs.
+// A client on the project the options name, and the backup folder on its agent.
 struct BackupSession {
     explicit BackupSession(CommandContext& context) : context(context), client(context.reporter) {}
 
