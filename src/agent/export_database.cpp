@@ -1,6 +1,7 @@
 #include "agent/export_database.h"
 
 #include "agent/backup/backup_folder.h"
+#include "agent/backup/request_folder.h"
 #include "agent/backup/table_rows.h"
 #include "agent/backup/volume_file.h"
 #include "agent/page.h"
@@ -41,11 +42,8 @@ void exportEntireDatabase(Page& page, const TableAlterations& alterations, const
         page.buffer().finalizeX2("error: usage: tessix export_database <export_alias>, e.g. m6");
     fs::path file = exportFile(page, alias);
     // Replies name the file within the agent folder, never the server's folders.
-    std::string shown = file.lexically_relative(page.root()).generic_string();
-
-    std::error_code error;
-    fs::remove(file, error);
-    if (fs::exists(file, error))
+    std::string shown = shownPath(page, file);
+    if (!removeFile(file))
         page.buffer().finalizeX2("error: file already exists, and attempt to delete it failed: " + shown);
     std::unique_ptr<VolumeFile> volume = VolumeFile::create(file);
     if (!volume)

@@ -41,4 +41,10 @@ std::string fileNamePart(std::string_view name) {
     return part;
 }
 
+bool removeFile(const fs::path& file) {
+    std::error_code error;
+    fs::remove(file, error);
+    return !fs::exists(fs::symlink_status(file, error));
+}
+
 } // namespace tessix

@@ -21,4 +21,7 @@ bool isPlainFileName(std::string_view name);
 // one component.
 std::string fileNamePart(std::string_view name);
 
+// Removes what stands under the name (a link itself, not what it names); true when nothing is left there.
+bool removeFile(const std::filesystem::path& file);
+
 } // namespace tessix

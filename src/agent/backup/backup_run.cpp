@@ -1,6 +1,7 @@
 #include "agent/backup/backup_run.h"
 
 #include "agent/backup/backup_file_names.h"
+#include "agent/backup/backup_folder.h"
 #include "agent/backup/cancel_watch.h"
 #include "agent/backup/max_values.h"
 #include "agent/backup/next_session.h"
@@ -168,9 +169,7 @@ private:
     }
 
     void removeWorkingFile(const fs::path& working) {
-        std::error_code error;
-        fs::remove(working, error);
-        if (fs::exists(fs::symlink_status(working, error)))
+        if (!removeFile(working))
             m_page.buffer().finalizeX2("error: file already exists, and attempt to delete it failed: " +
                                        shownPath(m_page, working));
     }

@@ -1,6 +1,7 @@
 #include "agent/backup/progress_modes.h"
 
 #include "agent/backup/backup_file_names.h"
+#include "agent/backup/backup_folder.h"
 #include "agent/backup/progress_file.h"
 #include "agent/backup/request_folder.h"
 #include "agent/page.h"
@@ -50,12 +51,9 @@ void initBackupProgressMode(Page& page) {
     if (age && *age < kFreshRunSeconds && !finished(fileText(files.progress)))
         page.buffer().finalizeX2("error: another backup is in progress. Please try in " +
                                  std::to_string(std::llround(kFreshRunSeconds - *age)) + " seconds");
-    std::error_code error;
-    fs::remove(files.progress, error);
-    if (fs::exists(fs::symlink_status(files.progress, error)))
+    if (!removeFile(files.progress))
         page.buffer().finalizeX2("error: could not initialize backup (1)");
-    fs::remove(files.cancel, error);
-    if (fs::exists(fs::symlink_status(files.cancel, error)))
+    if (!removeFile(files.cancel))
         page.buffer().finalizeX2("error: could not initialize backup (2)");
     ProgressFile(files.progress)
         .append("initializing backup type: " + page.fields().decrypted("backup_type"));

@@ -1,6 +1,7 @@
 #include "agent/backup/single_table.h"
 
 #include "agent/backup/backup_file_names.h"
+#include "agent/backup/backup_folder.h"
 #include "agent/backup/backup_statements.h"
 #include "agent/backup/request_folder.h"
 #include "agent/backup/table_rows.h"
@@ -17,9 +18,7 @@ void backupTableMode(Page& page) {
     fs::path folder = requestBackupFolder(page);
     std::string table = page.fields().decrypted("table_name");
     fs::path file = folder / tableVolumeName(page.connection().databaseName(), table);
-    std::error_code error;
-    fs::remove(file, error);
-    if (fs::exists(fs::symlink_status(file, error)))
+    if (!removeFile(file))
         page.buffer().finalizeX2("error: file already exists, and attempt to delete it failed: " +
                                  shownPath(page, file));
     std::unique_ptr<VolumeFile> volume = VolumeFile::create(file);
@@ -27,8 +26,8 @@ void backupTableMode(Page& page) {
         page.buffer().finalizeX2("error: permission denied, while initializing file: " +
                                  shownPath(page, file));
 
-    // The condition is the caller's own filter and reaches the statement as it is; the page runs only the
-    // statement's first result, so a second statement behind it never runs.
+    // The condition is the caller's own filter and reaches the statement as it is. A SQLite reader runs the
+    // first statement of its text only, until asked for the next result, which this mode never asks for.
     std::string condition = trim(page.fields().decrypted("sql_condition"));
     std::string where = condition.empty() ? std::string() : " where " + condition;
     std::string comment =
