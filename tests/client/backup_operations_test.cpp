@@ -200,6 +200,18 @@ private:
     test::LoopbackServer m_server;
 };
 
+// The descriptors of this process open on files of the folder (the loopback server's sockets come and go
+// with its connections).
+size_t filesOpenIn(const std::filesystem::path& folder) {
+    size_t open = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        const std::filesystem::path target = std::filesystem::read_symlink(entry.path(), error);
+        open += !error && target.string().starts_with(folder.string()) ? 1 : 0;
+    }
+    return open;
+}
+
 // 2,500,000 bytes of every value.
 std::string volumeBytes(size_t size = 2500000) {
     std::string bytes(size, '\0');
@@ -240,6 +252,7 @@ TEST_F(BackupDownload, AVolumeArrivesInChunksUnderItsFinalName) {
     ASSERT_EQ(result.kind, BackupDownloadResult::Kind::Done) << result.message;
     EXPECT_EQ(folder.read("host_shop_v.db_bak"), bytes);
     EXPECT_FALSE(exists("host_shop_v.db_bak.PART"));
+    EXPECT_EQ(filesOpenIn(folder.path()), 0u);
     EXPECT_EQ(agent.offsets(), (std::vector<std::int64_t>{0, 1000000, 2000000}));
     EXPECT_EQ(cds.currentFileDownloadedBytes, 2500000);
     EXPECT_EQ(progress, (std::vector<std::pair<std::int64_t, std::int64_t>>{
@@ -280,6 +293,7 @@ TEST_F(BackupDownload, AFailedChunkIsRetriedAFewTimesThenTheDownloadStops) {
     std::filesystem::remove(local());
     agent.failures = 1000;
     const BackupDownloadResult failed = download();
+    EXPECT_EQ(filesOpenIn(folder.path()), 0u) << "a failed download leaves no file open";
     EXPECT_EQ(failed.kind, BackupDownloadResult::Kind::Failed);
     EXPECT_EQ(
         failed.message,
