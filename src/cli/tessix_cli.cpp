@@ -1,5 +1,6 @@
 #include "cli/tessix_cli.h"
 
+#include "cli/backup_commands.h"
 #include "cli/compare_commands.h"
 #include "cli/ddl_commands.h"
 #include "cli/exit_status.h"
@@ -28,6 +29,8 @@ std::vector<CliCommand> allCommands() {
         commands.push_back(std::move(command));
     for (CliCommand& command : compareCommands())
         commands.push_back(std::move(command));
+    for (CliCommand& command : backupCommands())
+        commands.push_back(std::move(command));
     return commands;
 }
 
@@ -42,14 +45,25 @@ std::vector<CommandOption> allCommandOptions(const std::vector<CliCommand>& comm
     return options;
 }
 
-// The number of arguments a command takes: the words of its argument name.
-size_t argumentCount(const CliCommand& command) {
-    const std::vector<std::string> words = split(command.argumentName, ' ');
-    return size_t(std::count_if(words.begin(), words.end(), [](const std::string& w) { return !w.empty(); }));
+// The words of a command's argument name: "[WORD]" is optional, "WORD..." may repeat.
+std::vector<std::string> argumentWords(const CliCommand& command) {
+    std::vector<std::string> words = split(command.argumentName, ' ');
+    std::erase_if(words, [](const std::string& w) { return w.empty(); });
+    return words;
+}
+
+// Whether the command takes `given` arguments.
+bool takesArguments(const CliCommand& command, size_t given) {
+    const std::vector<std::string> words = argumentWords(command);
+    const auto required = size_t(
+        std::count_if(words.begin(), words.end(), [](const std::string& w) { return !w.starts_with("["); }));
+    const bool repeats =
+        std::any_of(words.begin(), words.end(), [](const std::string& w) { return contains(w, "..."); });
+    return given >= required && (repeats || given <= words.size());
 }
 
 std::string argumentCountProblem(const CliCommand& command) {
-    const size_t wanted = argumentCount(command);
+    const size_t wanted = argumentWords(command).size();
     if (wanted == 0)
         return command.name + " takes no argument";
     return command.name + (wanted == 1 ? " takes one " : " takes ") + command.argumentName;
@@ -147,7 +161,7 @@ int runTessixCli(const std::vector<std::string>& arguments, std::istream& in, st
         out << commandHelp(command->name);
         return kExitSuccess;
     }
-    if (line.positional.size() != argumentCount(*command))
+    if (!takesArguments(*command, line.positional.size()))
         return usageFailure(err, argumentCountProblem(*command), command);
     if (const std::string foreign = foreignOption(line, *command); !foreign.empty())
         return usageFailure(err, "unknown option " + foreign, command);

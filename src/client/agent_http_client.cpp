@@ -397,6 +397,12 @@ size_t AgentHttpClient::onBody(char* data, size_t size, size_t count, void* self
         return 0;
     }
     try {
+        // The whole body at once: growing a large reply step by step copies it several times.
+        if (transport->responseBody.empty()) {
+            const std::int64_t announced = contentLengthOf(transport->responseHeader);
+            if (announced > 0 && std::uint64_t(announced) <= transport->maxReplySize)
+                transport->responseBody.reserve(size_t(announced));
+        }
         transport->responseBody.append(data, size * count);
         if (transport->onDownloadProgress)
             transport->onDownloadProgress(*transport, std::int64_t(transport->responseBody.size()),

@@ -2,6 +2,8 @@
 
 #include "client/agent_connection_settings.h"
 #include "client/agent_http_client.h"
+#include "client/backup_download.h"
+#include "client/backup_type.h"
 #include "client/diagnostic_files.h"
 #include "client/edit_script.h"
 #include "client/request_operation.h"
@@ -11,6 +13,7 @@
 #include "table/edit_statements.h"
 
 #include <atomic>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -81,6 +84,47 @@ public:
                                         std::string_view tableNamePK, std::string_view fieldNamePK);
     // "set_table_primarykey" with the comma-separated key columns.
     [[nodiscard]] bool setTablePrimaryKey(std::string_view tableName, std::string_view primaryKey);
+    // --- backups: every operation names the backup folder relative to the agent's page ---
+    // "backup_database": a run of the session text ("readonly" = "1" for a read-only run that only reads
+    // the current maximum values); `reply` is the reply text. Waits as long as the run takes.
+    [[nodiscard]] bool backupDatabase(std::string_view backupDir, std::string_view sessionText,
+                                      std::string& reply, std::string_view workStationId, bool readOnly);
+    // "backup_table": one table's rows that meet the condition (empty: all) into a volume of its own.
+    [[nodiscard]] bool backupTable(std::string_view backupDir, std::string_view tableName, std::string& reply,
+                                   std::string_view condition);
+    // "init_backup_progress": starts a session of the type; backupStreamPosition becomes the reply's
+    // "stream_position", 0 when it has none.
+    [[nodiscard]] bool initBackupProgress(std::string_view backupDir, std::string_view workStationId,
+                                          BackupType type);
+    // backupStreamPosition from the reply's "stream_position" when that is an integer.
+    void takeStreamPosition();
+    // "get_backup_progress" from backupStreamPosition, which moves to the reply's "stream_position" when
+    // that is an integer and stays where it was after a failed request. The lines are in replyText().
+    [[nodiscard]] bool getBackupProgress(std::string_view backupDir, std::string_view workStationId,
+                                         BackupType type);
+    // "cancel_backup": asks the running run of the type to stop; how the request ends is not looked at.
+    void cancelBackupProgress(std::string_view backupDir, std::string_view workStationId, BackupType type);
+    // "check_backup_progress": the agent's answer (-1 no session, -2 finished, else the seconds since the
+    // run last wrote), or -12 when the request failed, -10 for an empty answer, -11 for one that is no
+    // integer.
+    int checkBackupProgress(std::string_view backupDir, std::string_view workStationId, BackupType type);
+    // "get_db_backups": the reply text, whose "backup_files" section lists the volumes as name "|" size.
+    [[nodiscard]] bool getDatabaseBackupFiles(std::string_view backupDir, std::string& reply);
+    // Downloads the volume `remoteName` of the backup folder into `localName`, chunk by chunk through
+    // localName + ".PART" (resumed from its end when it exists), renamed at the end once its size is the
+    // one the agent reports. A chunk request that fails is retried up to kBackupChunkAttempts in all. Never
+    // replaces an existing file ("file already exists: " + localName). Failures are shown and returned; a
+    // cancel stops it before the next chunk is stored.
+    BackupDownloadResult downloadBackupFile(std::string_view backupDir, std::string_view remoteName,
+                                            const std::string& localName, const BackupDownloadEvents& events);
+    // The bytes of the file being downloaded that are stored.
+    std::int64_t currentFileDownloadedBytes = 0;
+    // Where the next "get_backup_progress" reads the run's progress from.
+    std::int64_t backupStreamPosition = 0;
+    // Posts the fields set so far without a receive time-out; with tolerateErrorMarkers only an "error: "
+    // at the start fails the reply (its body may quote anything).
+    [[nodiscard]] bool sendWithoutTimeout(bool tolerateErrorMarkers);
+
     // Marks the request cancelled: calls m_requestState.onCancel (when a worker runs it) and stops the
     // exchange at its next block; the operation then returns false without looking at the reply.
     void cancel();
@@ -132,11 +176,15 @@ public:
 protected:
     bool m_ignoreSimpleErrors = false;
     bool m_retryingAfterFlush = false;
+    bool m_waitWithoutLimit = false;
 
 private:
     bool reportReplyFailure(const std::string& message, bool errorBox);
     bool sendTolerant();
     void setField(std::string_view name, std::string_view plainValue);
+    // The fields of the requests about a backup session of one workstation and type.
+    void setProgressFields(std::string_view mode, std::string_view backupDir, std::string_view workStationId,
+                           BackupType type);
     void loadReplySection(std::string_view sectionName);
     void saveDataPacketWhenDebugging() const;
 

@@ -65,7 +65,7 @@ bool AgentTable::sendRequest() {
                                            m_settings.tessixPassword, m_settings.mssqlConnectionString});
     m_transport.unzipMethod = UnzipMethod::Zlib;
     m_transport.requestMethod = HttpRequestMethod::Post;
-    m_transport.receiveTimeoutMs = clientEnvironment().stallTimeoutSeconds * 1000;
+    m_transport.receiveTimeoutMs = m_waitWithoutLimit ? 0 : clientEnvironment().stallTimeoutSeconds * 1000;
     try {
         m_transport.Post(url);
     } catch (const std::exception& failure) {
@@ -91,7 +91,9 @@ bool AgentTable::sendRequest() {
         FlagScope retrying(m_retryingAfterFlush);
         return sendRequest();
     }
-    m_replyText = unescapeReplyMarkers(m_replyText);
+    // A reply may be megabytes of data; most hold no escaped marker and need no copy.
+    if (contains(m_replyText, "<error :>") || contains(m_replyText, "<warning :>"))
+        m_replyText = unescapeReplyMarkers(m_replyText);
     if (std::optional<ReplyFailure> failure = checkAgentVersion(m_transport.replyLines))
         return reportReplyFailure(failure->message, failure->box == ReplyFailure::Box::Error);
     return true;
@@ -100,6 +102,14 @@ bool AgentTable::sendRequest() {
 bool AgentTable::sendTolerant() {
     FlagScope tolerant(m_ignoreSimpleErrors);
     m_transport.setTimeout(0);
+    return sendRequest();
+}
+
+bool AgentTable::sendWithoutTimeout(bool tolerateErrorMarkers) {
+    FlagScope unlimited(m_waitWithoutLimit);
+    if (!tolerateErrorMarkers)
+        return sendRequest();
+    FlagScope tolerant(m_ignoreSimpleErrors);
     return sendRequest();
 }
 

@@ -13,6 +13,7 @@ namespace {
 // Runs the operation; its result tells whether it succeeded.
 bool perform(AgentTable& request, RequestOperation mode) {
     std::string ignoredText;
+    const BackupRequest& backup = request.requestState().backup;
     switch (mode) {
     case RequestOperation::OpenResultSet:
         return request.openResultSet();
@@ -27,12 +28,16 @@ bool perform(AgentTable& request, RequestOperation mode) {
     case RequestOperation::GetTableSchema:
         return request.openTableSchema(request.requestState().tableName);
     case RequestOperation::GetDatabaseBackupFiles:
+        return request.getDatabaseBackupFiles(backup.backupRelativePath, ignoredText);
     case RequestOperation::BackupDatabase:
     case RequestOperation::GetMaxValues:
+        return request.backupDatabase(backup.backupRelativePath, backup.sessionText, ignoredText,
+                                      backup.workStationId, mode == RequestOperation::GetMaxValues);
     case RequestOperation::BackupTable:
+        return request.backupTable(backup.backupRelativePath, backup.tableName, ignoredText,
+                                   backup.tableCondition);
     case RequestOperation::GetBackupProgress:
-        throw Error("Backup operations are not available in this version (" + requestOperationName(mode) +
-                    ")");
+        return request.getBackupProgress(backup.backupRelativePath, backup.workStationId, backup.backupType);
     }
     throw Error("Unknown mode");
 }

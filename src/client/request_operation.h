@@ -28,10 +28,10 @@ enum class RequestOperation {
 std::string requestOperationName(RequestOperation mode);
 
 // Runs the operation of `mode` on the client object with the inputs it holds (commandText, the
-// object and table names of its request state) and tells how it ended; what the operation returns besides is
-// left on the object. An error escaping the operation is a Failed outcome (unless the request was cancelled
-// meanwhile), among them "Unknown mode" for a value outside RequestOperation and a clear error for the backup
-// codes (not available yet).
+// object and table names and the backup request of its request state) and tells how it ended; what the
+// operation returns besides is left on the object (a reply text in replyText()). An error escaping the
+// operation is a Failed outcome (unless the request was cancelled meanwhile), among them "Unknown mode" for
+// a value outside RequestOperation.
 [[nodiscard]] RequestOutcome runRequestOperation(AgentTable& request, RequestOperation mode);
 
 // A reaction to a request's cancel, given the client object.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/backup_type.h"
 #include "client/request_operation.h"
 
 #include <atomic>
@@ -18,6 +19,7 @@ struct RequestState {
     bool busy = false;                // the main query of the page runs on this object
     std::string objectName;           // of RequestOperation::GetObjectText
     std::string tableName;            // of RequestOperation::GetTableSchema
+    BackupRequest backup;             // of the backup operations
 
     std::string shownFailure; // a failure the operation has already shown
     bool hasResultSet = false;

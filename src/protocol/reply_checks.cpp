@@ -43,6 +43,14 @@ size_t earliestOf(std::string_view text, std::initializer_list<std::string_view>
     return earliest;
 }
 
+// earliestOf with ASCII case ignored. Replies may be megabytes of data, so nothing is copied.
+size_t earliestIgnoringCase(std::string_view text, std::initializer_list<std::string_view> parts) {
+    size_t earliest = std::string_view::npos;
+    for (std::string_view part : parts)
+        earliest = std::min(earliest, findIgnoreCase(text, part));
+    return earliest;
+}
+
 ReplyFailure errorBox(std::string message) {
     return {std::move(message), ReplyFailure::Box::Error, false};
 }
@@ -63,16 +71,16 @@ std::optional<ReplyFailure> checkErrorsAndWarnings(std::string_view reply, bool 
     size_t error = reply.find("error:");
     if (error != std::string_view::npos && (!tolerateSimpleErrors || startsWith(reply, "error: ")))
         return errorBox(charactersFrom(reply, error, 200));
-    std::string lower = toLowerAscii(reply);
     // Replies holding a 255-character "Text" column are spared the bare-word check: that column is where
     // such words stand as data.
-    bool carriesTextColumns = contains(lower, "text:char:255") || contains(lower, "text:sqlnvarchar:255");
+    bool carriesTextColumns =
+        earliestIgnoringCase(reply, {"text:char:255", "text:sqlnvarchar:255"}) != std::string_view::npos;
     if (!tolerateSimpleErrors && !carriesTextColumns) {
         if (size_t at = earliestOf(reply, {"warning:", "error:"}); at != std::string_view::npos)
             return errorBox(charactersFrom(reply, at, 500));
     }
-    if (size_t at = earliestOf(lower, {"warning</b>:", "error</b>:"}); at != std::string_view::npos)
-        return errorBox(charactersFrom(lower, at, 500));
+    if (size_t at = earliestIgnoringCase(reply, {"warning</b>:", "error</b>:"}); at != std::string_view::npos)
+        return errorBox(toLowerAscii(charactersFrom(reply, at, 500)));
     return std::nullopt;
 }
 

@@ -62,6 +62,28 @@ bool containsIgnoreCase(std::string_view text, std::string_view part) {
     return toLowerAscii(text).find(toLowerAscii(part)) != std::string::npos;
 }
 
+size_t findIgnoreCase(std::string_view text, std::string_view part) {
+    if (part.empty())
+        return 0;
+    // The search looks for one character of the part and compares around it: a character that is no letter
+    // has a single case, so a plain character search finds its places.
+    const auto anchor =
+        std::find_if(part.begin(), part.end(), [](char c) { return lowerAscii(c) == upperAscii(c); });
+    const size_t offset = anchor == part.end() ? 0 : size_t(anchor - part.begin());
+    const char wanted = part[offset];
+    const char other = anchor == part.end() ? upperAscii(wanted) : wanted;
+    for (size_t at = offset; at + part.size() - offset <= text.size(); ++at) {
+        const size_t hit =
+            wanted == other ? text.find(wanted, at) : text.find_first_of(std::string{wanted, other}, at);
+        if (hit == std::string_view::npos || hit + part.size() - offset > text.size())
+            return std::string_view::npos;
+        if (equalsIgnoreCase(text.substr(hit - offset, part.size()), part))
+            return hit - offset;
+        at = hit;
+    }
+    return std::string_view::npos;
+}
+
 bool startsWith(std::string_view text, std::string_view prefix) {
     return text.starts_with(prefix);
 }

@@ -23,6 +23,9 @@ std::string toLowerAscii(std::string_view text);
 std::string toUpperAscii(std::string_view text);
 bool equalsIgnoreCase(std::string_view a, std::string_view b);
 bool containsIgnoreCase(std::string_view text, std::string_view part);
+// Where `part` first occurs in the text with ASCII case ignored, or npos; copies nothing, and scans fast
+// when the part holds a character that is no letter.
+size_t findIgnoreCase(std::string_view text, std::string_view part);
 
 bool startsWith(std::string_view text, std::string_view prefix);
 bool endsWith(std::string_view text, std::string_view suffix);

@@ -129,19 +129,6 @@ int writeThroughTemporary(const std::filesystem::path& path, std::string_view he
     return error;
 }
 
-// Gives `temporary` the name `target` unless something is there already (EEXIST then).
-int renameWithoutReplacing(const std::filesystem::path& temporary, const std::filesystem::path& target) {
-    if (renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
-        return 0;
-    if (errno != EINVAL && errno != ENOSYS)
-        return errno;
-    // A file system without the no-replace rename: a hard link fails the same way on an existing name.
-    if (link(temporary.c_str(), target.c_str()) != 0)
-        return errno;
-    unlink(temporary.c_str());
-    return 0;
-}
-
 // Removes the temporary file when the write through it did not end in place.
 class TemporaryFile {
 public:
@@ -166,6 +153,27 @@ std::string failure(std::string_view what, const std::filesystem::path& path, in
 }
 
 } // namespace
+
+int renameWithoutReplacing(const std::filesystem::path& from, const std::filesystem::path& to) {
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return errno;
+    // A file system without the no-replace rename: a hard link fails the same way on an existing name.
+    if (link(from.c_str(), to.c_str()) != 0)
+        return errno;
+    unlink(from.c_str());
+    return 0;
+}
+
+void appendFileBytes(const std::filesystem::path& path, std::string_view bytes) {
+    FileDescriptor file(openFile(path, O_WRONLY | O_CREAT | O_APPEND, 0666));
+    int error = file.isOpen() ? writeAll(file.get(), bytes) : errno;
+    if (const int closeError = file.isOpen() ? file.closeNow() : 0; error == 0)
+        error = closeError;
+    if (error != 0)
+        throw Error(failure("Cannot write file", path, error));
+}
 
 std::string decodeTextBytes(std::string_view bytes) {
     if (bytes.starts_with(kUtf8ByteOrderMark))

@@ -53,6 +53,14 @@ writeNewFileStreamed(const std::filesystem::path& path,
 // writeTextFileUtf8 of the lines, each ended by CR LF.
 void writeTextFileLines(const std::filesystem::path& path, const std::vector<std::string>& lines);
 
+// Gives the file `from` the name `to` unless something is there already. Returns 0 or the errno (EEXIST
+// when the name is taken).
+int renameWithoutReplacing(const std::filesystem::path& from, const std::filesystem::path& to);
+
+// Appends the bytes to the file, which is created when missing. Throws Error "Cannot write file "<path>".
+// <reason>".
+void appendFileBytes(const std::filesystem::path& path, std::string_view bytes);
+
 // Appends the line and CR LF; a new file starts with the UTF-8 byte-order mark. Appends from several
 // processes do not interleave.
 void appendLineToLog(const std::filesystem::path& path, std::string_view line);

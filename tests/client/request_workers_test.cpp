@@ -140,8 +140,9 @@ TEST_F(Workers, EveryWayAnOperationEndsIsOneOutcome) {
         {CannedAgent::goodReply("[table1]\r\n<table><tr bgcolor=aaaaff><td>AutoRowId:int<td>x:bogus</table>"),
          RequestOperation::OpenResultSet,
          RequestOutcome::failed("Unknown field type \"bogus\" in function StringToDataType")},
-        {CannedAgent::goodReply(), RequestOperation::BackupTable,
-         RequestOutcome::failed("Backup operations are not available in this version (BackupTable)")},
+        {CannedAgent::goodReply(), RequestOperation::BackupTable, RequestOutcome::ok(false)},
+        {"error: another backup is in progress. Please try in 40 seconds", RequestOperation::BackupDatabase,
+         RequestOutcome::failedAndShown("error: another backup is in progress. Please try in 40 seconds")},
         {CannedAgent::goodReply(), RequestOperation(42), RequestOutcome::failed("Unknown mode")},
     };
     InlineDispatcher dispatcher;

@@ -29,6 +29,25 @@ TEST(ParseInt, AcceptsOnlyWholeNumbers) {
     EXPECT_FALSE(parseInt("99999999999999999999").has_value());
 }
 
+TEST(FindIgnoreCase, FindsTheFirstPlaceWhateverTheCaseOfEitherSide) {
+    struct Case {
+        std::string_view text, part;
+        size_t at;
+    };
+    const Case cases[] = {
+        {"abc Error</B>: x error</b>:", "error</b>:", 4}, // anchored on "<"
+        {"AB<B>:</b>:", "</b>:", 6},                   // an anchor hit whose surroundings differ is skipped
+        {"xxWARNING", "warning", 2},                   // letters only: either case of the first letter
+        {"warnin", "warning", std::string_view::npos}, // the text ends first
+        {"</b", "</b>:", std::string_view::npos},
+        {"TEXT:CHAR:255", "text:char:255", 0},
+        {"", "a", std::string_view::npos},
+        {"abc", "", 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(findIgnoreCase(c.text, c.part), c.at) << c.text << " / " << c.part;
+}
+
 TEST(GroupThousands, GroupsEveryThreeDigitsFromTheRight) {
     EXPECT_EQ(groupThousands(0), "0");
     EXPECT_EQ(groupThousands(999), "999");

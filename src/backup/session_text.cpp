@@ -1,0 +1,51 @@
+#include "backup/session_text.h"
+
+#include "util/ini_sections.h"
+#include "util/strings.h"
+
+namespace tessix {
+
+namespace {
+
+constexpr std::string_view kStatePrefix = "...";
+constexpr std::string_view kNoActionTaken = "no_action_taken";
+constexpr std::string_view kSkipTable = "skip_table";
+
+std::string withoutBrackets(std::string_view name) {
+    if (name.size() >= 2 && name.front() == '[' && name.back() == ']')
+        name = name.substr(1, name.size() - 2);
+    return std::string(name);
+}
+
+} // namespace
+
+std::string incrementalSessionText(std::string_view storedState) {
+    return trim(replaceAll(replaceAll(storedState, kStatePrefix, ""), kNoActionTaken, ""));
+}
+
+std::string customSessionText(std::string_view storedState, const std::vector<std::string>& tables) {
+    const std::vector<std::string> state = splitLines(replaceAll(storedState, kStatePrefix, ""));
+    std::string text = "[job_type]\r\ncustom_backup\r\n";
+    for (const std::string& table : tables) {
+        text += "[" + table + "]\r\n";
+        for (const std::string& line : readIniSection(state, "[" + table + "]", true)) {
+            const std::string entry = trim(line);
+            if (entry != kSkipTable && entry != kNoActionTaken)
+                text += entry + "\r\n";
+        }
+    }
+    text += "[container_tables]\r\n";
+    for (const std::string& table : tables)
+        text += table + "\r\n";
+    return text;
+}
+
+std::vector<std::string> tableNamesOfList(std::string_view list) {
+    std::vector<std::string> names;
+    for (const std::string& part : split(list, ','))
+        if (std::string name = withoutBrackets(trim(part)); !trim(name).empty())
+            names.push_back(trim(name));
+    return names;
+}
+
+} // namespace tessix

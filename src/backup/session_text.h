@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tessix {
+
+// The session text of an incremental run: the stored next incremental state with every "..." and every
+// "no_action_taken" removed, trimmed.
+std::string incrementalSessionText(std::string_view storedState);
+
+// The session text of a custom run of `tables`: "[job_type]", "custom_backup", then for each table its
+// header and the lines of its section in the stored state (found ignoring case; "skip_table" and
+// "no_action_taken" dropped, since the table was asked for), or the header alone, which lets the agent
+// detect the table's fields; last "[container_tables]" and the names, one per line. Lines end with CR LF.
+std::string customSessionText(std::string_view storedState, const std::vector<std::string>& tables);
+
+// The names of a comma-separated list, trimmed, the empty ones left out and surrounding brackets removed.
+std::vector<std::string> tableNamesOfList(std::string_view list);
+
+} // namespace tessix
