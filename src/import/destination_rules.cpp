@@ -28,10 +28,6 @@ bool containsWord(std::string_view text, std::string_view word) {
     return false;
 }
 
-size_t findIgnoreCase(std::string_view text, std::string_view part) {
-    return toLowerAscii(text).find(toLowerAscii(part));
-}
-
 // Reads blanks, then one name part: a plain identifier or a bracketed one without "]" inside.
 bool readNamePart(std::string_view text, size_t& pos) {
     while (pos < text.size() && text[pos] == ' ')
