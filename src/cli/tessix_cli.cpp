@@ -6,6 +6,7 @@
 #include "cli/export_commands.h"
 #include "cli/query_commands.h"
 #include "cli/schema_commands.h"
+#include "cli/volume_commands.h"
 #include "client/client_environment.h"
 #include "project/settings_folder.h"
 #include "util/strings.h"
@@ -28,6 +29,8 @@ std::vector<CliCommand> allCommands() {
         commands.push_back(std::move(command));
     for (CliCommand& command : compareCommands())
         commands.push_back(std::move(command));
+    for (CliCommand& command : volumeCommands())
+        commands.push_back(std::move(command));
     return commands;
 }
 
@@ -42,10 +45,16 @@ std::vector<CommandOption> allCommandOptions(const std::vector<CliCommand>& comm
     return options;
 }
 
-// The number of arguments a command takes: the words of its argument name.
+// The number of arguments a command takes at least: the words of its argument name.
 size_t argumentCount(const CliCommand& command) {
     const std::vector<std::string> words = split(command.argumentName, ' ');
     return size_t(std::count_if(words.begin(), words.end(), [](const std::string& w) { return !w.empty(); }));
+}
+
+// A word of the argument name that ends with "..." ("FILE...") stands for one or more arguments.
+bool takesArgumentCount(const CliCommand& command, size_t count) {
+    const size_t wanted = argumentCount(command);
+    return count == wanted || (count > wanted && command.argumentName.find("...") != std::string::npos);
 }
 
 std::string argumentCountProblem(const CliCommand& command) {
@@ -68,6 +77,28 @@ const CliCommand* findCommand(const std::vector<CliCommand>& commands, const std
     const auto found =
         std::find_if(commands.begin(), commands.end(), [&](const CliCommand& c) { return c.name == name; });
     return found == commands.end() ? nullptr : &*found;
+}
+
+// The command the line names. A command of two words ("volume info") takes its second word from the
+// arguments.
+const CliCommand* resolveCommand(const std::vector<CliCommand>& commands, CommandLine& line) {
+    if (const CliCommand* command = findCommand(commands, line.command))
+        return command;
+    if (line.positional.empty())
+        return nullptr;
+    const CliCommand* command = findCommand(commands, line.command + " " + line.positional.front());
+    if (command)
+        line.positional.erase(line.positional.begin());
+    return command;
+}
+
+// The second words of the commands that begin with `word` ("info, split, ..." for "volume").
+std::string subcommandsOf(const std::vector<CliCommand>& commands, const std::string& word) {
+    std::vector<std::string> names;
+    for (const CliCommand& command : commands)
+        if (command.name.starts_with(word + " "))
+            names.push_back(command.name.substr(word.size() + 1));
+    return join(names, ", ");
 }
 
 std::string synopsis(const CliCommand& command) {
@@ -102,9 +133,10 @@ void applyEnvironment(const SharedOptions& options) {
 } // namespace
 
 std::string tessixCliHelp() {
-    std::string text = "usage: tessix-cli COMMAND [OPTIONS] [ARGUMENT]\n"
-                       "Runs one command against a Tessix agent without the desktop.\n\n"
-                       "Commands:\n";
+    std::string text =
+        "usage: tessix-cli COMMAND [OPTIONS] [ARGUMENT...]\n"
+        "Runs one command against a Tessix agent, or on backup volumes, without the desktop.\n\n"
+        "Commands:\n";
     for (const CliCommand& command : allCommands()) {
         std::string name = "  " + command.name;
         name.resize(std::max<size_t>(name.size() + 1, 29), ' ');
@@ -140,14 +172,23 @@ int runTessixCli(const std::vector<std::string>& arguments, std::istream& in, st
     }
     if (line.command.empty())
         return usageFailure(err, "no command given", nullptr);
-    const CliCommand* command = findCommand(commands, line.command);
+    const CliCommand* command = resolveCommand(commands, line);
+    if (!command && line.help && !subcommandsOf(commands, line.command).empty()) {
+        for (const CliCommand& each : commands)
+            if (each.name.starts_with(line.command + " "))
+                out << commandHelp(each.name) << '\n';
+        return kExitSuccess;
+    }
+    if (!command && !subcommandsOf(commands, line.command).empty())
+        return usageFailure(err, line.command + " needs one of: " + subcommandsOf(commands, line.command),
+                            nullptr);
     if (!command)
         return usageFailure(err, "unknown command \"" + line.command + "\"", nullptr);
     if (line.help) {
         out << commandHelp(command->name);
         return kExitSuccess;
     }
-    if (line.positional.size() != argumentCount(*command))
+    if (!takesArgumentCount(*command, line.positional.size()))
         return usageFailure(err, argumentCountProblem(*command), command);
     if (const std::string foreign = foreignOption(line, *command); !foreign.empty())
         return usageFailure(err, "unknown option " + foreign, command);
