@@ -228,10 +228,10 @@ private:
 
 } // namespace
 
-VolumeSummary examineVolume(const std::string& path) {
+VolumeSummary examineVolume(const std::string& path, const std::atomic<bool>* cancel) {
     VolumeSummary summary;
     Examiner examiner(summary);
-    VolumeLineReader reader(path);
+    VolumeLineReader reader(path, cancel);
     while (const std::string* line = reader.next())
         examiner.line(*line, reader.lineNumber());
     examiner.finish(reader.lineNumber(), std::filesystem::path(path).filename().string());

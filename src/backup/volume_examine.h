@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -66,7 +67,7 @@ struct VolumeSummary {
 // Reads the whole file once, line by line. Lines that do not fit (text outside any section, a row with more
 // cells than its schema line has columns, text that is not UTF-8, section lines of the wrong form, an index
 // count that differs from its block, a run volume that ends before its "[index]") are listed as problems
-// with their line numbers. Throws Error when the file cannot be read.
-VolumeSummary examineVolume(const std::string& path);
+// with their line numbers. Throws Error when the file cannot be read, VolumeCancelled when `cancel` is set.
+VolumeSummary examineVolume(const std::string& path, const std::atomic<bool>* cancel = nullptr);
 
 } // namespace tessix

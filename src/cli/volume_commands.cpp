@@ -70,11 +70,13 @@ void printSummary(const VolumeSummary& summary, std::ostream& out) {
 
 int volumeInfo(CommandContext& context) {
     refuseAgentOptions(context, false);
-    const VolumeSummary summary = examineVolume(context.arguments[0]);
-    printSummary(summary, context.out);
-    for (const VolumeProblem& problem : summary.problems)
-        context.err << "line " << problem.line << ": " << problem.reason << '\n';
-    return summary.problems.empty() ? kExitSuccess : kExitFailed;
+    return cancellable(context, [&](const std::atomic<bool>* cancel) {
+        const VolumeSummary summary = examineVolume(context.arguments[0], cancel);
+        printSummary(summary, context.out);
+        for (const VolumeProblem& problem : summary.problems)
+            context.err << "line " << problem.line << ": " << problem.reason << '\n';
+        return summary.problems.empty() ? kExitSuccess : kExitFailed;
+    });
 }
 
 int volumeSplit(CommandContext& context) {
