@@ -1,6 +1,10 @@
 #include "backup/extract_cells.h"
 
 #include "table/date_reading.h"
+#include "util/strings.h"
+
+#include <charconv>
+#include <cmath>
 
 namespace tessix {
 
@@ -15,21 +19,75 @@ CellRule cellRuleOf(FieldKind kind) {
         return CellRule::Unset;
     case FieldKind::Blob:
         return CellRule::Text;
+    case FieldKind::Float:
+        return CellRule::Real;
+    case FieldKind::SmallInt:
+    case FieldKind::Integer:
+    case FieldKind::Word:
+    case FieldKind::LargeInt:
+    case FieldKind::AutoInc:
+        return CellRule::Integer;
     default:
         return isTextKind(kind) ? CellRule::Text : CellRule::NullWhenEmpty;
     }
 }
 
+namespace {
+
+void bindText(sqlite3_stmt* statement, int index, std::string_view cell) {
+    sqlite3_bind_text64(statement, index, cell.data(), cell.size(), SQLITE_STATIC, SQLITE_UTF8);
+}
+
+// The number of a text that is nothing but a finite decimal number; SQLite reads other texts itself.
+std::optional<double> parseFiniteDouble(std::string_view text) {
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+// True for text of the form "yyyy-mm-dd hh:nn:ss.zzz", digit for digit.
+bool hasStoredDateShape(std::string_view text) {
+    constexpr std::string_view kShape = "0000-00-00 00:00:00.000";
+    if (text.size() != kShape.size())
+        return false;
+    for (size_t i = 0; i < kShape.size(); ++i)
+        if (kShape[i] == '0' ? text[i] < '0' || text[i] > '9' : text[i] != kShape[i])
+            return false;
+    return true;
+}
+
+} // namespace
+
 bool bindCell(sqlite3_stmt* statement, int index, CellRule rule, std::string_view cell) {
     switch (rule) {
     case CellRule::Text:
-        sqlite3_bind_text64(statement, index, cell.data(), cell.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+        bindText(statement, index, cell);
+        return true;
+    case CellRule::Integer:
+        if (cell.empty()) {
+            sqlite3_bind_null(statement, index);
+        } else if (const std::optional<std::int64_t> number = parseInt(cell)) {
+            sqlite3_bind_int64(statement, index, *number);
+        } else {
+            bindText(statement, index, cell);
+        }
+        return true;
+    case CellRule::Real:
+        if (cell.empty()) {
+            sqlite3_bind_null(statement, index);
+        } else if (const std::optional<double> number = parseFiniteDouble(cell)) {
+            sqlite3_bind_double(statement, index, *number);
+        } else {
+            bindText(statement, index, cell);
+        }
         return true;
     case CellRule::NullWhenEmpty:
         if (cell.empty())
             sqlite3_bind_null(statement, index);
         else
-            sqlite3_bind_text64(statement, index, cell.data(), cell.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+            bindText(statement, index, cell);
         return true;
     case CellRule::Boolean:
         sqlite3_bind_int(statement, index, cell == "1" ? 1 : 0);
@@ -48,6 +106,11 @@ bool bindCell(sqlite3_stmt* statement, int index, CellRule rule, std::string_vie
     if (!value) {
         sqlite3_bind_null(statement, index);
         return false;
+    }
+    // The agent writes dates in the very form the database gets: then the cell itself is the value's text.
+    if (hasStoredDateShape(cell)) {
+        bindText(statement, index, cell);
+        return true;
     }
     static const DateTimeFormat format("yyyy-mm-dd hh:nn:ss.zzz");
     char text[32];

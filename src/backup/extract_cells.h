@@ -10,6 +10,8 @@ namespace tessix {
 // How a row's cell text becomes the value of a column of the kind.
 enum class CellRule {
     Text,          // the text; an empty cell is an empty text (text, memo and binary kinds)
+    Integer,       // NULL when empty, else the whole number, or the text when it is none
+    Real,          // NULL when empty, else the number, or the text when it is none
     NullWhenEmpty, // the text, NULL when empty (numbers: SQLite keeps numeric text as a number)
     Boolean,       // 1 exactly for "1", else 0
     DateTime,      // NULL when empty, else year-month-day with optional time ("T" as blank), written
@@ -19,8 +21,8 @@ enum class CellRule {
 
 CellRule cellRuleOf(FieldKind kind);
 
-// Binds the cell to parameter `index` by the rule. Returns false when a date cell cannot be read as a
-// date; the parameter is then NULL.
+// Binds the cell to parameter `index` by the rule; the cell's text must stay until the statement ran.
+// Returns false when a date cell cannot be read as a date; the parameter is then NULL.
 bool bindCell(sqlite3_stmt* statement, int index, CellRule rule, std::string_view cell);
 
 } // namespace tessix

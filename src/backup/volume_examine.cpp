@@ -79,6 +79,11 @@ public:
         m_number = number;
         if (number == 1)
             m_firstLine = text;
+        // The listing follows the rule for reading a section: the first such section that has lines.
+        if (m_indexSection.take(text))
+            m_indexedTables.emplace_back(text.substr(0, text.find('|')));
+        if (m_listSection.take(text))
+            m_summary.listedTables.emplace_back(text);
         if (text.find(kReplacementCharacter) != std::string_view::npos)
             problem("the line is not valid UTF-8 text");
         if (isSectionHeader(text))
@@ -97,7 +102,6 @@ public:
                 problem("the job id is not five digits");
             return firstLineOnly(m_summary.jobId, text);
         case Section::ListOfTables:
-            m_summary.listedTables.emplace_back(text);
             return;
         case Section::TableDetails:
             return add(m_summary.tableDetails, text, readTableDetail, "not a line of [table details]");
@@ -107,7 +111,6 @@ public:
             m_summary.nextSession.emplace_back(text);
             return;
         case Section::Index:
-            m_indexedTables.emplace_back(text.substr(0, text.find('|')));
             return add(m_summary.index, text, readIndexEntry, "not a line of [index]");
         case Section::Table:
         case Section::Ended:
@@ -222,6 +225,8 @@ private:
     bool m_sawJobId = false;
     bool m_sawIndex = false;
     std::vector<std::pair<IndexEntry, std::int64_t>> m_indexLines;
+    SectionFollower m_indexSection{"index"};
+    SectionFollower m_listSection{"list of tables"};
     std::vector<std::string> m_indexedTables;
     std::string m_firstLine;
 };

@@ -53,6 +53,19 @@ bool isRowFailure(int code) {
     return (code & 0xFF) == SQLITE_CONSTRAINT || code == SQLITE_MISMATCH;
 }
 
+// The cells of a row: its text cut at every TAB.
+void splitCells(std::string_view line, std::vector<std::string_view>& cells) {
+    cells.clear();
+    for (size_t start = 0;;) {
+        const size_t tab = line.find('\t', start);
+        cells.push_back(
+            line.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start));
+        if (tab == std::string_view::npos)
+            return;
+        start = tab + 1;
+    }
+}
+
 // The table block being loaded and the statements that load its rows.
 struct BlockTarget {
     std::string table; // as the volume names it ("__updates" removed when merging)
@@ -201,7 +214,8 @@ private:
 
     void row(const std::string& line) {
         BlockTarget& target = *m_target;
-        const std::vector<std::string_view> cells = splitView(line, "\t");
+        splitCells(line, m_cells);
+        const std::vector<std::string_view>& cells = m_cells;
         if (cells.size() > target.columns.size()) {
             skip("tablename: " + target.table + ", line: " + line + ", adoquery1.FieldCount < Length(ar)");
             return;
@@ -274,6 +288,7 @@ private:
     bool m_updates = false;
     bool m_filteredOut = false;
     std::unique_ptr<BlockTarget> m_target; // set once the current table's schema line was taken
+    std::vector<std::string_view> m_cells; // of the current row, kept to spare an allocation per row
 };
 
 void loadVolume(sqlite3* db, const std::string& volumePath, const VolumeExtractOptions& options,
@@ -314,7 +329,7 @@ VolumeExtractResult extractVolumeToSqlite(const std::string& volumePath, const s
         SqliteDatabase db =
             openTarget(temporary.string(), databasePath, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
         // Nobody sees the file before it is complete and renamed, so it needs no journal of its own.
-        executeSqlite(db.get(), "pragma journal_mode=off; pragma synchronous=off");
+        executeSqlite(db.get(), "pragma page_size=65536; pragma journal_mode=off; pragma synchronous=off");
         loadVolume(db.get(), volumePath, options, reporter, result);
     });
     return result;
