@@ -8,6 +8,8 @@
 namespace tessix {
 
 void ImportErrorLog::append(std::string_view text) const {
+    if (m_path.empty())
+        return;
     const std::filesystem::path path(m_path);
     std::error_code ignored;
     if (path.has_parent_path())

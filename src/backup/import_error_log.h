@@ -12,7 +12,7 @@ class ImportErrorLog {
 public:
     explicit ImportErrorLog(std::string path) : m_path(std::move(path)) {}
 
-    // Appends one entry. Throws Error when the file cannot be written.
+    // Appends one entry; a log without a path keeps nothing. Throws Error when the file cannot be written.
     void append(std::string_view text) const;
 
     const std::string& path() const { return m_path; }

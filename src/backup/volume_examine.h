@@ -53,7 +53,7 @@ struct VolumeProblem {
 struct VolumeSummary {
     std::string startTime;
     std::string jobId;
-    std::vector<std::string> tables; // the tables the file holds by the listing rule (listVolumeTables)
+    std::vector<std::string> tables;       // the tables the file holds by the listing rule (listVolumeTables)
     std::vector<std::string> listedTables; // the lines of "[list of tables]"
     std::vector<TableDetail> tableDetails;
     std::vector<FieldRange> ranges;

@@ -165,7 +165,7 @@ private:
 
     bool createTable(const BlockTarget& target, const std::string& key) {
         if (contains(key, ",")) {
-            m_log.append("Table has multiple primary keys: " + target.table + " -> " + key);
+            logged("Table has multiple primary keys: " + target.table + " -> " + key);
             return false;
         }
         std::vector<std::string> definitions;
@@ -250,8 +250,8 @@ private:
             const size_t column = target.kept[i];
             const std::string_view cell = column < cells.size() ? cells[column] : std::string_view();
             if (!bindCell(statement, int(i + 1), target.rules[i], cell))
-                m_log.append("tablename: " + target.table + ", line: " + line +
-                             ", not a date: " + std::string(cell));
+                logged("tablename: " + target.table + ", line: " + line +
+                       ", not a date: " + std::string(cell));
         }
     }
 
@@ -275,7 +275,13 @@ private:
 
     void skip(const std::string& entry) {
         ++m_result.rowsSkipped;
+        logged(entry);
+    }
+
+    // An entry of the error log that no box shows: it passes by as a notice too.
+    void logged(const std::string& entry) {
         m_log.append(entry);
+        m_reporter.showNotice(entry);
     }
 
     sqlite3* m_db;

@@ -22,7 +22,7 @@ struct VolumeExtractOptions {
     std::vector<std::string> tables;
     // Where a table's key comes from when its schema line marks no column ":PK"; may be empty.
     TableKeyLookup keyOf;
-    // The error log ("importerrors.log").
+    // The error log ("importerrors.log"); empty: entries only reach the reporter.
     std::string errorLogPath;
     // Set from another thread to stop: the extraction then throws VolumeCancelled and keeps nothing.
     const std::atomic<bool>* cancel = nullptr;
@@ -40,9 +40,10 @@ struct VolumeExtractResult {
 // types of its schema line's kinds, its key columns as PRIMARY KEY, columns whose names begin with "temp_"
 // left out; its name is lower-cased, brackets removed and "~" made a blank. Rows go in through prepared
 // statements, all of the volume in one transaction. A row that repeats a key is passed over; other
-// failures of a table or row are shown through the reporter ("error in: " + statement, ...) or logged in
-// the error log ("Table has multiple primary keys: ", rows with more cells than columns, dates that
-// cannot be read, updated rows of a table without key), and the rest goes on. When merging, an updated
+// failures of a table or row are shown through the reporter ("error in: " + statement, ...) or written to
+// the error log and passed to the reporter as notices ("Table has multiple primary keys: ", rows with more
+// cells than columns, dates that cannot be read, updated rows of a table without key), and the rest goes
+// on. When merging, an updated
 // row whose key is not in the table is added. Throws Error when the volume cannot be read or the database
 // cannot be opened ("Export database could not be initialized (2)") or written; the volume's rows are then
 // rolled back, and a database that was new is not left behind.

@@ -162,10 +162,13 @@ TEST_F(ExtractVolume, RowsThatCannotBeLoadedAreLogged) {
               (SqlRows{{"1", "NULL"}, {"2", "2024-02-01 10:00:00.500"}}));
     EXPECT_EQ(rows("select count(*) from sqlite_master where name = 'pair'"), (SqlRows{{"0"}}));
     EXPECT_EQ(result.rowsSkipped, 1);
-    EXPECT_EQ(logEntries(), (std::vector<std::string>{
-                                "tablename: t, line: 1\t2024-02-30 10:00:00, not a date: 2024-02-30 10:00:00",
-                                "tablename: t, line: 3\tx\tmore, adoquery1.FieldCount < Length(ar)",
-                                "Table has multiple primary keys: pair -> a,b"}));
+    const std::vector<std::string> expected{
+        "tablename: t, line: 1\t2024-02-30 10:00:00, not a date: 2024-02-30 10:00:00",
+        "tablename: t, line: 3\tx\tmore, adoquery1.FieldCount < Length(ar)",
+        "Table has multiple primary keys: pair -> a,b"};
+    EXPECT_EQ(logEntries(), expected);
+    EXPECT_EQ(reporter.texts(RecordingReporter::Kind::Notice), expected);
+    EXPECT_TRUE(reporter.texts(RecordingReporter::Kind::Error).empty());
 }
 
 TEST_F(ExtractVolume, FailingStatementsAreShownAndTheRestGoesOn) {
@@ -201,6 +204,15 @@ TEST_F(ExtractVolume, FailingStatementsAreShownAndTheRestGoesOn) {
 TEST_F(ExtractVolume, NamesWithQuotesReachTheDatabaseQuoted) {
     extract(volume("q.wxt", "[we\"ird]; drop table x]\r\nna\"me:nvarchar:9\r\nvalue'); --\r\n\r\n"));
     EXPECT_EQ(rows("select \"na\"\"me\" from \"we\"\"ird; drop table x\""), (SqlRows{{"value'); --"}}));
+}
+
+TEST_F(ExtractVolume, OddFileNamesOfVolumeAndTarget) {
+    const std::string odd = "it's \"x\" caf\xC3\xA9 JOB=00007.db_bak";
+    const std::string source = test::copyFixture(folder, test::kRunVolume7, odd);
+    const std::string target = (folder.path() / "d\xC3\xA9j\xC3\xA0 vu" / "a 'b' \"c\".sqlite").string();
+    const VolumeExtractResult result = extractVolumeToSqlite(source, target, {}, reporter);
+    EXPECT_EQ(result.databasePath, target);
+    EXPECT_EQ(sqliteRows(target, "select count(*) from customers"), (SqlRows{{"2"}}));
 }
 
 TEST_F(ExtractVolume, ATargetThatCannotBeWrittenFailsAndLeavesNoNewFile) {
