@@ -12,13 +12,7 @@ namespace fs = std::filesystem;
 
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
 
-std::vector<std::string> folderNames(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
+using test::namesIn;
 
 TEST(SplitVolume, EachListedTableGetsItsSectionByteForByte) {
     test::TempFolder folder;
@@ -47,7 +41,7 @@ TEST(SplitVolume, EachListedTableGetsItsSectionByteForByte) {
             "4\tAda\t1\t2024-01-20 10:00:00.000\t1990-05-01\r\n5\tBob\t0\t\t\r\n");
     // A listed table without a block gets an empty file.
     EXPECT_EQ(folder.read(prefix + "notes.tsv"), kBom);
-    EXPECT_EQ(folderNames(folder.path()).size(), 4u) << "no temporary file is left";
+    EXPECT_EQ(namesIn(folder.path()).size(), 4u) << "no temporary file is left";
 }
 
 TEST(SplitVolume, OddNamesStayInTheFolder) {
@@ -59,7 +53,7 @@ TEST(SplitVolume, OddNamesStayInTheFolder) {
                           "[\xC3\xBC ber]\r\nx:nvarchar:5\r\n\xC3\xA9t\xC3\xA9\r\n\r\n");
     fs::create_directory(folder.path() / "out");
     const std::vector<std::string> written = splitVolume(volume, (folder.path() / "out").string(), {});
-    EXPECT_EQ(folderNames(folder.path() / "out"),
+    EXPECT_EQ(namesIn(folder.path() / "out"),
               (std::vector<std::string>{"table_from_" + odd + "_a_b.tsv",
                                         "table_from_" + odd + "_\xC3\xBC ber.tsv"}));
     EXPECT_EQ(folder.read("out/table_from_" + odd + "_\xC3\xBC ber.tsv"),
@@ -85,7 +79,7 @@ TEST(SplitVolume, AFolderThatCannotBeWrittenFailsAndLeavesNothing) {
               "(no error)");
     std::atomic<bool> cancel{true};
     EXPECT_THROW(splitVolume(volume, folder.path().string(), {}, &cancel), VolumeCancelled);
-    EXPECT_EQ(folderNames(folder.path()), std::vector<std::string>{test::kRunVolume7});
+    EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{test::kRunVolume7});
 }
 
 } // namespace

@@ -103,13 +103,7 @@ TEST(TextFile, FailuresNameTheFile) {
     EXPECT_THROW(writeTextFileUtf8(folder.path() / "no-folder" / "x.txt", "x"), Error);
 }
 
-std::vector<std::string> namesIn(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
+using test::namesIn;
 
 TEST(NewFile, TakesTheFirstFreeNameAndNeverReplacesAFile) {
     test::TempFolder folder;
