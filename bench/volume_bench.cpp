@@ -1,6 +1,7 @@
 // Backup volumes of 500 MB (TESSIX_VOLUME_BENCH_MB sets another size) examined, split and extracted,
 // against the floor of the line readers reading the same file in the same run. Targets: examining reaches
-// 0.3 of the floor's speed; splitting and extracting take at most three times as long as examining.
+// 0.3 of the floor's speed; splitting and extracting take at most three times as long as examining. Each
+// run reads the whole volume once: compare the wall-clock times (and the CPU times on a busy machine).
 #include "backup/volume_examine.h"
 #include "backup/volume_extract.h"
 #include "backup/volume_lines.h"
@@ -90,8 +91,9 @@ const std::string& benchVolume() {
     return path;
 }
 
-void countBytes(benchmark::State& state) {
-    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(fs::file_size(benchVolume())));
+// The volume's size in MiB beside the times: the figures to compare are the times of one run.
+void noteSize(benchmark::State& state) {
+    state.counters["MiB"] = double(fs::file_size(benchVolume())) / (1 << 20);
 }
 
 // The floor: the line reader the volume readers use, at their read size, lines counted and dropped.
@@ -103,7 +105,7 @@ void BM_LineReaderFloor(benchmark::State& state) {
             lines += chunk.size();
         benchmark::DoNotOptimize(lines);
     }
-    countBytes(state);
+    noteSize(state);
 }
 
 void BM_Examine(benchmark::State& state) {
@@ -113,7 +115,7 @@ void BM_Examine(benchmark::State& state) {
             state.SkipWithError("the generated volume has problems");
         benchmark::DoNotOptimize(summary.lineCount);
     }
-    countBytes(state);
+    noteSize(state);
 }
 
 void BM_Split(benchmark::State& state) {
@@ -122,7 +124,7 @@ void BM_Split(benchmark::State& state) {
     for (auto _ : state)
         benchmark::DoNotOptimize(tessix::splitVolume(benchVolume(), out.string(), {}));
     fs::remove_all(out);
-    countBytes(state);
+    noteSize(state);
 }
 
 void BM_Extract(benchmark::State& state) {
@@ -138,7 +140,7 @@ void BM_Extract(benchmark::State& state) {
         benchmark::DoNotOptimize(tessix::extractVolumeToSqlite(benchVolume(), database, options, reporter));
     }
     fs::remove(database);
-    countBytes(state);
+    noteSize(state);
 }
 
 // The machine may be shared: the fastest of several repetitions is the figure to compare.
