@@ -238,18 +238,19 @@ private:
                 return;
             }
         }
-        bindRow(target.insert.get(), cells, line);
+        // A date the update could not read was logged then already.
+        bindRow(target.insert.get(), cells, line, !target.mergeUpdates);
         if (post(target.insert.get(), line))
             ++m_result.rowsAdded;
     }
 
-    void bindRow(sqlite3_stmt* statement, const std::vector<std::string_view>& cells,
-                 const std::string& line) {
+    void bindRow(sqlite3_stmt* statement, const std::vector<std::string_view>& cells, const std::string& line,
+                 bool logDates = true) {
         const BlockTarget& target = *m_target;
         for (size_t i = 0; i < target.kept.size(); ++i) {
             const size_t column = target.kept[i];
             const std::string_view cell = column < cells.size() ? cells[column] : std::string_view();
-            if (!bindCell(statement, int(i + 1), target.rules[i], cell))
+            if (!bindCell(statement, int(i + 1), target.rules[i], cell) && logDates)
                 logged("tablename: " + target.table + ", line: " + line +
                        ", not a date: " + std::string(cell));
         }

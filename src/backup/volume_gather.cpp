@@ -3,12 +3,14 @@
 #include "backup/table_file_name.h"
 #include "backup/volume_lines.h"
 #include "backup/volume_names.h"
+#include "util/error.h"
 #include "util/file_names.h"
 #include "util/reporter.h"
 #include "util/strings.h"
 #include "util/text_file.h"
 
 #include <filesystem>
+#include <utility>
 
 namespace tessix {
 
@@ -50,24 +52,37 @@ private:
     std::int64_t m_rows = 0;
 };
 
+// The heads of both files, written once with the first schema line that either section gives.
+class GatheredHeads {
+public:
+    GatheredHeads(GatheredFile& newRows, GatheredFile& updates) : m_newRows(newRows), m_updates(updates) {}
+
+    void write(const std::string& schemaLine) {
+        if (std::exchange(m_written, true))
+            return;
+        m_newRows.writeHead(schemaLine);
+        m_updates.writeHead(schemaLine);
+    }
+
+private:
+    GatheredFile& m_newRows;
+    GatheredFile& m_updates;
+    bool m_written = false;
+};
+
 // Reads one section of a volume into a gathered file: its first line is the schema line, the comment lines
 // right after it are left out, the rest are rows.
 class SectionReader {
 public:
-    explicit SectionReader(GatheredFile& file) : m_file(file), m_section(file.sectionName()) {}
+    SectionReader(GatheredFile& file, GatheredHeads& heads)
+        : m_file(file), m_heads(heads), m_section(file.sectionName()) {}
 
-    // The schema line of the first section that had lines, shared by both files.
-    void take(const std::string& line, std::string& sharedSchema, bool& headsWritten, GatheredFile& other) {
+    void take(const std::string& line) {
         if (!m_section.take(line))
             return;
         if (m_state == State::Schema) {
             m_state = State::Comments;
-            if (!headsWritten) {
-                headsWritten = true;
-                sharedSchema = line;
-                m_file.writeHead(sharedSchema);
-                other.writeHead(sharedSchema);
-            }
+            m_heads.write(line);
             return;
         }
         if (m_state == State::Comments && line.starts_with("//"))
@@ -81,9 +96,18 @@ public:
 private:
     enum class State { Schema, Comments, Rows };
     GatheredFile& m_file;
+    GatheredHeads& m_heads;
     SectionFollower m_section;
     State m_state = State::Schema;
 };
+
+fs::path ensureFolder(const fs::path& folder) {
+    std::error_code error;
+    fs::create_directories(folder, error);
+    if (!fs::is_directory(folder, error))
+        throw Error("Cannot create folder " + folder.string());
+    return folder;
+}
 
 } // namespace
 
@@ -92,24 +116,22 @@ std::optional<GatheredTable> gatherTable(const std::string& table, const std::ve
                                          const std::function<void(size_t n, size_t count)>& progress,
                                          const std::atomic<bool>* cancel) {
     const std::string name(headerName(table));
-    const fs::path folder = fs::path(baseFolder) / "combined_tables";
-    fs::create_directories(folder);
+    const fs::path folder = ensureFolder(fs::path(baseFolder) / "combined_tables");
     const std::string newRowsName = timeStampedFileName(tableFileNamePart(name) + "_NEWRECORDS.wxt");
     GatheredFile newRows(folder / newRowsName, name);
     GatheredFile updates(folder / replaceAll(newRowsName, "_NEWRECORDS_", "_UPDATES_"),
                          name + std::string(kUpdatesSuffix));
-    std::string schemaLine;
-    bool headsWritten = false;
+    GatheredHeads heads(newRows, updates);
     for (size_t i = 0; i < volumes.size(); ++i) {
         if (progress)
             progress(i + 1, volumes.size());
         if (!isIncrementalVolumeName(fs::path(volumes[i]).filename().string()))
             continue;
-        SectionReader newRowsSection(newRows), updatesSection(updates);
+        SectionReader newRowsSection(newRows, heads), updatesSection(updates, heads);
         VolumeLineReader reader(volumes[i], cancel);
         while (const std::string* line = reader.next()) {
-            newRowsSection.take(*line, schemaLine, headsWritten, updates);
-            updatesSection.take(*line, schemaLine, headsWritten, newRows);
+            newRowsSection.take(*line);
+            updatesSection.take(*line);
             if (newRowsSection.done() && updatesSection.done())
                 break;
         }

@@ -128,6 +128,22 @@ TEST_F(ExtractVolume, MergingPutsUpdatedRowsInPlaceByKey) {
     EXPECT_EQ(rows("select count(*) from sqlite_master where name like '%updates%'"), (SqlRows{{"0"}}));
 }
 
+TEST_F(ExtractVolume, AnUpdatedRowWithABadDateIsLoggedOnceWhereverItGoes) {
+    VolumeExtractOptions options;
+    options.merge = true;
+    options.keyOf = keys({{"t", "id"}});
+    const VolumeExtractResult result =
+        extract(volume("u_JOB=00002.db_bak",
+                       "[t]\r\nid:int:4\tseen:datetime:8\r\n1\t2024-01-01\r\n\r\n"
+                       "[t..updates]\r\nid:int:4\tseen:datetime:8\r\n1\tsoon\r\n2\tlater\r\n\r\n"),
+                options);
+    EXPECT_EQ(result.rowsMerged, 1);
+    EXPECT_EQ(result.rowsAdded, 2);
+    EXPECT_EQ(rows("select id, seen from t order by id"), (SqlRows{{"1", "NULL"}, {"2", "NULL"}}));
+    EXPECT_EQ(logEntries(), (std::vector<std::string>{"tablename: t, line: 1\tsoon, not a date: soon",
+                                                      "tablename: t, line: 2\tlater, not a date: later"}));
+}
+
 TEST_F(ExtractVolume, UpdatedRowsOfATableWithoutKeyAreLoggedNotMerged) {
     VolumeExtractOptions options;
     options.merge = true;

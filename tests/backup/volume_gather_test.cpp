@@ -1,6 +1,7 @@
 #include "backup/volume_fixtures.h"
 #include "backup/volume_gather.h"
 #include "util/error.h"
+#include "util/error_of.h"
 #include "util/reporter.h"
 
 #include <fstream>
@@ -103,6 +104,10 @@ TEST(GatherTable, AMissingVolumeFailsAndLeavesNoFile) {
                              folder.path().string(), reporter),
                  Error);
     EXPECT_TRUE(fs::is_empty(folder.path() / "combined_tables"));
+    const std::string file = folder.write("a file", "x");
+    EXPECT_EQ(
+        test::errorOf([&] { gatherTable("customers", {backupFixture(test::kRunVolume7)}, file, reporter); }),
+        "Cannot create folder " + file + "/combined_tables");
 }
 
 } // namespace
