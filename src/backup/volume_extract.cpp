@@ -171,26 +171,26 @@ private:
         std::vector<std::string> definitions;
         for (size_t i : target.kept) {
             const SchemaColumn& column = target.columns[i];
-            std::string definition = quoteSqliteIdentifier(column.name) + " " +
+            std::string definition = quoteSqliteName(column.name) + " " +
                                      sqliteColumnType(Column{column.name, column.kind, column.width,
                                                              column.precision, column.scale});
             if (!key.empty() && equalsIgnoreCase(column.name, key))
                 definition += " PRIMARY KEY ";
             definitions.push_back(std::move(definition));
         }
-        const std::string sql = "create table " + quoteSqliteIdentifier(target.databaseName) + " (" +
-                                join(definitions, ", ") + ")";
+        const std::string sql =
+            "create table " + quoteSqliteName(target.databaseName) + " (" + join(definitions, ", ") + ")";
         return runOrShow(sql, [&] { executeSqlite(m_db, sql); });
     }
 
     bool prepareStatements(BlockTarget& target) {
         std::vector<std::string> names, marks, assignments;
         for (size_t i : target.kept) {
-            names.push_back(quoteSqliteIdentifier(target.columns[i].name));
+            names.push_back(quoteSqliteName(target.columns[i].name));
             marks.emplace_back("?");
             assignments.push_back(names.back() + " = ?");
         }
-        const std::string table = quoteSqliteIdentifier(target.databaseName);
+        const std::string table = quoteSqliteName(target.databaseName);
         const std::string insert =
             "insert into " + table + " (" + join(names, ", ") + ") values (" + join(marks, ", ") + ")";
         if (!runOrShow(insert, [&] { target.insert = prepareSqlite(m_db, insert); }))
@@ -198,7 +198,7 @@ private:
         if (!target.mergeUpdates || !target.keyColumn)
             return true;
         const std::string update = "update " + table + " set " + join(assignments, ", ") + " where " +
-                                   quoteSqliteIdentifier(target.columns[*target.keyColumn].name) + " = ?";
+                                   quoteSqliteName(target.columns[*target.keyColumn].name) + " = ?";
         return runOrShow(update, [&] { target.update = prepareSqlite(m_db, update); });
     }
 
@@ -308,7 +308,7 @@ void loadVolume(sqlite3* db, const std::string& volumePath, const VolumeExtractO
     transaction.commit();
 }
 
-SqliteDatabase openTarget(const std::string& file, const std::string& shownPath, int flags) {
+SqliteFile openTarget(const std::string& file, const std::string& shownPath, int flags) {
     try {
         return openExportDatabase(file, shownPath, flags);
     } catch (const Error& e) {
@@ -327,13 +327,13 @@ VolumeExtractResult extractVolumeToSqlite(const std::string& volumePath, const s
     if (target.has_parent_path())
         fs::create_directories(target.parent_path(), ignored);
     if (fs::exists(target, ignored)) {
-        SqliteDatabase db = openTarget(databasePath, databasePath, SQLITE_OPEN_READWRITE);
+        SqliteFile db = openTarget(databasePath, databasePath, SQLITE_OPEN_READWRITE);
         loadVolume(db.get(), volumePath, options, reporter, result);
         result.databasePath = databasePath;
         return result;
     }
     result.databasePath = writeNewFile(target, [&](const fs::path& temporary) {
-        SqliteDatabase db =
+        SqliteFile db =
             openTarget(temporary.string(), databasePath, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
         // Nobody sees the file before it is complete and renamed, so it needs no journal of its own.
         executeSqlite(db.get(), "pragma page_size=65536; pragma journal_mode=off; pragma synchronous=off");

@@ -13,7 +13,7 @@ constexpr int kBusyTimeoutMilliseconds = 2000;
 
 } // namespace
 
-std::string quoteSqliteIdentifier(std::string_view name) {
+std::string quoteSqliteName(std::string_view name) {
     return "\"" + replaceAll(name, "\"", "\"\"") + "\"";
 }
 
@@ -33,11 +33,11 @@ SqliteStatement prepareSqlite(sqlite3* db, const std::string& sql) {
     return SqliteStatement(raw);
 }
 
-SqliteDatabase openExportDatabase(const std::string& file, const std::string& shownPath, int flags) {
+SqliteFile openExportDatabase(const std::string& file, const std::string& shownPath, int flags) {
     sqlite3* raw = nullptr;
     // One thread uses the connection from open to close: it needs no lock of its own around every call.
     const int rc = sqlite3_open_v2(file.c_str(), &raw, flags | SQLITE_OPEN_NOMUTEX, nullptr);
-    SqliteDatabase db(raw);
+    SqliteFile db(raw);
     if (rc != SQLITE_OK)
         throw Error(kInitFailure + shownPath + " - " + (raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc)));
     sqlite3_extended_result_codes(raw, 1);

@@ -24,10 +24,10 @@ std::vector<size_t> exportedColumns(const Table& table) {
 
 std::string createStatement(const Table& table, const std::vector<size_t>& columns,
                             const std::string& tableName) {
-    std::string sql = "create table " + quoteSqliteIdentifier(tableName) + " (";
+    std::string sql = "create table " + quoteSqliteName(tableName) + " (";
     for (size_t i = 0; i < columns.size(); ++i) {
         const Column& column = table.columns()[columns[i]];
-        sql += (i ? "," : "") + quoteSqliteIdentifier(column.name) + " " + sqliteColumnType(column);
+        sql += (i ? "," : "") + quoteSqliteName(column.name) + " " + sqliteColumnType(column);
     }
     return sql + ")";
 }
@@ -36,10 +36,10 @@ std::string insertStatement(const Table& table, const std::vector<size_t>& colum
                             const std::string& tableName) {
     std::string names, marks;
     for (size_t i = 0; i < columns.size(); ++i) {
-        names += (i ? "," : "") + quoteSqliteIdentifier(table.columns()[columns[i]].name);
+        names += (i ? "," : "") + quoteSqliteName(table.columns()[columns[i]].name);
         marks += i ? ",?" : "?";
     }
-    return "insert into " + quoteSqliteIdentifier(tableName) + " (" + names + ") values (" + marks + ")";
+    return "insert into " + quoteSqliteName(tableName) + " (" + names + ") values (" + marks + ")";
 }
 
 // Binds a copy of the text from `first` to `end` (a buffer of the caller's).
@@ -149,12 +149,12 @@ std::string exportToSqliteFile(const Table& table, const std::string& path, cons
                                Reporter& reporter) {
     std::error_code ignored;
     if (std::filesystem::exists(path, ignored)) {
-        SqliteDatabase db = openExportDatabase(path, path, SQLITE_OPEN_READWRITE);
+        SqliteFile db = openExportDatabase(path, path, SQLITE_OPEN_READWRITE);
         addTable(db.get(), table, tableName, reporter);
         return path;
     }
     return writeNewFile(path, [&](const std::filesystem::path& temporary) {
-        SqliteDatabase db =
+        SqliteFile db =
             openExportDatabase(temporary.string(), path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
         // Nobody sees the file before it is complete and renamed, so it needs no journal of its own.
         executeSqlite(db.get(), "pragma journal_mode=off; pragma synchronous=off");
