@@ -47,15 +47,23 @@ std::optional<double> parseFiniteDouble(std::string_view text) {
     return value;
 }
 
-// True for text of the form "yyyy-mm-dd hh:nn:ss.zzz", digit for digit.
-bool hasStoredDateShape(std::string_view text) {
+// The parts of a text of the form "yyyy-mm-dd hh:nn:ss.zzz", digit for digit (the form the agent writes
+// and the database gets); nothing for any other text.
+std::optional<DateTimeParts> storedDateParts(std::string_view text) {
     constexpr std::string_view kShape = "0000-00-00 00:00:00.000";
     if (text.size() != kShape.size())
-        return false;
+        return std::nullopt;
     for (size_t i = 0; i < kShape.size(); ++i)
         if (kShape[i] == '0' ? text[i] < '0' || text[i] > '9' : text[i] != kShape[i])
-            return false;
-    return true;
+            return std::nullopt;
+    auto number = [text](size_t at, size_t length) {
+        int value = 0;
+        for (size_t i = at; i < at + length; ++i)
+            value = value * 10 + (text[i] - '0');
+        return value;
+    };
+    return DateTimeParts{number(0, 4),  number(5, 2),  number(8, 2), number(11, 2),
+                         number(14, 2), number(17, 2), number(20, 3)};
 }
 
 } // namespace
@@ -102,15 +110,19 @@ bool bindCell(sqlite3_stmt* statement, int index, CellRule rule, std::string_vie
         sqlite3_bind_null(statement, index);
         return true;
     }
+    // The cell that is already in the stored form is its own text once it names a real date.
+    if (const std::optional<DateTimeParts> parts = storedDateParts(cell)) {
+        if (!encodeDateTime(*parts)) {
+            sqlite3_bind_null(statement, index);
+            return false;
+        }
+        bindText(statement, index, cell);
+        return true;
+    }
     const std::optional<DateValue> value = readIsoDateTime(cell);
     if (!value) {
         sqlite3_bind_null(statement, index);
         return false;
-    }
-    // The agent writes dates in the very form the database gets: then the cell itself is the value's text.
-    if (hasStoredDateShape(cell)) {
-        bindText(statement, index, cell);
-        return true;
     }
     static const DateTimeFormat format("yyyy-mm-dd hh:nn:ss.zzz");
     char text[32];
