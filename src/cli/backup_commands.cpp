@@ -64,15 +64,6 @@ bool given(const CommandContext& context, const std::string& option) {
     return context.commandOptions.contains(option);
 }
 
-// Refuses the options that belong to another action.
-void checkOptions(const CommandContext& context, const std::string& action,
-                  std::initializer_list<const char*> allowed) {
-    for (const char* option : {"--custom", "--read-only", "--all"})
-        if (given(context, option) && std::none_of(allowed.begin(), allowed.end(),
-                                                   [&](const char* a) { return option == std::string(a); }))
-            throw UsageError(std::string(option) + " does not go with backup " + action);
-}
-
 // The volume a run wrote, from the result table's "exported ok. fn=" + the path of its working file.
 std::string volumeNameOfReply(std::string_view reply) {
     const size_t at = reply.find(kExportedMarker);
@@ -262,9 +253,6 @@ int followedRun(BackupSession& session, const std::string& sessionText, const st
 }
 
 int backupRun(CommandContext& context) {
-    checkOptions(context, "run", {"--custom", "--read-only"});
-    if (context.arguments.size() != 1)
-        throw UsageError("backup run takes no FILE");
     BackupSession session(context);
     if (!session.connect())
         return kExitFailed;
@@ -280,9 +268,6 @@ int backupRun(CommandContext& context) {
 }
 
 int backupList(CommandContext& context) {
-    checkOptions(context, "list", {});
-    if (context.arguments.size() != 1)
-        throw UsageError("backup list takes no FILE");
     BackupSession session(context);
     if (!session.connect())
         return kExitFailed;
@@ -304,8 +289,7 @@ std::vector<std::string> localFileNames(const std::string& folder) {
 
 // The volumes to download: the pending ones, or those named on the command line.
 std::vector<RemoteVolume> volumesToDownload(BackupSession& session, const std::vector<RemoteVolume>& remote) {
-    const std::vector<std::string> named(session.context.arguments.begin() + 1,
-                                         session.context.arguments.end());
+    const std::vector<std::string>& named = session.context.arguments;
     if (given(session.context, "--all"))
         return pendingVolumes(remote, localFileNames(backupFolder(session.details)),
                               session.details.tunnelHostName);
@@ -321,8 +305,7 @@ std::vector<RemoteVolume> volumesToDownload(BackupSession& session, const std::v
 }
 
 int backupDownload(CommandContext& context) {
-    checkOptions(context, "download", {"--all"});
-    if (given(context, "--all") == (context.arguments.size() > 1))
+    if (given(context, "--all") == !context.arguments.empty())
         throw UsageError("backup download takes either --all or the names of the volumes");
     BackupSession session(context);
     if (!session.connect())
@@ -351,39 +334,40 @@ int backupDownload(CommandContext& context) {
     return kExitSuccess;
 }
 
-int backupCommand(CommandContext& context) {
-    const std::string& action = context.arguments.front();
-    if (action == "run")
-        return backupRun(context);
-    if (action == "list")
-        return backupList(context);
-    if (action == "download")
-        return backupDownload(context);
-    throw UsageError("backup needs run, list or download, not \"" + action + "\"");
-}
-
 } // namespace
 
 std::vector<CliCommand> backupCommands() {
     return {
-        {"backup",
-         "ACTION [FILE...]",
-         "run a backup of a project's database, list or download its volumes",
-         "  backup run [--custom T1,T2] [--read-only]   backs up the database into a new volume in the\n"
-         "      agent's backup folder while its progress is shown, then prints the volume's name. An\n"
-         "      incremental run (the default) takes the rows that are new or changed since the last one and\n"
-         "      keeps the state it reached in the project's LastBackupState.ini; --custom copies the tables\n"
-         "      named, leaving that state alone; --read-only only prints the current maximum values.\n"
-         "  backup list   prints the volumes in the agent's backup folder with their sizes.\n"
-         "  backup download --all | FILE...   downloads the volumes that are not in the project's backup\n"
-         "      folder yet, or the ones named, chunk by chunk through a \".PART\" file that a later "
-         "download\n"
-         "      resumes; prints each file written. An existing file is never replaced.\n"
-         "All take the agent from --project NAME; --backup-dir DIR names the backup folder on the agent\n"
-         "(default: the project's \"Server backups path (relative)\", else \"backups\"). Ctrl+C cancels the\n"
-         "run or stops the download after the current chunk.\n",
-         backupCommand,
-         {{"--custom", 1}, {"--read-only", 0}, {"--all", 0}, {"--backup-dir", 1}}},
+        {"backup run",
+         "",
+         "back up a project's database into a new volume on its agent",
+         "Backs up the database of --project NAME into a new volume in the agent's backup folder while\n"
+         "its progress is shown, then prints the volume's name. An incremental run (the default) takes the\n"
+         "rows that are new or changed since the last one and keeps the state it reached in the project's\n"
+         "LastBackupState.ini. Ctrl+C cancels the run on the agent.\n"
+         "  --custom T1,T2   copies the tables named, leaving that state alone\n"
+         "  --read-only      only prints the current maximum values\n"
+         "  --backup-dir DIR the backup folder on the agent (default: the project's \"Server backups path\n"
+         "                   (relative)\", else \"backups\")\n",
+         backupRun,
+         {{"--custom", 1}, {"--read-only", 0}, {"--backup-dir", 1}}},
+        {"backup list",
+         "",
+         "list the volumes in a project's backup folder on its agent",
+         "Prints the volumes in the agent's backup folder of --project NAME with their sizes.\n"
+         "  --backup-dir DIR the backup folder on the agent (as for backup run)\n",
+         backupList,
+         {{"--backup-dir", 1}}},
+        {"backup download",
+         "[FILE...]",
+         "download a project's volumes into its backup folder",
+         "Downloads the volumes of --project NAME that are not in the project's backup folder yet (--all),\n"
+         "or the ones named, chunk by chunk through a \".PART\" file that a later download resumes; prints\n"
+         "each file written. An existing file is never replaced. Ctrl+C stops after the current chunk.\n"
+         "  --all            every volume not downloaded yet\n"
+         "  --backup-dir DIR the backup folder on the agent (as for backup run)\n",
+         backupDownload,
+         {{"--all", 0}, {"--backup-dir", 1}}},
     };
 }
 

@@ -7,6 +7,7 @@
 #include "cli/export_commands.h"
 #include "cli/query_commands.h"
 #include "cli/schema_commands.h"
+#include "cli/volume_commands.h"
 #include "client/client_environment.h"
 #include "project/settings_folder.h"
 #include "util/strings.h"
@@ -30,6 +31,8 @@ std::vector<CliCommand> allCommands() {
     for (CliCommand& command : compareCommands())
         commands.push_back(std::move(command));
     for (CliCommand& command : backupCommands())
+        commands.push_back(std::move(command));
+    for (CliCommand& command : volumeCommands())
         commands.push_back(std::move(command));
     return commands;
 }
@@ -84,6 +87,28 @@ const CliCommand* findCommand(const std::vector<CliCommand>& commands, const std
     return found == commands.end() ? nullptr : &*found;
 }
 
+// The command the line names. A command of two words ("volume info") takes its second word from the
+// arguments.
+const CliCommand* resolveCommand(const std::vector<CliCommand>& commands, CommandLine& line) {
+    if (const CliCommand* command = findCommand(commands, line.command))
+        return command;
+    if (line.positional.empty())
+        return nullptr;
+    const CliCommand* command = findCommand(commands, line.command + " " + line.positional.front());
+    if (command)
+        line.positional.erase(line.positional.begin());
+    return command;
+}
+
+// The second words of the commands that begin with `word` ("info, split, ..." for "volume").
+std::string subcommandsOf(const std::vector<CliCommand>& commands, const std::string& word) {
+    std::vector<std::string> names;
+    for (const CliCommand& command : commands)
+        if (command.name.starts_with(word + " "))
+            names.push_back(command.name.substr(word.size() + 1));
+    return join(names, ", ");
+}
+
 std::string synopsis(const CliCommand& command) {
     std::string line = "tessix-cli " + command.name + " [OPTIONS]";
     if (!command.argumentName.empty())
@@ -116,9 +141,10 @@ void applyEnvironment(const SharedOptions& options) {
 } // namespace
 
 std::string tessixCliHelp() {
-    std::string text = "usage: tessix-cli COMMAND [OPTIONS] [ARGUMENT]\n"
-                       "Runs one command against a Tessix agent without the desktop.\n\n"
-                       "Commands:\n";
+    std::string text =
+        "usage: tessix-cli COMMAND [OPTIONS] [ARGUMENT...]\n"
+        "Runs one command against a Tessix agent, or on backup volumes, without the desktop.\n\n"
+        "Commands:\n";
     for (const CliCommand& command : allCommands()) {
         std::string name = "  " + command.name;
         name.resize(std::max<size_t>(name.size() + 1, 29), ' ');
@@ -154,7 +180,16 @@ int runTessixCli(const std::vector<std::string>& arguments, std::istream& in, st
     }
     if (line.command.empty())
         return usageFailure(err, "no command given", nullptr);
-    const CliCommand* command = findCommand(commands, line.command);
+    const CliCommand* command = resolveCommand(commands, line);
+    if (!command && line.help && !subcommandsOf(commands, line.command).empty()) {
+        for (const CliCommand& each : commands)
+            if (each.name.starts_with(line.command + " "))
+                out << commandHelp(each.name) << '\n';
+        return kExitSuccess;
+    }
+    if (!command && !subcommandsOf(commands, line.command).empty())
+        return usageFailure(err, line.command + " needs one of: " + subcommandsOf(commands, line.command),
+                            nullptr);
     if (!command)
         return usageFailure(err, "unknown command \"" + line.command + "\"", nullptr);
     if (line.help) {

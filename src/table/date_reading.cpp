@@ -285,16 +285,18 @@ DateValue readRegional(std::string_view text) {
     return encodeDateTime(*parts).value_or(kZeroDate);
 }
 
-DateValue readIso(std::string_view text) {
+} // namespace
+
+std::optional<DateValue> readIsoDateTime(std::string_view text) {
+    if (std::optional<DateValue> value = readAgentDateTime(text))
+        return value;
     std::string spaced(text);
     for (char& c : spaced) {
         if (c == 'T')
             c = ' ';
     }
-    return readDateAndTime(spaced, Order::YearMonthDay, '-').value_or(kZeroDate);
+    return readDateAndTime(spaced, Order::YearMonthDay, '-');
 }
-
-} // namespace
 
 DateValue readDateCell(std::string_view text, int dateFormat, int& detectedOrder, Reporter& reporter) {
     switch (dateFormat) {
@@ -307,7 +309,7 @@ DateValue readDateCell(std::string_view text, int dateFormat, int& detectedOrder
     case kDateFormatRegional:
         return readRegional(text);
     case kDateFormatIso:
-        return readIso(text);
+        return readIsoDateTime(text).value_or(kZeroDate);
     default:
         reporter.showNotice("could not convert date: " + std::string(text));
         return kZeroDate;

@@ -2,6 +2,7 @@
 
 #include "util/date_time.h"
 
+#include <optional>
 #include <string_view>
 
 namespace tessix {
@@ -35,5 +36,9 @@ inline constexpr int kDetectedYearMonthDay = 4;
 // - ISO: "T" read as a blank, then year-month-day with "-" and an optional time; else the zero date.
 // - Any other format: the notice "could not convert date: " + text and the zero date.
 DateValue readDateCell(std::string_view text, int dateFormat, int& detectedOrder, Reporter& reporter);
+
+// A date of the form year-month-day with an optional time "h:n[:s[.zzz]]" ("T" counts as a blank);
+// nothing when the text is not of that form or names no valid date.
+std::optional<DateValue> readIsoDateTime(std::string_view text);
 
 } // namespace tessix

@@ -1,83 +1,18 @@
 #include "table/sqlite_export.h"
 
+#include "table/sqlite_database.h"
 #include "util/error.h"
 #include "util/reporter.h"
 #include "util/strings.h"
 #include "util/text_file.h"
 
 #include <filesystem>
-#include <memory>
-#include <sqlite3.h>
 
 namespace tessix {
 
 namespace {
 
 constexpr std::string_view kLeftOutPrefix = "temp_";
-constexpr const char* kInitFailure = "Export database could not be initialized: ";
-// How long an export waits for another writer of the same file (a second copy of the program).
-constexpr int kBusyTimeoutMilliseconds = 2000;
-
-// Table and column names are data: always quoted, every double quote doubled.
-std::string quoteIdentifier(std::string_view name) {
-    return "\"" + replaceAll(name, "\"", "\"\"") + "\"";
-}
-
-struct DatabaseCloser {
-    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
-};
-using Database = std::unique_ptr<sqlite3, DatabaseCloser>;
-
-struct StatementFinalizer {
-    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
-};
-using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
-
-void execute(sqlite3* db, const std::string& sql) {
-    char* message = nullptr;
-    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message) == SQLITE_OK)
-        return;
-    std::string text = message ? message : sqlite3_errmsg(db);
-    sqlite3_free(message);
-    throw Error(text);
-}
-
-// Opens `file` (shown to the user as `shownPath`) and makes sure it is a database.
-Database openExportDatabase(const std::string& file, const std::string& shownPath, int flags) {
-    sqlite3* raw = nullptr;
-    // One thread uses the connection from open to close: it needs no lock of its own around every call.
-    const int rc = sqlite3_open_v2(file.c_str(), &raw, flags | SQLITE_OPEN_NOMUTEX, nullptr);
-    Database db(raw);
-    if (rc != SQLITE_OK)
-        throw Error(kInitFailure + shownPath + " - " + (raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc)));
-    sqlite3_extended_result_codes(raw, 1);
-    sqlite3_busy_timeout(raw, kBusyTimeoutMilliseconds);
-    try {
-        execute(raw, "pragma schema_version");
-    } catch (const Error& e) {
-        throw Error(kInitFailure + shownPath + " - " + e.what());
-    }
-    return db;
-}
-
-// Ends an open transaction with a rollback unless it was committed.
-class Transaction {
-public:
-    explicit Transaction(sqlite3* db) : m_db(db) { execute(db, "begin immediate"); }
-    ~Transaction() {
-        if (m_db)
-            sqlite3_exec(m_db, "rollback", nullptr, nullptr, nullptr);
-    }
-    Transaction(const Transaction&) = delete;
-    Transaction& operator=(const Transaction&) = delete;
-    void commit() {
-        execute(m_db, "commit");
-        m_db = nullptr;
-    }
-
-private:
-    sqlite3* m_db;
-};
 
 std::vector<size_t> exportedColumns(const Table& table) {
     std::vector<size_t> columns;
@@ -89,10 +24,10 @@ std::vector<size_t> exportedColumns(const Table& table) {
 
 std::string createStatement(const Table& table, const std::vector<size_t>& columns,
                             const std::string& tableName) {
-    std::string sql = "create table " + quoteIdentifier(tableName) + " (";
+    std::string sql = "create table " + quoteSqliteName(tableName) + " (";
     for (size_t i = 0; i < columns.size(); ++i) {
         const Column& column = table.columns()[columns[i]];
-        sql += (i ? "," : "") + quoteIdentifier(column.name) + " " + sqliteColumnType(column);
+        sql += (i ? "," : "") + quoteSqliteName(column.name) + " " + sqliteColumnType(column);
     }
     return sql + ")";
 }
@@ -101,10 +36,10 @@ std::string insertStatement(const Table& table, const std::vector<size_t>& colum
                             const std::string& tableName) {
     std::string names, marks;
     for (size_t i = 0; i < columns.size(); ++i) {
-        names += (i ? "," : "") + quoteIdentifier(table.columns()[columns[i]].name);
+        names += (i ? "," : "") + quoteSqliteName(table.columns()[columns[i]].name);
         marks += i ? ",?" : "?";
     }
-    return "insert into " + quoteIdentifier(tableName) + " (" + names + ") values (" + marks + ")";
+    return "insert into " + quoteSqliteName(tableName) + " (" + names + ") values (" + marks + ")";
 }
 
 // Binds a copy of the text from `first` to `end` (a buffer of the caller's).
@@ -142,10 +77,12 @@ bool isKeyViolation(int extendedCode) {
 void insertRows(sqlite3* db, const Table& table, const std::vector<size_t>& columns,
                 const std::string& tableName, Reporter& reporter) {
     const std::string sql = insertStatement(table, columns, tableName);
-    sqlite3_stmt* raw = nullptr;
-    if (sqlite3_prepare_v2(db, sql.c_str(), int(sql.size()), &raw, nullptr) != SQLITE_OK)
-        throw Error(std::string(sqlite3_errmsg(db)) + "\r\nsql=" + sql);
-    Statement insert(raw);
+    SqliteStatement insert;
+    try {
+        insert = prepareSqlite(db, sql);
+    } catch (const Error& e) {
+        throw Error(std::string(e.what()) + "\r\nsql=" + sql);
+    }
     for (const Row& row : table.rows()) {
         for (size_t i = 0; i < columns.size(); ++i)
             bindValue(insert.get(), int(i + 1), row.values[columns[i]]);
@@ -164,10 +101,10 @@ void insertRows(sqlite3* db, const Table& table, const std::vector<size_t>& colu
 
 void addTable(sqlite3* db, const Table& table, const std::string& tableName, Reporter& reporter) {
     const std::vector<size_t> columns = exportedColumns(table);
-    Transaction transaction(db);
+    SqliteTransaction transaction(db);
     const std::string create = createStatement(table, columns, tableName);
     try {
-        execute(db, create);
+        executeSqlite(db, create);
     } catch (const Error& e) {
         reporter.showInfo(std::string(e.what()) + "\r\nsql=" + create);
     }
@@ -212,15 +149,15 @@ std::string exportToSqliteFile(const Table& table, const std::string& path, cons
                                Reporter& reporter) {
     std::error_code ignored;
     if (std::filesystem::exists(path, ignored)) {
-        Database db = openExportDatabase(path, path, SQLITE_OPEN_READWRITE);
+        SqliteFile db = openExportDatabase(path, path, SQLITE_OPEN_READWRITE);
         addTable(db.get(), table, tableName, reporter);
         return path;
     }
     return writeNewFile(path, [&](const std::filesystem::path& temporary) {
-        Database db =
+        SqliteFile db =
             openExportDatabase(temporary.string(), path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
         // Nobody sees the file before it is complete and renamed, so it needs no journal of its own.
-        execute(db.get(), "pragma journal_mode=off; pragma synchronous=off");
+        executeSqlite(db.get(), "pragma journal_mode=off; pragma synchronous=off");
         addTable(db.get(), table, tableName, reporter);
     });
 }

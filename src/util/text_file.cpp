@@ -152,6 +152,20 @@ std::string failure(std::string_view what, const std::filesystem::path& path, in
     return std::string(what) + " \"" + path.string() + "\". " + std::strerror(error);
 }
 
+// Gives `temporary` the first free name for `path` and returns it. Another writer may take the free name
+// between the look and the rename: then the next one is tried.
+std::string renameToFreeName(const std::filesystem::path& temporary, const std::filesystem::path& path) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string target = freeFileName(path.string());
+        const int error = renameWithoutReplacing(temporary, target);
+        if (error == 0)
+            return target;
+        if (error != EEXIST)
+            throw Error(failure("Cannot create file", target, error));
+    }
+    throw Error(failure("Cannot create file", path, EEXIST));
+}
+
 } // namespace
 
 int renameWithoutReplacing(const std::filesystem::path& from, const std::filesystem::path& to) {
@@ -213,18 +227,9 @@ std::string writeNewFile(const std::filesystem::path& path,
         throw Error(failure("Cannot create file", path, ENOENT));
     TemporaryFile temporary(temporarySibling(path));
     fill(temporary.path());
-    // Another writer may take the free name between the look and the rename: then the next one is tried.
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string target = freeFileName(path.string());
-        const int error = renameWithoutReplacing(temporary.path(), target);
-        if (error == 0) {
-            temporary.keep();
-            return target;
-        }
-        if (error != EEXIST)
-            throw Error(failure("Cannot create file", target, error));
-    }
-    throw Error(failure("Cannot create file", path, EEXIST));
+    std::string target = renameToFreeName(temporary.path(), path);
+    temporary.keep();
+    return target;
 }
 
 std::string writeNewFileBytes(const std::filesystem::path& path, std::string_view head,
@@ -279,6 +284,68 @@ void appendLineToLog(const std::filesystem::path& path, std::string_view line) {
     };
     if (const int error = retryFileOperation(append))
         throw Error(failure("Cannot write file", path, error));
+}
+
+} // namespace tessix
+
+namespace tessix {
+
+namespace {
+
+constexpr size_t kPendingFileBlock = 256 * 1024;
+
+} // namespace
+
+PendingFile::PendingFile(std::filesystem::path path)
+    : m_path(std::move(path)), m_temporary(temporarySibling(m_path)) {
+    m_fd = openFile(m_temporary, O_WRONLY | O_CREAT | O_EXCL, 0666);
+    if (m_fd < 0)
+        throw Error(failure("Cannot create file", m_path, errno));
+    m_buffer.reserve(kPendingFileBlock);
+}
+
+PendingFile::~PendingFile() {
+    if (m_fd >= 0)
+        close(m_fd);
+    if (!m_kept)
+        unlink(m_temporary.c_str());
+}
+
+void PendingFile::write(std::string_view bytes) {
+    if (m_buffer.size() + bytes.size() <= kPendingFileBlock) {
+        m_buffer.append(bytes);
+        return;
+    }
+    int error = writeAll(m_fd, m_buffer);
+    if (error == 0)
+        error = writeAll(m_fd, bytes);
+    m_buffer.clear();
+    if (error != 0)
+        throw Error(failure("Cannot create file", m_path, error));
+}
+
+void PendingFile::finishWriting() {
+    int error = writeAll(m_fd, m_buffer);
+    m_buffer.clear();
+    if (const int closeError = close(m_fd) == 0 ? 0 : errno; error == 0)
+        error = closeError;
+    m_fd = -1;
+    if (error != 0)
+        throw Error(failure("Cannot create file", m_path, error));
+}
+
+void PendingFile::replaceTarget() {
+    finishWriting();
+    if (rename(m_temporary.c_str(), m_path.c_str()) != 0)
+        throw Error(failure("Cannot create file", m_path, errno));
+    m_kept = true;
+}
+
+std::string PendingFile::keepUnderFreeName() {
+    finishWriting();
+    std::string target = renameToFreeName(m_temporary, m_path);
+    m_kept = true;
+    return target;
 }
 
 } // namespace tessix

@@ -66,3 +66,36 @@ void appendFileBytes(const std::filesystem::path& path, std::string_view bytes);
 void appendLineToLog(const std::filesystem::path& path, std::string_view line);
 
 } // namespace tessix
+
+namespace tessix {
+
+// A file written piece by piece under a temporary name in its folder. It appears under its name only when
+// it is complete (replaceTarget or keepUnderFreeName); dropped before, it leaves nothing behind.
+class PendingFile {
+public:
+    // Creates the temporary file. Throws Error "Cannot create file "<path>". <reason>".
+    explicit PendingFile(std::filesystem::path path);
+    ~PendingFile();
+    PendingFile(const PendingFile&) = delete;
+    PendingFile& operator=(const PendingFile&) = delete;
+
+    const std::filesystem::path& path() const { return m_path; }
+
+    // Appends the bytes (gathered into large writes). Throws Error "Cannot create file ...".
+    void write(std::string_view bytes);
+    // Gives the file its name, replacing what was there.
+    void replaceTarget();
+    // Gives the file the first free name for its path (freeFileName) without replacing anything; returns it.
+    std::string keepUnderFreeName();
+
+private:
+    void finishWriting();
+
+    std::filesystem::path m_path;
+    std::filesystem::path m_temporary;
+    int m_fd = -1;
+    std::string m_buffer;
+    bool m_kept = false;
+};
+
+} // namespace tessix

@@ -337,10 +337,10 @@ TEST_F(CliBackup, FailuresAndWrongCommandLines) {
         std::string problem;
     };
     const Usage usages[] = {
-        {{"backup", "--project", "Shop"}, "backup takes ACTION [FILE...]"},
-        {{"backup", "--project", "Shop", "fly"}, "backup needs run, list or download, not \"fly\""},
-        {{"backup", "--project", "Shop", "run", "--all"}, "--all does not go with backup run"},
-        {{"backup", "--project", "Shop", "list", "x"}, "backup list takes no FILE"},
+        {{"backup", "--project", "Shop"}, "backup needs one of: run, list, download"},
+        {{"backup", "--project", "Shop", "fly"}, "backup needs one of: run, list, download"},
+        {{"backup", "--project", "Shop", "run", "--all"}, "unknown option --all"},
+        {{"backup", "--project", "Shop", "list", "x"}, "backup list takes no argument"},
         {{"backup", "--project", "Shop", "download"},
          "backup download takes either --all or the names of the volumes"},
         {{"backup", "--project", "Shop", "download", "--all", "x"},

@@ -103,13 +103,7 @@ TEST(TextFile, FailuresNameTheFile) {
     EXPECT_THROW(writeTextFileUtf8(folder.path() / "no-folder" / "x.txt", "x"), Error);
 }
 
-std::vector<std::string> namesIn(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
+using test::namesIn;
 
 TEST(NewFile, TakesTheFirstFreeNameAndNeverReplacesAFile) {
     test::TempFolder folder;
@@ -178,6 +172,32 @@ TEST(NewFile, StreamedBytesArriveWholeAndAFailedWriteLeavesNothing) {
     signal(SIGXFSZ, oldHandler);
     EXPECT_EQ(message, "Cannot create file \"" + (folder.path() / "cut.tsv").string() + "\". File too large");
     EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"big.tsv"}));
+}
+
+TEST(PendingFile, AppearsOnlyWhenCompleteAndLeavesNothingWhenDropped) {
+    test::TempFolder folder;
+    folder.write("out.tsv", "old");
+    {
+        PendingFile dropped(folder.path() / "out.tsv");
+        dropped.write("never shown");
+    }
+    EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"out.tsv"});
+    EXPECT_EQ(folder.read("out.tsv"), "old");
+
+    PendingFile replacing(folder.path() / "out.tsv");
+    const std::string large(300 * 1024, 'x'); // more than one block: written through as it comes
+    replacing.write("a");
+    replacing.write(large);
+    replacing.write("z");
+    EXPECT_EQ(folder.read("out.tsv"), "old");
+    replacing.replaceTarget();
+    EXPECT_EQ(folder.read("out.tsv"), "a" + large + "z");
+
+    PendingFile beside(folder.path() / "out.tsv");
+    beside.write("new");
+    EXPECT_EQ(beside.keepUnderFreeName(), (folder.path() / "out_00001.tsv").string());
+    EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"out.tsv", "out_00001.tsv"}));
+    EXPECT_THROW(PendingFile(folder.path() / "missing" / "x.tsv"), Error);
 }
 
 TEST(TextFile, AppendLineToLogCreatesTheFileWithByteOrderMark) {
