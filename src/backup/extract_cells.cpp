@@ -47,25 +47,6 @@ std::optional<double> parseFiniteDouble(std::string_view text) {
     return value;
 }
 
-// The parts of a text of the form "yyyy-mm-dd hh:nn:ss.zzz", digit for digit (the form the agent writes
-// and the database gets); nothing for any other text.
-std::optional<DateTimeParts> storedDateParts(std::string_view text) {
-    constexpr std::string_view kShape = "0000-00-00 00:00:00.000";
-    if (text.size() != kShape.size())
-        return std::nullopt;
-    for (size_t i = 0; i < kShape.size(); ++i)
-        if (kShape[i] == '0' ? text[i] < '0' || text[i] > '9' : text[i] != kShape[i])
-            return std::nullopt;
-    auto number = [text](size_t at, size_t length) {
-        int value = 0;
-        for (size_t i = at; i < at + length; ++i)
-            value = value * 10 + (text[i] - '0');
-        return value;
-    };
-    return DateTimeParts{number(0, 4),  number(5, 2),  number(8, 2), number(11, 2),
-                         number(14, 2), number(17, 2), number(20, 3)};
-}
-
 } // namespace
 
 bool bindCell(sqlite3_stmt* statement, int index, CellRule rule, std::string_view cell) {
@@ -111,11 +92,7 @@ bool bindCell(sqlite3_stmt* statement, int index, CellRule rule, std::string_vie
         return true;
     }
     // The cell that is already in the stored form is its own text once it names a real date.
-    if (const std::optional<DateTimeParts> parts = storedDateParts(cell)) {
-        if (!encodeDateTime(*parts)) {
-            sqlite3_bind_null(statement, index);
-            return false;
-        }
+    if (readAgentDateTime(cell)) {
         bindText(statement, index, cell);
         return true;
     }

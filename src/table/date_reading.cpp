@@ -178,26 +178,6 @@ int detectOrder(std::string_view text) {
     return kDetectedMonthDayYearAmPm;
 }
 
-// Every date-time the agent writes has this one form; read at its fixed positions it costs a fraction of
-// the general reading, which gives the same value.
-std::optional<DateValue> readAgentDateTime(std::string_view text) {
-    constexpr std::string_view kShape = "0000-00-00 00:00:00.000";
-    if (text.size() != kShape.size())
-        return std::nullopt;
-    for (size_t i = 0; i < kShape.size(); ++i) {
-        if (kShape[i] == '0' ? !isDigit(text[i]) : text[i] != kShape[i])
-            return std::nullopt;
-    }
-    auto number = [text](size_t at, size_t length) {
-        int value = 0;
-        for (size_t i = at; i < at + length; ++i)
-            value = value * 10 + (text[i] - '0');
-        return value;
-    };
-    return encodeDateTime({number(0, 4), number(5, 2), number(8, 2), number(11, 2), number(14, 2),
-                           number(17, 2), number(20, 3)});
-}
-
 DateValue readAutomatic(std::string_view text, int& detectedOrder) {
     if (detectedOrder == kDetectedNone)
         detectedOrder = detectOrder(text);
@@ -286,6 +266,24 @@ DateValue readRegional(std::string_view text) {
 }
 
 } // namespace
+
+std::optional<DateValue> readAgentDateTime(std::string_view text) {
+    constexpr std::string_view kShape = "0000-00-00 00:00:00.000";
+    if (text.size() != kShape.size())
+        return std::nullopt;
+    for (size_t i = 0; i < kShape.size(); ++i) {
+        if (kShape[i] == '0' ? !isDigit(text[i]) : text[i] != kShape[i])
+            return std::nullopt;
+    }
+    auto number = [text](size_t at, size_t length) {
+        int value = 0;
+        for (size_t i = at; i < at + length; ++i)
+            value = value * 10 + (text[i] - '0');
+        return value;
+    };
+    return encodeDateTime({number(0, 4), number(5, 2), number(8, 2), number(11, 2), number(14, 2),
+                           number(17, 2), number(20, 3)});
+}
 
 std::optional<DateValue> readIsoDateTime(std::string_view text) {
     if (std::optional<DateValue> value = readAgentDateTime(text))

@@ -41,4 +41,8 @@ DateValue readDateCell(std::string_view text, int dateFormat, int& detectedOrder
 // nothing when the text is not of that form or names no valid date.
 std::optional<DateValue> readIsoDateTime(std::string_view text);
 
+// The one form every date-time of the agent has, "yyyy-mm-dd hh:nn:ss.zzz", read at its fixed positions (a
+// fraction of the general reading's cost, the same value); nothing for any other text or no valid date.
+std::optional<DateValue> readAgentDateTime(std::string_view text);
+
 } // namespace tessix
