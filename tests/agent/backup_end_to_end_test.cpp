@@ -276,6 +276,8 @@ TEST_F(BackupEngine, SessionTextsThatCannotBeReadAreRefused) {
         {"id=abc", "error: table first field format incorrect. could not parse integer: abc, table=orders"},
         {"id=1=2", "error: table first field format incorrect. '=' not found in: id=1=2, table=orders"},
         {"id=1\r\nupdated_dt=1=2", "error: table orders datelineAr.Length != 2"},
+        {"id=1\r\nupdated_dtx=2020-01-01 00:00:00",
+         "error: while parsing field [orders].[updated_dtx]. Error message=no such column: updated_dtx"},
         {"id=1\r\nupdated_dt=yesterday', 'x",
          "error: table orders update field updated_dt holds no date-time: "
          "yesterday', 'x"},

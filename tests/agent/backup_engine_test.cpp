@@ -203,12 +203,12 @@ TEST(BackupStatements, SqliteQuotesEveryNameAndComparesJulianDays) {
     SqliteBackupQueries queries;
     TableState table = orders();
     EXPECT_EQ(queries.probeStatement("a\"b"), "select * from \"a\"\"b\" limit 1");
-    EXPECT_EQ(queries.maxDateTimeStatement("t", "d\""),
-              "select strftime('%Y-%m-%d %H:%M:%f', max(julianday(\"d\"\"\"))) from \"t\"");
+    EXPECT_EQ(queries.maxDateTimeStatement("t", "d`\""),
+              "select strftime('%Y-%m-%d %H:%M:%f', max(julianday(`d``\"`))) from \"t\"");
     EXPECT_EQ(newRowsStatement(queries, table),
               "select * from \"ord]ers\" where \"i\"\"d\" > 5000000000 and \"i\"\"d\" <= 5000000010");
     EXPECT_EQ(queries.dateTimeRangeCondition("upd]"),
-              "(julianday(\"upd]\") > julianday(?) and julianday(\"upd]\") <= julianday(?))");
+              "(julianday(`upd]`) > julianday(?) and julianday(`upd]`) <= julianday(?))");
 }
 
 TEST(NextSession, ListsMaximaAndHandsBackSkippedTables) {

@@ -15,6 +15,16 @@ constexpr const char* kIntegerColumn = "SELECT 1 FROM pragma_table_info(?) WHERE
 constexpr const char* kDateTimeColumn = "SELECT 1 FROM pragma_table_info(?) WHERE name = ? COLLATE NOCASE "
                                         "AND (lower(type) LIKE '%date%' OR lower(type) LIKE '%time%')";
 
+// A column named inside an expression. A double-quoted name that names no column reads as a text, so a
+// misspelled update field would compare a constant and take no rows; a name in grave accents is always a
+// column, and a missing one fails the statement.
+std::string columnInExpression(std::string_view name) {
+    std::string quoted = "`";
+    for (char c : name)
+        quoted += c == '`' ? std::string("``") : std::string(1, c);
+    return quoted + "`";
+}
+
 } // namespace
 
 std::vector<std::string> SqliteBackupQueries::userTables(Page& page) const {
@@ -49,11 +59,12 @@ std::string SqliteBackupQueries::probeStatement(const std::string& table) const 
 
 std::string SqliteBackupQueries::maxDateTimeStatement(const std::string& table,
                                                       const std::string& field) const {
-    return "select strftime('%Y-%m-%d %H:%M:%f', max(julianday(" + quote(field) + "))) from " + quote(table);
+    return "select strftime('%Y-%m-%d %H:%M:%f', max(julianday(" + columnInExpression(field) + "))) from " +
+           quote(table);
 }
 
 std::string SqliteBackupQueries::dateTimeRangeCondition(const std::string& field) const {
-    std::string day = "julianday(" + quote(field) + ")";
+    std::string day = "julianday(" + columnInExpression(field) + ")";
     return "(" + day + " > julianday(?) and " + day + " <= julianday(?))";
 }
 
