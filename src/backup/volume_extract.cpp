@@ -21,6 +21,8 @@ namespace {
 
 constexpr std::string_view kLeftOutPrefix = "temp_";
 constexpr std::string_view kUpdatesTableSuffix = "__updates";
+// New rows go in this many to a statement: stepping and resetting a statement costs as much as a row does.
+constexpr size_t kRowsPerInsert = 64;
 
 // The name a volume's table gets in the database: lower case, brackets removed, "~" as a blank.
 std::string databaseTableName(std::string_view table) {
@@ -77,6 +79,10 @@ struct BlockTarget {
     bool mergeUpdates = false;
     SqliteStatement insert;
     SqliteStatement update;
+    // The insert of `rowsPerInsert` rows and the rows waiting for it (none while it is 1).
+    size_t rowsPerInsert = 1;
+    SqliteStatement insertMany;
+    std::vector<std::string> pending;
 };
 
 class VolumeExtractor {
@@ -87,6 +93,9 @@ public:
         for (const std::string& name : options.tables)
             m_filter.emplace_back(headerName(trimView(name)));
     }
+
+    // Writes the rows still waiting; call it after the last line.
+    void finish() { flushRows(); }
 
     void line(const std::string& text) {
         if (isRunSectionHeader(text) || text.empty())
@@ -104,11 +113,13 @@ public:
 
 private:
     void endTable() {
+        flushRows();
         m_table.clear();
         m_target.reset();
     }
 
     void startTable(std::string_view header) {
+        flushRows();
         m_target.reset();
         m_table = replaceAll(headerName(header), kUpdatesSuffix, kUpdatesTableSuffix);
         m_updates = contains(m_table, kUpdatesTableSuffix);
@@ -191,10 +202,19 @@ private:
             assignments.push_back(names.back() + " = ?");
         }
         const std::string table = quoteSqliteName(target.databaseName);
-        const std::string insert =
-            "insert into " + table + " (" + join(names, ", ") + ") values (" + join(marks, ", ") + ")";
+        const std::string head = "insert into " + table + " (" + join(names, ", ") + ") values ";
+        const std::string values = "(" + join(marks, ", ") + ")";
+        const std::string insert = head + values;
         if (!runOrShow(insert, [&] { target.insert = prepareSqlite(m_db, insert); }))
             return false;
+        const size_t variables = size_t(sqlite3_limit(m_db, SQLITE_LIMIT_VARIABLE_NUMBER, -1));
+        target.rowsPerInsert =
+            std::clamp(variables / std::max<size_t>(target.kept.size(), 1), size_t(1), kRowsPerInsert);
+        if (!target.mergeUpdates && target.rowsPerInsert > 1) {
+            std::vector<std::string> rows(target.rowsPerInsert, values);
+            target.insertMany = prepareSqlite(m_db, head + join(rows, ", "));
+            target.pending.reserve(target.rowsPerInsert);
+        }
         if (!target.mergeUpdates || !target.keyColumn)
             return true;
         const std::string update = "update " + table + " set " + join(assignments, ", ") + " where " +
@@ -217,7 +237,14 @@ private:
         splitCells(line, m_cells);
         const std::vector<std::string_view>& cells = m_cells;
         if (cells.size() > target.columns.size()) {
+            flushRows(); // the log keeps the order of the lines
             skip("tablename: " + target.table + ", line: " + line + ", adoquery1.FieldCount < Length(ar)");
+            return;
+        }
+        if (target.insertMany) {
+            target.pending.push_back(line);
+            if (target.pending.size() == target.rowsPerInsert)
+                flushRows();
             return;
         }
         if (target.mergeUpdates && !target.keyColumn) {
@@ -239,18 +266,54 @@ private:
             }
         }
         // A date the update could not read was logged then already.
-        bindRow(target.insert.get(), cells, line, !target.mergeUpdates);
-        if (post(target.insert.get(), line))
+        insertRow(cells, line, !target.mergeUpdates);
+    }
+
+    void insertRow(const std::vector<std::string_view>& cells, const std::string& line, bool logDates) {
+        bindRow(m_target->insert.get(), cells, line, logDates);
+        if (post(m_target->insert.get(), line))
             ++m_result.rowsAdded;
     }
 
+    // Inserts the waiting rows: a full set in one statement, else (or when one of them fails) one by one,
+    // so that a failing row is passed over alone.
+    void flushRows() {
+        if (!m_target || m_target->pending.empty())
+            return;
+        BlockTarget& target = *m_target;
+        if (target.pending.size() == target.rowsPerInsert) {
+            sqlite3_stmt* statement = target.insertMany.get();
+            for (size_t r = 0; r < target.pending.size(); ++r) {
+                splitCells(target.pending[r], m_cells);
+                bindRow(statement, m_cells, target.pending[r], true, int(r * target.kept.size()));
+            }
+            const int rc = sqlite3_step(statement);
+            const std::string message = rc == SQLITE_DONE ? std::string() : sqlite3_errmsg(m_db);
+            sqlite3_reset(statement);
+            if (rc != SQLITE_DONE && !isRowFailure(rc))
+                throw Error(message);
+            if (rc == SQLITE_DONE) {
+                m_result.rowsAdded += std::int64_t(target.pending.size());
+                target.pending.clear();
+                return;
+            }
+        }
+        // The dates were logged when the rows were bound above.
+        const bool logDates = target.pending.size() < target.rowsPerInsert;
+        for (const std::string& line : target.pending) {
+            splitCells(line, m_cells);
+            insertRow(m_cells, line, logDates);
+        }
+        target.pending.clear();
+    }
+
     void bindRow(sqlite3_stmt* statement, const std::vector<std::string_view>& cells, const std::string& line,
-                 bool logDates = true) {
+                 bool logDates = true, int firstIndex = 0) {
         const BlockTarget& target = *m_target;
         for (size_t i = 0; i < target.kept.size(); ++i) {
             const size_t column = target.kept[i];
             const std::string_view cell = column < cells.size() ? cells[column] : std::string_view();
-            if (!bindCell(statement, int(i + 1), target.rules[i], cell) && logDates)
+            if (!bindCell(statement, firstIndex + int(i + 1), target.rules[i], cell) && logDates)
                 logged("tablename: " + target.table + ", line: " + line +
                        ", not a date: " + std::string(cell));
         }
@@ -305,6 +368,7 @@ void loadVolume(sqlite3* db, const std::string& volumePath, const VolumeExtractO
     VolumeExtractor extractor(db, options, reporter, result);
     while (const std::string* line = reader.next())
         extractor.line(*line);
+    extractor.finish();
     transaction.commit();
 }
 
@@ -335,8 +399,10 @@ VolumeExtractResult extractVolumeToSqlite(const std::string& volumePath, const s
     result.databasePath = writeNewFile(target, [&](const fs::path& temporary) {
         SqliteFile db =
             openTarget(temporary.string(), databasePath, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-        // Nobody sees the file before it is complete and renamed, so it needs no journal of its own.
-        executeSqlite(db.get(), "pragma page_size=65536; pragma journal_mode=off; pragma synchronous=off");
+        // Nobody sees the file before it is complete and renamed, so it needs no journal on disk; the one in
+        // memory still lets a statement of many rows that fails take back the rows it had added.
+        executeSqlite(db.get(), "pragma page_size=65536; pragma journal_mode=memory; pragma "
+                                "temp_store=memory; pragma synchronous=off");
         loadVolume(db.get(), volumePath, options, reporter, result);
     });
     return result;
