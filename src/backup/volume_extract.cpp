@@ -234,17 +234,13 @@ private:
 
     void row(const std::string& line) {
         BlockTarget& target = *m_target;
+        if (target.insertMany)
+            return pendRow(line);
         splitCells(line, m_cells);
         const std::vector<std::string_view>& cells = m_cells;
         if (cells.size() > target.columns.size()) {
             flushRows(); // the log keeps the order of the lines
             skip("tablename: " + target.table + ", line: " + line + ", adoquery1.FieldCount < Length(ar)");
-            return;
-        }
-        if (target.insertMany) {
-            target.pending.push_back(line);
-            if (target.pending.size() == target.rowsPerInsert)
-                flushRows();
             return;
         }
         if (target.mergeUpdates && !target.keyColumn) {
@@ -275,6 +271,24 @@ private:
             ++m_result.rowsAdded;
     }
 
+    // Binds a new row to its place in the insert of many rows, which runs once all its places are bound.
+    void pendRow(const std::string& line) {
+        BlockTarget& target = *m_target;
+        // The statement reads the cells from the copy when it runs; the reserve keeps the copies in place.
+        const std::string& copy = target.pending.emplace_back(line);
+        splitCells(copy, m_cells);
+        if (m_cells.size() > target.columns.size()) {
+            target.pending.pop_back();
+            flushRows(); // the log keeps the order of the lines
+            skip("tablename: " + target.table + ", line: " + line + ", adoquery1.FieldCount < Length(ar)");
+            return;
+        }
+        const size_t place = target.pending.size() - 1;
+        bindRow(target.insertMany.get(), m_cells, copy, true, int(place * target.kept.size()));
+        if (target.pending.size() == target.rowsPerInsert)
+            flushRows();
+    }
+
     // Inserts the waiting rows: a full set in one statement, else (or when one of them fails) one by one,
     // so that a failing row is passed over alone.
     void flushRows() {
@@ -283,10 +297,6 @@ private:
         BlockTarget& target = *m_target;
         if (target.pending.size() == target.rowsPerInsert) {
             sqlite3_stmt* statement = target.insertMany.get();
-            for (size_t r = 0; r < target.pending.size(); ++r) {
-                splitCells(target.pending[r], m_cells);
-                bindRow(statement, m_cells, target.pending[r], true, int(r * target.kept.size()));
-            }
             const int rc = sqlite3_step(statement);
             const std::string message = rc == SQLITE_DONE ? std::string() : sqlite3_errmsg(m_db);
             sqlite3_reset(statement);
@@ -298,11 +308,10 @@ private:
                 return;
             }
         }
-        // The dates were logged when the rows were bound above.
-        const bool logDates = target.pending.size() < target.rowsPerInsert;
+        // Their dates were logged when they were bound in pendRow.
         for (const std::string& line : target.pending) {
             splitCells(line, m_cells);
-            insertRow(m_cells, line, logDates);
+            insertRow(m_cells, line, false);
         }
         target.pending.clear();
     }
