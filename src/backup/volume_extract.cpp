@@ -238,11 +238,8 @@ private:
             return pendRow(line);
         splitCells(line, m_cells);
         const std::vector<std::string_view>& cells = m_cells;
-        if (cells.size() > target.columns.size()) {
-            flushRows(); // the log keeps the order of the lines
-            skip("tablename: " + target.table + ", line: " + line + ", adoquery1.FieldCount < Length(ar)");
-            return;
-        }
+        if (cells.size() > target.columns.size())
+            return passOverLongRow(line);
         if (target.mergeUpdates && !target.keyColumn) {
             skip("tablename: " + target.table + ", line: " + line +
                  ", the updated row is not merged: the table has no key");
@@ -265,6 +262,13 @@ private:
         insertRow(cells, line, !target.mergeUpdates);
     }
 
+    // A row with more cells than the table has columns; the rows before it go in first, so that the log
+    // keeps the order of the lines.
+    void passOverLongRow(const std::string& line) {
+        flushRows();
+        skip("tablename: " + m_target->table + ", line: " + line + ", adoquery1.FieldCount < Length(ar)");
+    }
+
     void insertRow(const std::vector<std::string_view>& cells, const std::string& line, bool logDates) {
         bindRow(m_target->insert.get(), cells, line, logDates);
         if (post(m_target->insert.get(), line))
@@ -279,9 +283,7 @@ private:
         splitCells(copy, m_cells);
         if (m_cells.size() > target.columns.size()) {
             target.pending.pop_back();
-            flushRows(); // the log keeps the order of the lines
-            skip("tablename: " + target.table + ", line: " + line + ", adoquery1.FieldCount < Length(ar)");
-            return;
+            return passOverLongRow(line);
         }
         const size_t place = target.pending.size() - 1;
         bindRow(target.insertMany.get(), m_cells, copy, true, int(place * target.kept.size()));
