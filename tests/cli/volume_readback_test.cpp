@@ -37,6 +37,8 @@ constexpr const char* kSource =
     "insert into plain_log values (1, 'a'), (2, 'b');"
     "create table loose (label text, qty integer);"
     "insert into loose values ('never', 1);"
+    "create table \"Order Items\" (id integer primary key, \"unit price\" real, updated_dt datetime);"
+    "insert into \"Order Items\" values (1, 2.5, '2026-01-01 10:00:00');"
     "create table kinds (id integer primary key, born date, active boolean, photo blob, price numeric(10,2),"
     " updated_dt datetime);"
     "insert into kinds values (1, '2026-01-05', 1, x'00ff', 12.5, '2026-01-01 10:00:00'),"
@@ -77,6 +79,8 @@ struct TableShape {
     std::string table;
     std::string key;
     std::vector<ColumnWay> columns;
+    // The name an extraction gives it: lower case.
+    std::string extracted() const { return toLowerAscii(table); }
 };
 
 const std::vector<TableShape>& backedUpTables() {
@@ -97,6 +101,9 @@ const std::vector<TableShape>& backedUpTables() {
           {"updated_dt", Way::DateTime}}},
         {"empty_t", "id", {{"id", Way::Same}, {"label", Way::Text}, {"updated_dt", Way::DateTime}}},
         {"plain_log", "id", {{"id", Way::Same}, {"msg", Way::Text}}},
+        {"Order Items",
+         "id",
+         {{"id", Way::Same}, {"\"unit price\"", Way::Same}, {"updated_dt", Way::DateTime}}},
         {"kinds",
          "id",
          {{"id", Way::Same},
@@ -140,8 +147,9 @@ std::string quotedColumns(const TableShape& shape, bool source) {
 
 SqlRows tableRows(const std::string& database, const TableShape& shape, bool source,
                   const std::string& where = "") {
-    return sqliteRows(database, "select " + quotedColumns(shape, source) + " from " + shape.table + " " +
-                                    where + " order by " + shape.key);
+    return sqliteRows(database, "select " + quotedColumns(shape, source) + " from \"" +
+                                    (source ? shape.table : shape.extracted()) + "\" " + where +
+                                    " order by " + shape.key);
 }
 
 class VolumeReadback : public test::BackupProjectSuite<VolumeReadback> {
@@ -163,8 +171,8 @@ protected:
     std::vector<std::int64_t> counts() const {
         std::vector<std::int64_t> result;
         for (const TableShape& shape : backedUpTables())
-            result.push_back(
-                std::stoll(sqliteRows(m_database.string(), "select count(*) from " + shape.table)[0][0]));
+            result.push_back(std::stoll(
+                sqliteRows(m_database.string(), "select count(*) from \"" + shape.table + "\"")[0][0]));
         return result;
     }
 
@@ -189,7 +197,7 @@ TEST_F(VolumeReadback, InfoShowsTheRowsOfEachRunAndTheNextSession) {
     const auto [first, second] = twoRuns();
     const CliResult firstInfo = runCli({"volume", "info", first});
     ASSERT_EQ(firstInfo.status, kExitSuccess) << firstInfo.err;
-    EXPECT_NE(firstInfo.out.find("tables: customers kinds orders plain_log\n"), std::string::npos)
+    EXPECT_NE(firstInfo.out.find("tables: customers kinds Order Items orders plain_log\n"), std::string::npos)
         << "the index names the blocks with rows\n"
         << firstInfo.out;
     for (size_t i = 0; i < backedUpTables().size(); ++i) {
@@ -239,8 +247,8 @@ std::vector<std::string> sourceKeys(const fs::path& database, const TableShape& 
                                     const std::string& where = "") {
     std::vector<std::string> keys;
     for (const std::vector<std::string>& row :
-         sqliteRows(database.string(),
-                    "select " + shape.key + " from " + shape.table + " " + where + " order by " + shape.key))
+         sqliteRows(database.string(), "select " + shape.key + " from \"" + shape.table + "\" " + where +
+                                           " order by " + shape.key))
         keys.push_back(row[0]);
     return keys;
 }
@@ -250,7 +258,7 @@ TEST_F(VolumeReadback, SplitWritesEachTableWithTheRowsOfTheDatabase) {
     ASSERT_EQ(runCli(backup({"download", "--all"})).status, kExitSuccess);
     const CliResult split = runCli({"volume", "split", localName(first), m_out.path().string()});
     ASSERT_EQ(split.status, kExitSuccess) << split.err;
-    EXPECT_EQ(std::count(split.out.begin(), split.out.end(), '\n'), 6) << "one file per listed table\n"
+    EXPECT_EQ(std::count(split.out.begin(), split.out.end(), '\n'), 7) << "one file per listed table\n"
                                                                        << split.out;
     const std::vector<std::string> volume = fileLines(localName(first));
     for (const TableShape& shape : backedUpTables()) {
@@ -309,7 +317,7 @@ TEST_F(VolumeReadback, ExtractingBothVolumesGivesTheSourceTables) {
     plain.insert(plain.end(), {first, target});
     const CliResult loaded = runCli(plain);
     ASSERT_EQ(loaded.status, kExitSuccess) << loaded.err;
-    EXPECT_EQ(loaded.out, target + "\nrows added: 11, merged: 0, passed over: 0\n");
+    EXPECT_EQ(loaded.out, target + "\nrows added: 12, merged: 0, passed over: 0\n");
 
     std::vector<std::string> merged = extract;
     merged.insert(merged.end(), {"--merge", second, target});
@@ -324,6 +332,8 @@ TEST_F(VolumeReadback, ExtractingBothVolumesGivesTheSourceTables) {
                        {"empty_t__updates"},
                        {"kinds"},
                        {"kinds__updates"},
+                       {"order items"},
+                       {"order items__updates"},
                        {"orders"},
                        {"orders__updates"},
                        {"plain_log"}}))
