@@ -21,6 +21,8 @@ namespace {
 
 constexpr std::string_view kLeftOutPrefix = "temp_";
 constexpr std::string_view kUpdatesTableSuffix = "__updates";
+// New rows go in this many to a statement: stepping and resetting a statement costs as much as a row does.
+constexpr size_t kRowsPerInsert = 64;
 
 // The name a volume's table gets in the database: lower case, brackets removed, "~" as a blank.
 std::string databaseTableName(std::string_view table) {
@@ -77,6 +79,10 @@ struct BlockTarget {
     bool mergeUpdates = false;
     SqliteStatement insert;
     SqliteStatement update;
+    // The insert of `rowsPerInsert` rows and the rows waiting for it (none while it is 1).
+    size_t rowsPerInsert = 1;
+    SqliteStatement insertMany;
+    std::vector<std::string> pending;
 };
 
 class VolumeExtractor {
@@ -87,6 +93,9 @@ public:
         for (const std::string& name : options.tables)
             m_filter.emplace_back(headerName(trimView(name)));
     }
+
+    // Writes the rows still waiting; call it after the last line.
+    void finish() { flushRows(); }
 
     void line(const std::string& text) {
         if (isRunSectionHeader(text) || text.empty())
@@ -104,11 +113,13 @@ public:
 
 private:
     void endTable() {
+        flushRows();
         m_table.clear();
         m_target.reset();
     }
 
     void startTable(std::string_view header) {
+        flushRows();
         m_target.reset();
         m_table = replaceAll(headerName(header), kUpdatesSuffix, kUpdatesTableSuffix);
         m_updates = contains(m_table, kUpdatesTableSuffix);
@@ -191,10 +202,19 @@ private:
             assignments.push_back(names.back() + " = ?");
         }
         const std::string table = quoteSqliteName(target.databaseName);
-        const std::string insert =
-            "insert into " + table + " (" + join(names, ", ") + ") values (" + join(marks, ", ") + ")";
+        const std::string head = "insert into " + table + " (" + join(names, ", ") + ") values ";
+        const std::string values = "(" + join(marks, ", ") + ")";
+        const std::string insert = head + values;
         if (!runOrShow(insert, [&] { target.insert = prepareSqlite(m_db, insert); }))
             return false;
+        const size_t variables = size_t(sqlite3_limit(m_db, SQLITE_LIMIT_VARIABLE_NUMBER, -1));
+        target.rowsPerInsert =
+            std::clamp(variables / std::max<size_t>(target.kept.size(), 1), size_t(1), kRowsPerInsert);
+        if (!target.mergeUpdates && target.rowsPerInsert > 1) {
+            std::vector<std::string> rows(target.rowsPerInsert, values);
+            target.insertMany = prepareSqlite(m_db, head + join(rows, ", "));
+            target.pending.reserve(target.rowsPerInsert);
+        }
         if (!target.mergeUpdates || !target.keyColumn)
             return true;
         const std::string update = "update " + table + " set " + join(assignments, ", ") + " where " +
@@ -214,12 +234,12 @@ private:
 
     void row(const std::string& line) {
         BlockTarget& target = *m_target;
+        if (target.insertMany)
+            return pendRow(line);
         splitCells(line, m_cells);
         const std::vector<std::string_view>& cells = m_cells;
-        if (cells.size() > target.columns.size()) {
-            skip("tablename: " + target.table + ", line: " + line + ", adoquery1.FieldCount < Length(ar)");
-            return;
-        }
+        if (cells.size() > target.columns.size())
+            return passOverLongRow(line);
         if (target.mergeUpdates && !target.keyColumn) {
             skip("tablename: " + target.table + ", line: " + line +
                  ", the updated row is not merged: the table has no key");
@@ -239,18 +259,72 @@ private:
             }
         }
         // A date the update could not read was logged then already.
-        bindRow(target.insert.get(), cells, line, !target.mergeUpdates);
-        if (post(target.insert.get(), line))
+        insertRow(cells, line, !target.mergeUpdates);
+    }
+
+    // A row with more cells than the table has columns; the rows before it go in first, so that the log
+    // keeps the order of the lines.
+    void passOverLongRow(const std::string& line) {
+        flushRows();
+        skip("tablename: " + m_target->table + ", line: " + line + ", adoquery1.FieldCount < Length(ar)");
+    }
+
+    void insertRow(const std::vector<std::string_view>& cells, const std::string& line, bool logDates) {
+        bindRow(m_target->insert.get(), cells, line, logDates);
+        if (post(m_target->insert.get(), line))
             ++m_result.rowsAdded;
     }
 
+    // Binds a new row to its place in the insert of many rows, which runs once all its places are bound.
+    void pendRow(const std::string& line) {
+        BlockTarget& target = *m_target;
+        // The statement reads the cells from the copy when it runs; the reserve keeps the copies in place.
+        const std::string& copy = target.pending.emplace_back(line);
+        splitCells(copy, m_cells);
+        if (m_cells.size() > target.columns.size()) {
+            target.pending.pop_back();
+            return passOverLongRow(line);
+        }
+        const size_t place = target.pending.size() - 1;
+        bindRow(target.insertMany.get(), m_cells, copy, true, int(place * target.kept.size()));
+        if (target.pending.size() == target.rowsPerInsert)
+            flushRows();
+    }
+
+    // Inserts the waiting rows: a full set in one statement, else (or when one of them fails) one by one,
+    // so that a failing row is passed over alone.
+    void flushRows() {
+        if (!m_target || m_target->pending.empty())
+            return;
+        BlockTarget& target = *m_target;
+        if (target.pending.size() == target.rowsPerInsert) {
+            sqlite3_stmt* statement = target.insertMany.get();
+            const int rc = sqlite3_step(statement);
+            const std::string message = rc == SQLITE_DONE ? std::string() : sqlite3_errmsg(m_db);
+            sqlite3_reset(statement);
+            if (rc != SQLITE_DONE && !isRowFailure(rc))
+                throw Error(message);
+            if (rc == SQLITE_DONE) {
+                m_result.rowsAdded += std::int64_t(target.pending.size());
+                target.pending.clear();
+                return;
+            }
+        }
+        // Their dates were logged when they were bound in pendRow.
+        for (const std::string& line : target.pending) {
+            splitCells(line, m_cells);
+            insertRow(m_cells, line, false);
+        }
+        target.pending.clear();
+    }
+
     void bindRow(sqlite3_stmt* statement, const std::vector<std::string_view>& cells, const std::string& line,
-                 bool logDates = true) {
+                 bool logDates = true, int firstIndex = 0) {
         const BlockTarget& target = *m_target;
         for (size_t i = 0; i < target.kept.size(); ++i) {
             const size_t column = target.kept[i];
             const std::string_view cell = column < cells.size() ? cells[column] : std::string_view();
-            if (!bindCell(statement, int(i + 1), target.rules[i], cell) && logDates)
+            if (!bindCell(statement, firstIndex + int(i + 1), target.rules[i], cell) && logDates)
                 logged("tablename: " + target.table + ", line: " + line +
                        ", not a date: " + std::string(cell));
         }
@@ -305,6 +379,7 @@ void loadVolume(sqlite3* db, const std::string& volumePath, const VolumeExtractO
     VolumeExtractor extractor(db, options, reporter, result);
     while (const std::string* line = reader.next())
         extractor.line(*line);
+    extractor.finish();
     transaction.commit();
 }
 
@@ -335,8 +410,10 @@ VolumeExtractResult extractVolumeToSqlite(const std::string& volumePath, const s
     result.databasePath = writeNewFile(target, [&](const fs::path& temporary) {
         SqliteFile db =
             openTarget(temporary.string(), databasePath, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-        // Nobody sees the file before it is complete and renamed, so it needs no journal of its own.
-        executeSqlite(db.get(), "pragma page_size=65536; pragma journal_mode=off; pragma synchronous=off");
+        // Nobody sees the file before it is complete and renamed, so it needs no journal on disk; the one in
+        // memory still lets a statement of many rows that fails take back the rows it had added.
+        executeSqlite(db.get(), "pragma page_size=65536; pragma journal_mode=memory; pragma "
+                                "temp_store=memory; pragma synchronous=off");
         loadVolume(db.get(), volumePath, options, reporter, result);
     });
     return result;

@@ -187,6 +187,37 @@ TEST_F(ExtractVolume, RowsThatCannotBeLoadedAreLogged) {
     EXPECT_TRUE(reporter.texts(RecordingReporter::Kind::Error).empty());
 }
 
+// Rows go in many to a statement: a failing row among them is still passed over alone, a bad date still
+// logged once, and the rows of a block that does not fill the last statement still go in; into a new
+// database and into one that is there already.
+TEST_F(ExtractVolume, AFailingRowAmongManyIsPassedOverAlone) {
+    std::string text = "[t]\r\nid:int:4:PK\tseen:datetime:8\tnote:nvarchar:20\r\n";
+    for (int id = 1; id <= 150; ++id) {
+        const int key = id == 70 ? 3 : id; // repeats the key of row 3
+        const std::string seen = id == 100 ? "2024-02-30 10:00:00" : "2024-01-01 10:00:00.000";
+        text += std::to_string(key) + "\t" + seen + "\tn" + std::to_string(id) + "\r\n";
+    }
+    const std::string many = volume("many.wxt", text + "\r\n");
+    for (const bool existing : {false, true}) {
+        fs::remove_all(folder.path() / "exports");
+        fs::remove(logPath());
+        if (existing)
+            extract(volume("other.wxt", "[other]\r\nx:int:4\r\n1\r\n\r\n"));
+        const VolumeExtractResult result = extract(many);
+        EXPECT_EQ(result.rowsAdded, 149) << existing;
+        EXPECT_EQ(result.rowsSkipped, 1) << existing;
+        EXPECT_EQ(rows("select count(*), sum(id), count(seen) from t"),
+                  (SqlRows{{"149", std::to_string(150 * 151 / 2 - 70), "148"}}))
+            << existing;
+        EXPECT_EQ(rows("select note from t where id in (3, 71, 150) order by id"),
+                  (SqlRows{{"n3"}, {"n71"}, {"n150"}}));
+        EXPECT_EQ(logEntries(), std::vector<std::string>{"tablename: t, line: 100\t2024-02-30 "
+                                                         "10:00:00\tn100, not a date: 2024-02-30 10:00:00"});
+    }
+    EXPECT_TRUE(reporter.texts(RecordingReporter::Kind::Error).empty())
+        << "a repeated key is passed over silently";
+}
+
 TEST_F(ExtractVolume, FailingStatementsAreShownAndTheRestGoesOn) {
     const std::string setup = volume("setup.wxt", "[index]\r\n[narrow]\r\nid:int:4\r\n1\r\n\r\n");
     extract(setup);

@@ -1,11 +1,4 @@
-#include "cli/agent_connection.h"
-#include "cli/cli_runner.h"
-#include "cli/exit_status.h"
-#include "client/local_agent_fixture.h"
-#include "client/local_agent_host.h"
-#include "project/project_details.h"
-#include "project/project_list.h"
-#include "project/settings_folder.h"
+#include "cli/backup_project.h"
 #include "util/temp_folder.h"
 #include "util/text_file.h"
 
@@ -14,7 +7,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
-#include <sqlite3.h>
 #include <sys/wait.h>
 #include <thread>
 
@@ -25,18 +17,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::CliResult;
+using test::execSql;
 using test::runCli;
-
-void execSql(const fs::path& database, const std::string& sql) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(database.c_str(), &db), SQLITE_OK);
-    char* message = nullptr;
-    const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message);
-    const std::string text = message ? message : "";
-    sqlite3_free(message);
-    sqlite3_close(db);
-    ASSERT_EQ(rc, SQLITE_OK) << text;
-}
 
 // Inserts `count` rows into items from id `from` on, each with a text that makes volumes grow.
 std::string itemRows(int from, int count) {
@@ -108,61 +90,12 @@ private:
     bool m_ended = false;
 };
 
-// A project "Shop" on a SQLite database behind the local agent host; every test starts with a fresh
-// database, no volumes on the agent, no stored state and an empty local backup folder.
-class CliBackup : public test::LocalAgentSuite<CliBackup> {
+class CliBackup : public test::BackupProjectSuite<CliBackup> {
 protected:
     void SetUp() override {
-        m_settings = site().settingsFolder().string();
-        m_database = site().settingsFolder() / "shop.db";
-        fs::remove(m_database);
-        execSql(m_database, "create table items (id integer primary key, name text, updated_dt datetime);" +
-                                itemRows(1, 3));
-        setSettingsFolderOverride(m_settings);
-        ProjectList list;
-        Project& project = list.createProject();
-        project.projectName = "Shop";
-        project.type1ConnectionString = "Data Source=" + m_database.string();
-        project.defaultDatabase = "shop";
-        list.saveProjectList();
-        m_details = getProjectDetails(findProject("Shop"));
-        m_localFolder = backupFolder(m_details);
-        setSettingsFolderOverride("");
-        fs::remove_all(m_localFolder);
-        fs::create_directories(m_localFolder);
-        fs::remove(m_details.lastBackupStateFile);
-        // The agent writes into its backup folder but does not make it.
-        fs::remove_all(agentBackups());
-        fs::create_directories(agentBackups());
+        setUpProject("create table items (id integer primary key, name text, updated_dt datetime);" +
+                     itemRows(1, 3));
     }
-
-    static fs::path agentBackups() { return localAgentFolder() / "backups"; }
-
-    std::vector<std::string> backup(std::vector<std::string> more) const {
-        std::vector<std::string> arguments = {"backup", "--settings", m_settings, "--project", "Shop"};
-        arguments.insert(arguments.end(), more.begin(), more.end());
-        return arguments;
-    }
-
-    // A completed run; its volume's name.
-    std::string runBackup(std::vector<std::string> more = {"run"}) {
-        const CliResult run = runCli(backup(more));
-        EXPECT_EQ(run.status, kExitSuccess) << run.err;
-        EXPECT_TRUE(run.out.ends_with(".db_bak\n")) << run.out;
-        return trim(run.out);
-    }
-
-    std::string localName(const std::string& volume) const {
-        return m_localFolder + m_details.tunnelHostName + "_" + volume;
-    }
-    std::string agentVolume(const std::string& volume) const {
-        return readFileBytes(agentBackups() / volume);
-    }
-
-    std::string m_settings;
-    fs::path m_database;
-    ProjectDetails m_details;
-    std::string m_localFolder;
 };
 
 TEST_F(CliBackup, ARunIsListedDownloadedAndTheNextRunGoesOnFromItsState) {
