@@ -8,7 +8,9 @@
 #include "util/reporter.h"
 #include "util/temp_folder.h"
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <gtest/gtest.h>
 #include <mutex>
 
@@ -156,14 +158,22 @@ public:
     }
 
     std::string url() const { return m_server.url("/Tessix.aspx"); }
+    // The offsets asked for, in increasing order: requests that are out together arrive in any order.
     std::vector<std::int64_t> offsets() {
         std::lock_guard lock(m_mutex);
-        return m_offsets;
+        std::vector<std::int64_t> sorted = m_offsets;
+        std::sort(sorted.begin(), sorted.end());
+        return sorted;
     }
+    // The most requests that were being answered at the same time.
+    int mostAtOnce() const { return m_mostAtOnce; }
     std::atomic<int> failures{0};      // the next requests answered with an error page
     std::atomic<bool> badDigit{false}; // every chunk carries a "G"
     std::atomic<std::int64_t> reportedSize{-1};
-    std::function<void()> onChunk; // runs before each chunk is answered
+    std::atomic<std::int64_t> chunkBytes{kBackupChunkSize}; // the most bytes one reply carries
+    std::atomic<std::int64_t> failOnceAt{-1};               // the first request for this offset fails
+    std::atomic<std::int64_t> slowAt{-1};                   // the chunk at this offset comes 300 ms late
+    std::function<void()> onChunk;                          // runs before each chunk is answered
 
 private:
     std::string answer(const httplib::Request& req) {
@@ -172,14 +182,25 @@ private:
             std::lock_guard lock(m_mutex);
             m_offsets.push_back(offset);
         }
+        const int atOnce = ++m_answering;
+        for (int most = m_mostAtOnce; atOnce > most && !m_mostAtOnce.compare_exchange_weak(most, atOnce);)
+            ;
+        struct Leaving {
+            std::atomic<int>& answering;
+            ~Leaving() { --answering; }
+        } leaving{m_answering};
         if (onChunk)
             onChunk();
-        if (failures > 0) {
-            --failures;
+        if (offset == slowAt)
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        std::int64_t failing = offset;
+        if (failures > 0 || failOnceAt.compare_exchange_strong(failing, -1)) {
+            if (failures > 0)
+                --failures;
             return "<html><title>Service Unavailable</title><span><H1>Server Error</H1></html>";
         }
         const std::string part = m_file.substr(
-            size_t(std::min<std::int64_t>(offset, std::int64_t(m_file.size()))), size_t(kBackupChunkSize));
+            size_t(std::min<std::int64_t>(offset, std::int64_t(m_file.size()))), size_t(chunkBytes.load()));
         static constexpr char kDigits[] = "0123456789ABCDEF";
         std::string hex;
         for (unsigned char c : part)
@@ -197,6 +218,8 @@ private:
     std::string m_file;
     std::mutex m_mutex;
     std::vector<std::int64_t> m_offsets;
+    std::atomic<int> m_answering{0};
+    std::atomic<int> m_mostAtOnce{0};
     test::LoopbackServer m_server;
 };
 
@@ -339,6 +362,55 @@ TEST_F(BackupDownload, ACancelStopsBetweenChunksKeepingWhatArrived) {
     agent.onChunk = nullptr;
     ASSERT_EQ(download().kind, BackupDownloadResult::Kind::Done);
     EXPECT_EQ(folder.read("host_shop_v.db_bak"), bytes);
+}
+
+TEST_F(BackupDownload, ChunksAskedForTogetherAreStoredInOrderWhicheverComesFirst) {
+    agent.slowAt = 1000000; // the chunk after it arrives first
+    const BackupDownloadResult result = download();
+    ASSERT_EQ(result.kind, BackupDownloadResult::Kind::Done) << result.message;
+    EXPECT_EQ(folder.read("host_shop_v.db_bak"), bytes);
+    EXPECT_EQ(agent.mostAtOnce(), 2) << "the next chunk is asked for while one is out";
+    EXPECT_EQ(agent.offsets(), (std::vector<std::int64_t>{0, 1000000, 2000000}));
+    EXPECT_EQ(progress, (std::vector<std::pair<std::int64_t, std::int64_t>>{
+                            {1000000, 2500000}, {2000000, 2500000}, {2500000, 2500000}}));
+    EXPECT_TRUE(reporter.messages().empty());
+}
+
+TEST_F(BackupDownload, AFailedChunkAskedForAheadIsAskedForAgain) {
+    agent.failOnceAt = 2000000;
+    agent.slowAt = 1000000; // so the failure is in while the chunk before it is still out
+    const BackupDownloadResult result = download();
+    ASSERT_EQ(result.kind, BackupDownloadResult::Kind::Done) << result.message;
+    EXPECT_EQ(folder.read("host_shop_v.db_bak"), bytes);
+    EXPECT_EQ(agent.offsets(), (std::vector<std::int64_t>{0, 1000000, 2000000, 2000000}));
+    EXPECT_EQ(reporter.texts(RecordingReporter::Kind::Error),
+              std::vector<std::string>{"ASPX error: Service Unavailable"});
+}
+
+TEST_F(BackupDownload, ChunksShorterThanAskedForStillGiveTheWholeFile) {
+    // The chunk asked for ahead then starts at the wrong place and is dropped.
+    agent.chunkBytes = 600000;
+    const BackupDownloadResult result = download();
+    ASSERT_EQ(result.kind, BackupDownloadResult::Kind::Done) << result.message;
+    EXPECT_EQ(folder.read("host_shop_v.db_bak"), bytes);
+    EXPECT_EQ(progress.back(), (std::pair<std::int64_t, std::int64_t>{2500000, 2500000}));
+    EXPECT_EQ(progress.size(), 5u);
+}
+
+TEST_F(BackupDownload, ACancelWithTwoChunksOutKeepsWholeChunksAndNoFileOpen) {
+    agent.slowAt = 1000000;
+    agent.onChunk = [this] {
+        if (agent.offsets().back() == 2000000)
+            cds.cancel();
+    };
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(download().kind, BackupDownloadResult::Kind::Cancelled);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+    EXPECT_FALSE(exists("host_shop_v.db_bak"));
+    EXPECT_EQ(std::filesystem::file_size(local() + ".PART"), 1000000u) << "only the chunk stored before";
+    EXPECT_EQ(folder.read("host_shop_v.db_bak.PART"), bytes.substr(0, 1000000));
+    EXPECT_EQ(filesOpenIn(folder.path()), 0u);
+    EXPECT_TRUE(reporter.texts(RecordingReporter::Kind::Error).empty());
 }
 
 class EmptyVolumeDownload : public BackupDownload {
