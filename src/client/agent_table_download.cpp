@@ -46,7 +46,10 @@ std::optional<std::string_view> lineAfter(std::string_view reply, std::string_vi
             continue;
         const std::size_t value =
             reply.compare(end, 2, "\r\n") == 0 ? end + 2 : std::min(end + 1, reply.size());
-        const std::size_t valueEnd = std::min(reply.find_first_of("\r\n", value), reply.size());
+        // Two single-character searches: a search for either character would test the long chunk line byte
+        // by byte.
+        const std::size_t valueEnd =
+            std::min({reply.find('\r', value), reply.find('\n', value), reply.size()});
         return reply.substr(value, valueEnd - value);
     }
     return std::nullopt;

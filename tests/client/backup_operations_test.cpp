@@ -165,8 +165,11 @@ public:
         std::sort(sorted.begin(), sorted.end());
         return sorted;
     }
-    // The most requests that were being answered at the same time.
-    int mostAtOnce() const { return m_mostAtOnce; }
+    // The offsets in the order their answers were finished.
+    std::vector<std::int64_t> answered() {
+        std::lock_guard lock(m_mutex);
+        return m_answered;
+    }
     std::atomic<int> failures{0};      // the next requests answered with an error page
     std::atomic<bool> badDigit{false}; // every chunk carries a "G"
     std::atomic<std::int64_t> reportedSize{-1};
@@ -182,13 +185,14 @@ private:
             std::lock_guard lock(m_mutex);
             m_offsets.push_back(offset);
         }
-        const int atOnce = ++m_answering;
-        for (int most = m_mostAtOnce; atOnce > most && !m_mostAtOnce.compare_exchange_weak(most, atOnce);)
-            ;
-        struct Leaving {
-            std::atomic<int>& answering;
-            ~Leaving() { --answering; }
-        } leaving{m_answering};
+        struct Answered {
+            ChunkAgent& agent;
+            std::int64_t offset;
+            ~Answered() {
+                std::lock_guard lock(agent.m_mutex);
+                agent.m_answered.push_back(offset);
+            }
+        } answered{*this, offset};
         if (onChunk)
             onChunk();
         if (offset == slowAt)
@@ -218,8 +222,7 @@ private:
     std::string m_file;
     std::mutex m_mutex;
     std::vector<std::int64_t> m_offsets;
-    std::atomic<int> m_answering{0};
-    std::atomic<int> m_mostAtOnce{0};
+    std::vector<std::int64_t> m_answered;
     test::LoopbackServer m_server;
 };
 
@@ -369,7 +372,8 @@ TEST_F(BackupDownload, ChunksAskedForTogetherAreStoredInOrderWhicheverComesFirst
     const BackupDownloadResult result = download();
     ASSERT_EQ(result.kind, BackupDownloadResult::Kind::Done) << result.message;
     EXPECT_EQ(folder.read("host_shop_v.db_bak"), bytes);
-    EXPECT_EQ(agent.mostAtOnce(), 2) << "the next chunk is asked for while one is out";
+    EXPECT_EQ(agent.answered(), (std::vector<std::int64_t>{0, 2000000, 1000000}))
+        << "the chunk after the next one is asked for while the next one is out";
     EXPECT_EQ(agent.offsets(), (std::vector<std::int64_t>{0, 1000000, 2000000}));
     EXPECT_EQ(progress, (std::vector<std::pair<std::int64_t, std::int64_t>>{
                             {1000000, 2500000}, {2000000, 2500000}, {2500000, 2500000}}));
