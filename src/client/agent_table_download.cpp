@@ -1,4 +1,5 @@
 #include "client/agent_table.h"
+#include "client/client_environment.h"
 #include "client/hex_chunk.h"
 #include "protocol/agent_request.h"
 #include "protocol/reply_checks.h"
@@ -88,6 +89,7 @@ struct ChunkReply {
     std::optional<Chunk> chunk;
     std::string problem;
     bool shown = false;
+    std::optional<ReplyFailure> agentFailure; // the reply was the agent's error reply
 };
 
 // Posts a prepared chunk request on `transport` and reads its reply. Touches nothing but the transport, so
@@ -106,7 +108,7 @@ ChunkReply fetchChunk(AgentHttpClient& transport, const std::string& url, std::i
         return {std::nullopt, "cancelled", false};
     const std::string_view reply = transport.responseBody;
     if (std::optional<ReplyFailure> failure = checkReply(reply, true))
-        return {std::nullopt, failure->message, true};
+        return {std::nullopt, failure->message, true, failure};
     if (std::optional<ReplyFailure> failure =
             checkAgentVersion(splitLines(reply.substr(0, reply.find("[chunk]")))))
         return {std::nullopt, failure->message, true};
@@ -115,6 +117,18 @@ ChunkReply fetchChunk(AgentHttpClient& transport, const std::string& url, std::i
     } catch (const Error& problem) {
         return {std::nullopt, problem.what(), false};
     }
+}
+
+// The diagnostic files of a chunk reply, as every request keeps them: the last reply when debugging, an
+// error reply in the exceptions log.
+void keepDiagnostics(const DiagnosticFiles& files, const ChunkReply& reply, std::string_view text) {
+    if (clientEnvironment().debug)
+        files.writeLastReply(text);
+    if (!reply.agentFailure)
+        return;
+    if (reply.agentFailure->saveAsTestCase)
+        files.writeTestCase(text);
+    files.appendException(reply.agentFailure->message, text);
 }
 
 // A chunk request on its way, on one of the download's connections.
@@ -206,10 +220,12 @@ BackupDownloadResult AgentTable::downloadBackupFile(std::string_view backupDir, 
                requests.back().offset + kBackupChunkSize < totalFileSize)
             ask(requests.back().offset + kBackupChunkSize, false);
 
+        const AgentHttpClient* transport = requests.front().transport;
         ChunkReply reply = requests.front().reply.get();
         requests.pop_front();
         if (ActionCanceled)
             return cancelled();
+        keepDiagnostics(diagnosticFiles(), reply, transport->responseBody);
         if (!reply.chunk) {
             if (reply.shown)
                 reportReplyFailure(reply.problem, true);

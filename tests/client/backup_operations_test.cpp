@@ -389,6 +389,9 @@ TEST_F(BackupDownload, AFailedChunkAskedForAheadIsAskedForAgain) {
     EXPECT_EQ(agent.offsets(), (std::vector<std::int64_t>{0, 1000000, 2000000, 2000000}));
     EXPECT_EQ(reporter.texts(RecordingReporter::Kind::Error),
               std::vector<std::string>{"ASPX error: Service Unavailable"});
+    EXPECT_NE(folder.read("Exceptions.html").find("<br>Message = ASPX error: Service Unavailable"),
+              std::string::npos)
+        << "the error reply is logged as any request's";
 }
 
 TEST_F(BackupDownload, ChunksShorterThanAskedForStillGiveTheWholeFile) {
