@@ -97,13 +97,16 @@ struct ChunkReply {
 ChunkReply fetchChunk(AgentHttpClient& transport, const std::string& url, std::int64_t offset) {
     transport.unzipMethod = UnzipMethod::Zlib;
     transport.receiveTimeoutMs = 0;
-    // The reply is ASCII: hexadecimal digits, numbers and the agent's header.
+    // The reply is ASCII: hexadecimal digits, numbers and the agent's header. The object's other requests
+    // still get their replies as lines.
     transport.bodyOnly = true;
     try {
         transport.Post(url);
     } catch (const std::exception& failure) {
+        transport.bodyOnly = false;
         return {std::nullopt, failure.what(), true};
     }
+    transport.bodyOnly = false;
     if (transport.cancelled)
         return {std::nullopt, "cancelled", false};
     const std::string_view reply = transport.responseBody;

@@ -420,6 +420,13 @@ TEST_F(BackupDownload, ACancelWithTwoChunksOutKeepsWholeChunksAndNoFileOpen) {
     EXPECT_TRUE(reporter.texts(RecordingReporter::Kind::Error).empty());
 }
 
+TEST_F(BackupDownload, TheObjectsNextRequestReadsItsReplyAsBefore) {
+    ASSERT_EQ(download().kind, BackupDownloadResult::Kind::Done);
+    ASSERT_TRUE(cds.sendWithoutTimeout(true)) << "the chunk reply is a good reply for any request";
+    EXPECT_NE(cds.replyText().find("\r\n[total_file_size]\r\n2500000\r\n"), std::string::npos);
+    EXPECT_FALSE(cds.transport().replyLines.empty());
+}
+
 class EmptyVolumeDownload : public BackupDownload {
 protected:
     EmptyVolumeDownload() : BackupDownload(std::string()) {}
