@@ -84,13 +84,21 @@ Chunk readChunk(std::string_view reply, std::int64_t offset) {
 }
 
 // How one chunk request ended: the chunk, or the problem. A failed exchange or an error reply is shown to
-// the user, a reply that holds no good chunk only counts against the attempts.
+// the user (shownAs), a reply that holds no good chunk only counts against the attempts.
 struct ChunkReply {
     std::optional<Chunk> chunk;
     std::string problem;
-    bool shown = false;
+    std::optional<ReplyFailure::Box> shownAs;
     std::optional<ReplyFailure> agentFailure; // the reply was the agent's error reply
+    std::string errorReply;                   // its text, decoded as any reply
 };
+
+ChunkReply failedChunk(std::string problem, std::optional<ReplyFailure::Box> shownAs = std::nullopt) {
+    ChunkReply reply;
+    reply.problem = std::move(problem);
+    reply.shownAs = shownAs;
+    return reply;
+}
 
 // Posts a prepared chunk request on `transport` and reads its reply. Touches nothing but the transport, so
 // that two run at once.
@@ -104,22 +112,33 @@ ChunkReply fetchChunk(AgentHttpClient& transport, const std::string& url, std::i
         transport.Post(url);
     } catch (const std::exception& failure) {
         transport.bodyOnly = false;
-        return {std::nullopt, failure.what(), true};
+        return failedChunk(failure.what(), ReplyFailure::Box::Error);
     }
     transport.bodyOnly = false;
     if (transport.cancelled)
-        return {std::nullopt, "cancelled", false};
+        return failedChunk("cancelled");
     const std::string_view reply = transport.responseBody;
-    if (std::optional<ReplyFailure> failure = checkReply(reply, true))
-        return {std::nullopt, failure->message, true, failure};
+    if (checkReply(reply, true)) {
+        // An error page may quote text in any charset: its message and log entry read as any reply's.
+        std::string text = decodeReplyText(reply, transport.responseHeader.value("Content-Type"),
+                                           transport.responseHeader.value("Content-Encoding"));
+        ChunkReply failed = failedChunk("", ReplyFailure::Box::Error);
+        failed.agentFailure = checkReply(text, true);
+        failed.problem = failed.agentFailure->message;
+        failed.shownAs = failed.agentFailure->box;
+        failed.errorReply = std::move(text);
+        return failed;
+    }
     if (std::optional<ReplyFailure> failure =
             checkAgentVersion(splitLines(reply.substr(0, reply.find("[chunk]")))))
-        return {std::nullopt, failure->message, true};
+        return failedChunk(failure->message, failure->box);
+    ChunkReply good;
     try {
-        return {readChunk(reply, offset), {}, false};
+        good.chunk = readChunk(reply, offset);
     } catch (const Error& problem) {
-        return {std::nullopt, problem.what(), false};
+        return failedChunk(problem.what());
     }
+    return good;
 }
 
 // The diagnostic files of a chunk reply, as every request keeps them: the last reply when debugging, an
@@ -130,8 +149,8 @@ void keepDiagnostics(const DiagnosticFiles& files, const ChunkReply& reply, std:
     if (!reply.agentFailure)
         return;
     if (reply.agentFailure->saveAsTestCase)
-        files.writeTestCase(text);
-    files.appendException(reply.agentFailure->message, text);
+        files.writeTestCase(reply.errorReply);
+    files.appendException(reply.agentFailure->message, reply.errorReply);
 }
 
 // A chunk request on its way, on one of the download's connections.
@@ -201,7 +220,7 @@ BackupDownloadResult AgentTable::downloadBackupFile(std::string_view backupDir, 
             request.reply = std::async(std::launch::async, fetchChunk, std::ref(*transport), url, at);
         } else {
             std::promise<ChunkReply> shown;
-            shown.set_value({std::nullopt, m_requestState.shownFailure, false});
+            shown.set_value(failedChunk(m_requestState.shownFailure));
             request.reply = shown.get_future();
         }
         if (first)
@@ -230,8 +249,8 @@ BackupDownloadResult AgentTable::downloadBackupFile(std::string_view backupDir, 
             return cancelled();
         keepDiagnostics(diagnosticFiles(), reply, transport->responseBody);
         if (!reply.chunk) {
-            if (reply.shown)
-                reportReplyFailure(reply.problem, true);
+            if (reply.shownAs)
+                reportReplyFailure(reply.problem, *reply.shownAs == ReplyFailure::Box::Error);
             lastProblem = reply.problem;
             if (++attempts == kBackupChunkAttempts)
                 return fail("Could not download " + std::string(remoteName) + " at offset " +
