@@ -77,7 +77,7 @@ HttpReply AgentServer::serve(const HttpRequest& request, RequestCancellation& ca
         served.reply = malformedBodyReply(error.what());
     }
     log(request, served.mode, served.reply.status, started);
-    return served.reply;
+    return std::move(served.reply);
 }
 
 void AgentServer::log(const HttpRequest& request, const std::string& mode, int status,

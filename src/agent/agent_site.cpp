@@ -16,8 +16,7 @@ ServedRequest servePage(const PageKind& kind, const std::filesystem::path& root,
     }
     Page page(kind, root, config, fields, cancellation);
     try {
-        std::string text = page.run();
-        return {finishedReply(text, config.useCompression), page.knownMode()};
+        return {finishedReply(page.run(), config.useCompression), page.knownMode()};
     } catch (const std::exception& error) {
         return {serverErrorPage(error.what(), config.showsErrorDetails(localCaller)), page.knownMode()};
     }

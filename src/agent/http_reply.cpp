@@ -24,9 +24,9 @@ bool fitsCount32(std::size_t size) {
 
 } // namespace
 
-HttpReply finishedReply(const std::string& text, bool compress) {
+HttpReply finishedReply(std::string text, bool compress) {
     if (!compress)
-        return {200, "text/plain; charset=utf-8", text};
+        return {200, "text/plain; charset=utf-8", std::move(text)};
     std::string ansi = utf8ToAnsi(text);
     if (!fitsCount32(ansi.size()))
         return {200, "text/plain; charset=utf-8", "error"};

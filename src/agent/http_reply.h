@@ -13,7 +13,7 @@ struct HttpReply {
 
 // The finished reply text in the plain form (UTF-8) or, when `compress`, as one gzip member of its ANSI
 // code page bytes with content type "gzip".
-HttpReply finishedReply(const std::string& text, bool compress);
+HttpReply finishedReply(std::string text, bool compress);
 
 // The web server's error page of a failure that no mode handled (HTTP 500): with details the message is
 // its title; without, it only says that the settings prevent the details from being shown.

@@ -48,7 +48,7 @@ std::string Page::run() {
         m_buffer.finalizeX();
     } catch (const ReplyFinished&) {
     }
-    return m_buffer.text();
+    return m_buffer.takeText();
 }
 
 void Page::openConnection(const std::string& connectionString) {

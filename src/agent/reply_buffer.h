@@ -23,7 +23,13 @@ public:
     // Appends the one-row table holding s in a column "computed:String".
     void writeTable1NoHeader(std::string_view s);
 
+    // Lengthens the reply by `bytes` and returns where they start, for writers that fill the space in place
+    // (valid until the next write).
+    char* extend(std::size_t bytes);
+
     const std::string& text() const { return m_text; }
+    // Hands the reply over, leaving the buffer empty.
+    std::string takeText() { return std::move(m_text); }
 
 private:
     std::string m_text;

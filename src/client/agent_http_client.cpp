@@ -361,6 +361,11 @@ void AgentHttpClient::configure(Transfer& transfer, HttpRequestMethod method, co
 }
 
 void AgentHttpClient::decodeReply() {
+    if (bodyOnly) {
+        if (hasGzipMarker(responseBody))
+            responseBody = decompressReply(responseBody, unzipMethod, maxReplySize);
+        return;
+    }
     responseBody = decompressReply(responseBody, unzipMethod, maxReplySize);
     std::string text = decodeReplyText(responseBody, responseHeader.value("Content-Type"),
                                        responseHeader.value("Content-Encoding"));

@@ -127,6 +127,9 @@ public:
     bool multipartPost = false;
     std::size_t maxReplySize = kDefaultMaxReplySize; // bytes of the body as read and as decompressed
     UnzipMethod unzipMethod = UnzipMethod::Zlib;
+    // Keeps the reply only as responseBody (decompressed), without charset decoding or lines: for replies
+    // that the caller reads as ASCII, where those passes change nothing.
+    bool bodyOnly = false;
     std::atomic<bool> cancelled{false};
     std::atomic<bool> working{false};
 

@@ -180,6 +180,9 @@ protected:
 
 private:
     bool reportReplyFailure(const std::string& message, bool errorBox);
+    // Starts the local agent host when the settings ask for it and checks the application URL; false
+    // after showing why no request can be sent.
+    bool agentUrlReady();
     bool sendTolerant();
     void setField(std::string_view name, std::string_view plainValue);
     // The fields of the requests about a backup session of one workstation and type.
@@ -195,6 +198,8 @@ private:
     AgentConnectionSettings m_settings;
     RequestState m_requestState;
     AgentHttpClient m_transport;
+    // The second connection of a download, which asks for the next chunk while the first one is read.
+    AgentHttpClient m_chunkTransport;
     std::string m_replyText;
     EditScript m_editScript;
     std::string m_keyBeingEdited; // the key of the row checkBeforeEdit let through

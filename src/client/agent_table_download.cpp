@@ -1,5 +1,9 @@
 #include "client/agent_table.h"
+#include "client/client_environment.h"
 #include "client/hex_chunk.h"
+#include "protocol/agent_request.h"
+#include "protocol/reply_checks.h"
+#include "protocol/scramble.h"
 #include "util/error.h"
 #include "util/reporter.h"
 #include "util/strings.h"
@@ -8,7 +12,9 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <deque>
 #include <filesystem>
+#include <future>
 #include <optional>
 #include <thread>
 
@@ -19,6 +25,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr auto kRetryPause = std::chrono::milliseconds(500);
+// Chunk requests out at once: while one chunk travels and is stored, the agent already reads the next.
+constexpr std::size_t kChunksInFlight = 2;
 
 // One chunk as the agent sent it.
 struct Chunk {
@@ -28,17 +36,28 @@ struct Chunk {
     std::string bytes;
 };
 
-// The line after the section header `header`, or nothing when the reply has no such header. The agent
-// writes each value of a chunk reply on the line after its header, the hexadecimal bytes on one line.
-std::optional<std::string_view> lineAfter(const std::vector<std::string>& lines, std::string_view header) {
-    for (size_t at = 0; at < lines.size(); ++at)
-        if (lines[at] == header)
-            return at + 1 < lines.size() ? std::string_view(lines[at + 1]) : std::string_view();
+// The value on the line after the section header `header`, or nothing when the reply has no such header.
+// The agent writes each value of a chunk reply on the line after its header, the hexadecimal bytes on one
+// line.
+std::optional<std::string_view> lineAfter(std::string_view reply, std::string_view header) {
+    for (std::size_t at = reply.find(header); at != std::string_view::npos; at = reply.find(header, at + 1)) {
+        const std::size_t end = at + header.size();
+        const bool lineStart = at == 0 || reply[at - 1] == '\n' || reply[at - 1] == '\r';
+        if (!lineStart || (end < reply.size() && reply[end] != '\r' && reply[end] != '\n'))
+            continue;
+        const std::size_t value =
+            reply.compare(end, 2, "\r\n") == 0 ? end + 2 : std::min(end + 1, reply.size());
+        // Two single-character searches: a search for either character would test the long chunk line byte
+        // by byte.
+        const std::size_t valueEnd =
+            std::min({reply.find('\r', value), reply.find('\n', value), reply.size()});
+        return reply.substr(value, valueEnd - value);
+    }
     return std::nullopt;
 }
 
-std::int64_t numberAfter(const std::vector<std::string>& lines, std::string_view header) {
-    const std::optional<std::string_view> line = lineAfter(lines, header);
+std::int64_t numberAfter(std::string_view reply, std::string_view header) {
+    const std::optional<std::string_view> line = lineAfter(reply, header);
     const std::optional<std::int64_t> value = line ? parseInt(trim(*line)) : std::nullopt;
     if (!value || *value < 0)
         throw Error("The agent's reply has no valid " + std::string(header));
@@ -46,23 +65,100 @@ std::int64_t numberAfter(const std::vector<std::string>& lines, std::string_view
 }
 
 // The chunk of a reply to a request from `offset`; throws Error for a reply that is not the chunk asked for.
-Chunk readChunk(const std::vector<std::string>& lines, std::int64_t offset) {
+Chunk readChunk(std::string_view reply, std::int64_t offset) {
     Chunk chunk;
-    chunk.totalFileSize = numberAfter(lines, "[total_file_size]");
-    chunk.bytesRead = numberAfter(lines, "[bytes_read]");
-    chunk.nextResumeFrom = numberAfter(lines, "[next_resume_from]");
-    if (numberAfter(lines, "[resume_from]") != offset || chunk.nextResumeFrom != offset + chunk.bytesRead)
+    chunk.totalFileSize = numberAfter(reply, "[total_file_size]");
+    chunk.bytesRead = numberAfter(reply, "[bytes_read]");
+    chunk.nextResumeFrom = numberAfter(reply, "[next_resume_from]");
+    if (numberAfter(reply, "[resume_from]") != offset || chunk.nextResumeFrom != offset + chunk.bytesRead)
         throw Error("The agent's reply is for another part of the file than offset " +
                     std::to_string(offset));
     if (chunk.bytesRead == 0 && chunk.nextResumeFrom < chunk.totalFileSize)
         throw Error("The agent read no bytes at offset " + std::to_string(offset));
     chunk.bytes.reserve(size_t(chunk.bytesRead));
-    appendHexBytes(lineAfter(lines, "[chunk]").value_or(std::string_view()), chunk.bytes);
+    appendHexBytes(lineAfter(reply, "[chunk]").value_or(std::string_view()), chunk.bytes);
     if (std::int64_t(chunk.bytes.size()) != chunk.bytesRead)
         throw Error("The agent's chunk holds " + std::to_string(chunk.bytes.size()) + " bytes, not " +
                     std::to_string(chunk.bytesRead));
     return chunk;
 }
+
+// How one chunk request ended: the chunk, or the problem. A failed exchange or an error reply is shown to
+// the user (shownAs), a reply that holds no good chunk only counts against the attempts.
+struct ChunkReply {
+    std::optional<Chunk> chunk;
+    std::string problem;
+    std::optional<ReplyFailure::Box> shownAs;
+    std::optional<ReplyFailure> agentFailure; // the reply was the agent's error reply
+    std::string errorReply;                   // its text, decoded as any reply
+};
+
+ChunkReply failedChunk(std::string problem, std::optional<ReplyFailure::Box> shownAs = std::nullopt) {
+    ChunkReply reply;
+    reply.problem = std::move(problem);
+    reply.shownAs = shownAs;
+    return reply;
+}
+
+// Posts a prepared chunk request on `transport` and reads its reply. Touches nothing but the transport, so
+// that two run at once.
+ChunkReply fetchChunk(AgentHttpClient& transport, const std::string& url, std::int64_t offset) {
+    transport.unzipMethod = UnzipMethod::Zlib;
+    transport.receiveTimeoutMs = 0;
+    // The reply is ASCII: hexadecimal digits, numbers and the agent's header. The object's other requests
+    // still get their replies as lines.
+    transport.bodyOnly = true;
+    try {
+        transport.Post(url);
+    } catch (const std::exception& failure) {
+        transport.bodyOnly = false;
+        return failedChunk(failure.what(), ReplyFailure::Box::Error);
+    }
+    transport.bodyOnly = false;
+    if (transport.cancelled)
+        return failedChunk("cancelled");
+    const std::string_view reply = transport.responseBody;
+    if (checkReply(reply, true)) {
+        // An error page may quote text in any charset: its message and log entry read as any reply's.
+        std::string text = decodeReplyText(reply, transport.responseHeader.value("Content-Type"),
+                                           transport.responseHeader.value("Content-Encoding"));
+        ChunkReply failed = failedChunk("", ReplyFailure::Box::Error);
+        failed.agentFailure = checkReply(text, true);
+        failed.problem = failed.agentFailure->message;
+        failed.shownAs = failed.agentFailure->box;
+        failed.errorReply = std::move(text);
+        return failed;
+    }
+    if (std::optional<ReplyFailure> failure =
+            checkAgentVersion(splitLines(reply.substr(0, reply.find("[chunk]")))))
+        return failedChunk(failure->message, failure->box);
+    ChunkReply good;
+    try {
+        good.chunk = readChunk(reply, offset);
+    } catch (const Error& problem) {
+        return failedChunk(problem.what());
+    }
+    return good;
+}
+
+// The diagnostic files of a chunk reply, as every request keeps them: the last reply when debugging, an
+// error reply in the exceptions log.
+void keepDiagnostics(const DiagnosticFiles& files, const ChunkReply& reply, std::string_view text) {
+    if (clientEnvironment().debug)
+        files.writeLastReply(text);
+    if (!reply.agentFailure)
+        return;
+    if (reply.agentFailure->saveAsTestCase)
+        files.writeTestCase(reply.errorReply);
+    files.appendException(reply.agentFailure->message, reply.errorReply);
+}
+
+// A chunk request on its way, on one of the download's connections.
+struct ChunkRequest {
+    std::int64_t offset = 0;
+    AgentHttpClient* transport = nullptr;
+    std::future<ChunkReply> reply;
+};
 
 std::int64_t sizeOfFile(const fs::path& path) {
     std::error_code error;
@@ -95,39 +191,79 @@ BackupDownloadResult AgentTable::downloadBackupFile(std::string_view backupDir, 
     log(" downloading " + std::string(remoteName));
     currentFileDownloadedBytes = offset;
 
+    setField("mode", "download_backup_file");
+    setField("backup_dir", backupDir);
+    setField("fn", remoteName);
+    setField("chunk_size", std::to_string(kBackupChunkSize));
+    // A cancel of this object stays until it is cleared, on both connections alike.
+    m_chunkTransport.cancelled = m_transport.cancelled.load();
+    m_chunkTransport.multipartPost = m_transport.multipartPost;
+
+    const FormFields chunkFields = m_transport.postVariables();
+
+    // Requests in the order of their offsets; the first one is always the chunk stored next. Leaving the
+    // scope waits for those still out, whose connections a cancel stops.
+    std::deque<ChunkRequest> requests;
+    const auto ask = [&](std::int64_t at, bool first) {
+        AgentHttpClient* transport = &m_transport;
+        for (const ChunkRequest& request : requests)
+            if (request.transport == transport)
+                transport = &m_chunkTransport;
+        log(" ...resuming from " + std::to_string(at));
+        ChunkRequest request{at, transport, {}};
+        if (m_requestState.shownFailure.clear(); agentUrlReady()) {
+            transport->postVariables() = chunkFields;
+            setScrambledField(transport->postVariables(), "resume_from", std::to_string(at));
+            const std::string url = composeAgentRequest(
+                transport->postVariables(), {m_settings.mssqlApplicationUrl, m_settings.tessixUserName,
+                                             m_settings.tessixPassword, m_settings.mssqlConnectionString});
+            request.reply = std::async(std::launch::async, fetchChunk, std::ref(*transport), url, at);
+        } else {
+            std::promise<ChunkReply> shown;
+            shown.set_value(failedChunk(m_requestState.shownFailure));
+            request.reply = shown.get_future();
+        }
+        if (first)
+            requests.push_front(std::move(request));
+        else
+            requests.push_back(std::move(request));
+    };
+
+    std::int64_t totalFileSize = -1; // known after the first chunk
     int attempts = 0;
     std::string lastProblem;
     while (true) {
         if (ActionCanceled)
             return cancelled();
-        if (attempts == kBackupChunkAttempts)
-            return fail("Could not download " + std::string(remoteName) + " at offset " +
-                        std::to_string(offset) + " after " + std::to_string(attempts) +
-                        " attempts: " + lastProblem);
-        if (attempts > 0)
-            std::this_thread::sleep_for(kRetryPause);
-        ++attempts;
-        setField("mode", "download_backup_file");
-        setField("backup_dir", backupDir);
-        setField("fn", remoteName);
-        setField("resume_from", std::to_string(offset));
-        setField("chunk_size", std::to_string(kBackupChunkSize));
-        log(" ...resuming from " + std::to_string(offset));
-        const bool sent = sendWithoutTimeout(true);
+        if (requests.empty())
+            ask(offset, true);
+        // The chunks after the first are asked for as soon as the file's size says they exist.
+        while (totalFileSize >= 0 && requests.size() < kChunksInFlight &&
+               requests.back().offset + kBackupChunkSize < totalFileSize)
+            ask(requests.back().offset + kBackupChunkSize, false);
+
+        const AgentHttpClient* transport = requests.front().transport;
+        ChunkReply reply = requests.front().reply.get();
+        requests.pop_front();
         if (ActionCanceled)
             return cancelled();
-        if (!sent) {
-            lastProblem = m_requestState.shownFailure;
-            continue;
-        }
-        Chunk chunk;
-        try {
-            chunk = readChunk(m_transport.replyLines, offset);
-        } catch (const Error& problem) {
-            lastProblem = problem.what();
+        keepDiagnostics(diagnosticFiles(), reply, transport->responseBody);
+        if (!reply.chunk) {
+            if (reply.shownAs)
+                reportReplyFailure(reply.problem, *reply.shownAs == ReplyFailure::Box::Error);
+            lastProblem = reply.problem;
+            if (++attempts == kBackupChunkAttempts)
+                return fail("Could not download " + std::string(remoteName) + " at offset " +
+                            std::to_string(offset) + " after " + std::to_string(attempts) +
+                            " attempts: " + lastProblem);
+            std::this_thread::sleep_for(kRetryPause);
+            if (ActionCanceled)
+                return cancelled();
+            ask(offset, true);
             continue;
         }
         attempts = 0;
+        const Chunk& chunk = *reply.chunk;
         log(" ...downloaded bytes: " + std::to_string(chunk.bytesRead));
         log(" ...total file size: " + std::to_string(chunk.totalFileSize));
         log(" ...next resume from: " + std::to_string(chunk.nextResumeFrom));
@@ -138,10 +274,16 @@ BackupDownloadResult AgentTable::downloadBackupFile(std::string_view backupDir, 
         }
         currentFileDownloadedBytes += chunk.bytesRead;
         offset = chunk.nextResumeFrom;
+        totalFileSize = chunk.totalFileSize;
         if (events.progress)
             events.progress(offset, chunk.totalFileSize);
+        // A chunk shorter than asked for (a file that changed size) makes the chunks asked for after it
+        // useless.
+        if (!requests.empty() && requests.front().offset != offset)
+            requests.clear();
         if (offset < chunk.totalFileSize)
             continue;
+        requests.clear();
         const std::int64_t stored = sizeOfFile(partName);
         if (stored != chunk.totalFileSize)
             return fail("The downloaded size of " + std::string(remoteName) + " is " +

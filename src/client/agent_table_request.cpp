@@ -42,9 +42,7 @@ bool AgentTable::reportReplyFailure(const std::string& message, bool errorBox) {
     return false;
 }
 
-bool AgentTable::sendRequest() {
-    m_requestState.shownFailure.clear();
-    m_replyText.clear();
+bool AgentTable::agentUrlReady() {
     if (m_settings.mssqlLocalWebserver) {
         bool started = false;
         try {
@@ -59,6 +57,14 @@ bool AgentTable::sendRequest() {
     }
     if (trim(m_settings.mssqlApplicationUrl).empty())
         return reportReplyFailure("Application URL not defined", true);
+    return true;
+}
+
+bool AgentTable::sendRequest() {
+    m_requestState.shownFailure.clear();
+    m_replyText.clear();
+    if (!agentUrlReady())
+        return false;
 
     std::string url = composeAgentRequest(m_transport.postVariables(),
                                           {m_settings.mssqlApplicationUrl, m_settings.tessixUserName,
@@ -118,6 +124,7 @@ void AgentTable::cancel() {
     if (m_requestState.startedByWorker && m_requestState.onCancel)
         m_requestState.onCancel(*this);
     m_transport.cancelled = true;
+    m_chunkTransport.cancelled = true;
 }
 
 } // namespace tessix

@@ -8,7 +8,9 @@
 #include "util/reporter.h"
 #include "util/temp_folder.h"
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <gtest/gtest.h>
 #include <mutex>
 
@@ -156,14 +158,25 @@ public:
     }
 
     std::string url() const { return m_server.url("/Tessix.aspx"); }
+    // The offsets asked for, in increasing order: requests that are out together arrive in any order.
     std::vector<std::int64_t> offsets() {
         std::lock_guard lock(m_mutex);
-        return m_offsets;
+        std::vector<std::int64_t> sorted = m_offsets;
+        std::sort(sorted.begin(), sorted.end());
+        return sorted;
+    }
+    // The offsets in the order their answers were finished.
+    std::vector<std::int64_t> answered() {
+        std::lock_guard lock(m_mutex);
+        return m_answered;
     }
     std::atomic<int> failures{0};      // the next requests answered with an error page
     std::atomic<bool> badDigit{false}; // every chunk carries a "G"
     std::atomic<std::int64_t> reportedSize{-1};
-    std::function<void()> onChunk; // runs before each chunk is answered
+    std::atomic<std::int64_t> chunkBytes{kBackupChunkSize}; // the most bytes one reply carries
+    std::atomic<std::int64_t> failOnceAt{-1};               // the first request for this offset fails
+    std::atomic<std::int64_t> slowAt{-1};                   // the chunk at this offset comes 300 ms late
+    std::function<void()> onChunk;                          // runs before each chunk is answered
 
 private:
     std::string answer(const httplib::Request& req) {
@@ -172,14 +185,26 @@ private:
             std::lock_guard lock(m_mutex);
             m_offsets.push_back(offset);
         }
+        struct Answered {
+            ChunkAgent& agent;
+            std::int64_t offset;
+            ~Answered() {
+                std::lock_guard lock(agent.m_mutex);
+                agent.m_answered.push_back(offset);
+            }
+        } answered{*this, offset};
         if (onChunk)
             onChunk();
-        if (failures > 0) {
-            --failures;
+        if (offset == slowAt)
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        std::int64_t failing = offset;
+        if (failures > 0 || failOnceAt.compare_exchange_strong(failing, -1)) {
+            if (failures > 0)
+                --failures;
             return "<html><title>Service Unavailable</title><span><H1>Server Error</H1></html>";
         }
         const std::string part = m_file.substr(
-            size_t(std::min<std::int64_t>(offset, std::int64_t(m_file.size()))), size_t(kBackupChunkSize));
+            size_t(std::min<std::int64_t>(offset, std::int64_t(m_file.size()))), size_t(chunkBytes.load()));
         static constexpr char kDigits[] = "0123456789ABCDEF";
         std::string hex;
         for (unsigned char c : part)
@@ -197,6 +222,7 @@ private:
     std::string m_file;
     std::mutex m_mutex;
     std::vector<std::int64_t> m_offsets;
+    std::vector<std::int64_t> m_answered;
     test::LoopbackServer m_server;
 };
 
@@ -339,6 +365,66 @@ TEST_F(BackupDownload, ACancelStopsBetweenChunksKeepingWhatArrived) {
     agent.onChunk = nullptr;
     ASSERT_EQ(download().kind, BackupDownloadResult::Kind::Done);
     EXPECT_EQ(folder.read("host_shop_v.db_bak"), bytes);
+}
+
+TEST_F(BackupDownload, ChunksAskedForTogetherAreStoredInOrderWhicheverComesFirst) {
+    agent.slowAt = 1000000; // the chunk after it arrives first
+    const BackupDownloadResult result = download();
+    ASSERT_EQ(result.kind, BackupDownloadResult::Kind::Done) << result.message;
+    EXPECT_EQ(folder.read("host_shop_v.db_bak"), bytes);
+    EXPECT_EQ(agent.answered(), (std::vector<std::int64_t>{0, 2000000, 1000000}))
+        << "the chunk after the next one is asked for while the next one is out";
+    EXPECT_EQ(agent.offsets(), (std::vector<std::int64_t>{0, 1000000, 2000000}));
+    EXPECT_EQ(progress, (std::vector<std::pair<std::int64_t, std::int64_t>>{
+                            {1000000, 2500000}, {2000000, 2500000}, {2500000, 2500000}}));
+    EXPECT_TRUE(reporter.messages().empty());
+}
+
+TEST_F(BackupDownload, AFailedChunkAskedForAheadIsAskedForAgain) {
+    agent.failOnceAt = 2000000;
+    agent.slowAt = 1000000; // so the failure is in while the chunk before it is still out
+    const BackupDownloadResult result = download();
+    ASSERT_EQ(result.kind, BackupDownloadResult::Kind::Done) << result.message;
+    EXPECT_EQ(folder.read("host_shop_v.db_bak"), bytes);
+    EXPECT_EQ(agent.offsets(), (std::vector<std::int64_t>{0, 1000000, 2000000, 2000000}));
+    EXPECT_EQ(reporter.texts(RecordingReporter::Kind::Error),
+              std::vector<std::string>{"ASPX error: Service Unavailable"});
+    EXPECT_NE(folder.read("Exceptions.html").find("<br>Message = ASPX error: Service Unavailable"),
+              std::string::npos)
+        << "the error reply is logged as any request's";
+}
+
+TEST_F(BackupDownload, ChunksShorterThanAskedForStillGiveTheWholeFile) {
+    // The chunk asked for ahead then starts at the wrong place and is dropped.
+    agent.chunkBytes = 600000;
+    const BackupDownloadResult result = download();
+    ASSERT_EQ(result.kind, BackupDownloadResult::Kind::Done) << result.message;
+    EXPECT_EQ(folder.read("host_shop_v.db_bak"), bytes);
+    EXPECT_EQ(progress.back(), (std::pair<std::int64_t, std::int64_t>{2500000, 2500000}));
+    EXPECT_EQ(progress.size(), 5u);
+}
+
+TEST_F(BackupDownload, ACancelWithTwoChunksOutKeepsWholeChunksAndNoFileOpen) {
+    agent.slowAt = 1000000;
+    agent.onChunk = [this] {
+        if (agent.offsets().back() == 2000000)
+            cds.cancel();
+    };
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(download().kind, BackupDownloadResult::Kind::Cancelled);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+    EXPECT_FALSE(exists("host_shop_v.db_bak"));
+    EXPECT_EQ(std::filesystem::file_size(local() + ".PART"), 1000000u) << "only the chunk stored before";
+    EXPECT_EQ(folder.read("host_shop_v.db_bak.PART"), bytes.substr(0, 1000000));
+    EXPECT_EQ(filesOpenIn(folder.path()), 0u);
+    EXPECT_TRUE(reporter.texts(RecordingReporter::Kind::Error).empty());
+}
+
+TEST_F(BackupDownload, TheObjectsNextRequestReadsItsReplyAsBefore) {
+    ASSERT_EQ(download().kind, BackupDownloadResult::Kind::Done);
+    ASSERT_TRUE(cds.sendWithoutTimeout(true)) << "the chunk reply is a good reply for any request";
+    EXPECT_NE(cds.replyText().find("\r\n[total_file_size]\r\n2500000\r\n"), std::string::npos);
+    EXPECT_FALSE(cds.transport().replyLines.empty());
 }
 
 class EmptyVolumeDownload : public BackupDownload {

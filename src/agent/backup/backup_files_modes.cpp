@@ -5,9 +5,15 @@
 #include "agent/backup/request_folder.h"
 #include "agent/page.h"
 #include "agent/path_confinement.h"
+#include "protocol/hex_text.h"
 #include "util/strings.h"
 
-#include <fstream>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tessix {
 
@@ -21,15 +27,37 @@ void section(Page& page, std::string_view name, const std::string& value) {
     page.buffer().writeX("\r\n[" + std::string(name) + "]\r\n" + value + "\r\n");
 }
 
-std::string hexText(std::string_view bytes) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    std::string text(bytes.size() * 2, '\0');
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        auto byte = static_cast<unsigned char>(bytes[i]);
-        text[2 * i] = kDigits[byte >> 4];
-        text[2 * i + 1] = kDigits[byte & 0xF];
+// The descriptor of an open file, closed with the object.
+class OpenFile {
+public:
+    explicit OpenFile(const fs::path& file) : m_fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC)) {}
+    ~OpenFile() {
+        if (m_fd >= 0)
+            ::close(m_fd);
     }
-    return text;
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+
+    int fd() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+// Reads up to `count` bytes from `offset` into `out`; fewer only at the end of the file.
+std::size_t readAt(int fd, char* out, std::size_t count, std::int64_t offset) {
+    std::size_t done = 0;
+    while (done < count) {
+        const ssize_t read = ::pread(fd, out + done, count - done, off_t(offset) + off_t(done));
+        if (read < 0 && errno == EINTR)
+            continue;
+        if (read < 0)
+            throw Error("Could not read the file: " + std::string(std::strerror(errno)));
+        if (read == 0)
+            break;
+        done += std::size_t(read);
+    }
+    return done;
 }
 
 } // namespace
@@ -59,25 +87,27 @@ void downloadBackupFileMode(Page& page) {
     if (!from || *from < 0)
         throw Error("invalid resume_from: " + resume);
     std::error_code error;
-    std::ifstream in;
+    std::optional<OpenFile> in;
     if (fs::is_regular_file(file, error))
-        in.open(file, std::ios::binary);
-    if (!in.is_open())
+        in.emplace(file);
+    struct stat status {};
+    if (!in || in->fd() < 0 || ::fstat(in->fd(), &status) != 0)
         throw Error("Could not find file " + name);
-    in.seekg(0, std::ios::end);
-    std::int64_t size = in.tellg();
-    std::string bytes;
-    if (*from < size) {
-        bytes.resize(std::min<std::int64_t>(kChunkBytes, size - *from));
-        in.seekg(*from);
-        in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        bytes.resize(static_cast<std::size_t>(in.gcount()));
-    }
+    const std::int64_t size = status.st_size;
+    const std::size_t wanted =
+        *from < size ? std::size_t(std::min<std::int64_t>(kChunkBytes, size - *from)) : 0;
+    // Workers serve one request at a time each: a buffer per thread keeps its size between chunks.
+    thread_local std::string bytes;
+    bytes.resize(wanted);
+    bytes.resize(readAt(in->fd(), bytes.data(), wanted, *from));
     section(page, "total_file_size", std::to_string(size));
     section(page, "resume_from", std::to_string(*from));
     section(page, "bytes_read", std::to_string(bytes.size()));
     section(page, "next_resume_from", std::to_string(*from + static_cast<std::int64_t>(bytes.size())));
-    section(page, "chunk", hexText(bytes));
+    page.buffer().writeX("\r\n[chunk]\r\n");
+    char* digits = page.buffer().extend(2 * bytes.size() + 2);
+    writeHexDigits(bytes, digits);
+    std::memcpy(digits + 2 * bytes.size(), "\r\n", 2);
 }
 
 } // namespace tessix
