@@ -5,6 +5,7 @@
 #include "cli/ddl_commands.h"
 #include "cli/exit_status.h"
 #include "cli/export_commands.h"
+#include "cli/import_commands.h"
 #include "cli/query_commands.h"
 #include "cli/schema_commands.h"
 #include "cli/volume_commands.h"
@@ -31,6 +32,8 @@ std::vector<CliCommand> allCommands() {
     for (CliCommand& command : compareCommands())
         commands.push_back(std::move(command));
     for (CliCommand& command : backupCommands())
+        commands.push_back(std::move(command));
+    for (CliCommand& command : importCommands())
         commands.push_back(std::move(command));
     for (CliCommand& command : volumeCommands())
         commands.push_back(std::move(command));

@@ -1,0 +1,214 @@
+#include "cli/import_commands.h"
+
+#include "cli/agent_connection.h"
+#include "cli/exit_status.h"
+#include "cli/progress_reporter.h"
+#include "client/agent_table.h"
+#include "import/access_file.h"
+#include "import/column_mapping.h"
+#include "import/destination_copy.h"
+#include "import/sql_names.h"
+#include "import/tsv_source.h"
+#include "project/project_details.h"
+#include "protocol/agent_request.h"
+#include "table/client_table.h"
+#include "table/edit_statements.h"
+#include "util/reporter.h"
+#include "util/strings.h"
+
+#include <filesystem>
+#include <ostream>
+
+namespace tessix {
+
+namespace {
+
+// Rows sent to the agent in one request.
+constexpr size_t kRowsPerBatch = 500;
+
+enum class SourceKind { Tsv, Xml, Access };
+
+const std::string* optionValue(const CommandContext& context, const std::string& name) {
+    const auto found = context.commandOptions.find(name);
+    return found == context.commandOptions.end() ? nullptr : &found->second.front();
+}
+
+SourceKind sourceKindOf(const std::string& fileName) {
+    const std::string extension = toLowerAscii(std::filesystem::path(fileName).extension().string());
+    if (extension == ".tsv")
+        return SourceKind::Tsv;
+    if (extension == ".xml" || extension == ".cds")
+        return SourceKind::Xml;
+    if (extension == ".mdb" || extension == ".accdb")
+        return SourceKind::Access;
+    throw UsageError("import reads .tsv, .xml, .cds, .mdb or .accdb files, not \"" + fileName + "\"");
+}
+
+int dateFormatOf(const CommandContext& context) {
+    const std::string* format = optionValue(context, "--date-format");
+    if (!format || *format == "yyyy-mm-dd")
+        return kDateFormatIso;
+    if (*format == "mm/dd/yy")
+        return 1;
+    if (*format == "dd/mm/yy")
+        return 2;
+    throw UsageError("--date-format needs mm/dd/yy, dd/mm/yy or yyyy-mm-dd, not \"" + *format + "\"");
+}
+
+// The source file's rows, read whole.
+Table readSource(const CommandContext& context, const std::string& fileName, SourceKind kind,
+                 Reporter& reporter) {
+    if (kind == SourceKind::Access)
+        return AccessFile(fileName).readTable(*optionValue(context, "--source-table"));
+    ClientTable source(reporter);
+    if (kind == SourceKind::Xml) {
+        loadXmlSource(source, fileName);
+        return source.table();
+    }
+    TsvSourceOptions options;
+    options.ignoreFirstLine = context.commandOptions.contains("--ignore-first-line");
+    options.dateFormat = dateFormatOf(context);
+    loadTsvSource(source, fileName, options, false);
+    return source.table();
+}
+
+// One statement per buffer row: inserts, or updates by key.
+std::vector<std::string> rowStatements(const EditTarget& target, const Table& rows, bool update) {
+    std::vector<std::string> statements;
+    statements.reserve(rows.rowCount());
+    if (update) {
+        for (const Row& row : rows.rows())
+            statements.push_back(updateStatementOfRow(target, rows.columns(), row.values));
+        return statements;
+    }
+    const InsertHead head = insertHeadOfColumns(target, rows.columns());
+    for (const Row& row : rows.rows())
+        statements.push_back(head.text + " " +
+                             selectOfRow(rows.columns(), row.values, head.columns, target.dialect));
+    return statements;
+}
+
+// Reports the errors the client shows and keeps the last one, to find the statement a batch failed at.
+class RememberingReporter : public Reporter {
+public:
+    explicit RememberingReporter(Reporter& inner) : m_inner(inner) {}
+    void showError(const std::string& message) override {
+        m_lastError = message;
+        m_inner.showError(message);
+    }
+    void showInfo(const std::string& message) override { m_inner.showInfo(message); }
+    void showNotice(const std::string& message) override { m_inner.showNotice(message); }
+    const std::string& lastError() const { return m_lastError; }
+
+private:
+    Reporter& m_inner;
+    std::string m_lastError;
+};
+
+int importResult(CommandContext& context) {
+    if (context.arguments.size() != 1 || context.arguments.front().empty())
+        throw UsageError("import needs one FILE");
+    const std::string& fileName = context.arguments.front();
+    const SourceKind kind = sourceKindOf(fileName);
+    const std::string* tableName = optionValue(context, "--table");
+    if (!tableName || trim(*tableName).empty())
+        throw UsageError("import needs --table TABLE");
+    if (kind == SourceKind::Access && !optionValue(context, "--source-table"))
+        throw UsageError("importing an Access file needs --source-table TABLE");
+    const bool update = context.commandOptions.contains("--update");
+    const std::string* key = optionValue(context, "--key");
+    if (update && !key)
+        throw UsageError("import --update needs --key COLUMNS");
+    dateFormatOf(context);
+
+    RememberingReporter reporter(context.reporter);
+    const Table source = readSource(context, fileName, kind, reporter);
+    if (!reporter.lastError().empty())
+        return kExitFailed;
+    AgentTable client(reporter);
+    ProjectDetails details;
+    if (!connectProjectClient(context.options, "import", reporter, client, details))
+        return kExitFailed;
+    const AgentConnectionSettings& settings = client.settings();
+    EditTarget target = destinationTarget(
+        *tableName, key ? *key : std::string(), true,
+        usesCompactPage(settings.mssqlConnectionString) ? SqlDialect::Sqlite : SqlDialect::SqlServer);
+    target.phpAgent = contains(settings.mssqlApplicationUrl, ".php");
+
+    client.commandText = "select * from " + quoteIdentifier(target.tableName, target.dialect) + " where 1=2";
+    if (operationFailed(client, client.openResultSet()))
+        return kExitFailed;
+    if (!client.table().isOpen())
+        throw Error("Table " + target.tableName + " not found");
+    ColumnMapping mapping;
+    mapping.autoMap(columnNames(source), columnNames(client.table()));
+    const size_t copied = copyToDestination(source, client, mapping, reporter, {});
+    context.reporter.flushInfos();
+    if (copied == 0 && source.rowCount() > 0)
+        return kExitFailed;
+    const std::vector<std::string> statements = rowStatements(target, client.table(), update);
+
+    ProgressReporter progress(context.err, standardErrorIsTerminal(), "rows");
+    progress.start("Importing " + target.tableName, static_cast<std::int64_t>(statements.size()));
+    context.interrupts.setCancel([&client] { client.cancel(); });
+    for (size_t start = 0; start < statements.size(); start += kRowsPerBatch) {
+        if (context.interrupts.interrupted()) {
+            progress.finish();
+            context.reporter.showError("Import stopped: " + std::to_string(start) + " rows imported");
+            return kExitInterrupted;
+        }
+        const size_t end = std::min(statements.size(), start + kRowsPerBatch);
+        std::string batch;
+        for (size_t i = start; i < end; ++i)
+            batch += std::string(kStatementSeparatorLine) + std::string(kCrLf) + statements[i] +
+                     std::string(kCrLf);
+        if (!client.executeChunk(batch) || !reporter.lastError().empty()) {
+            context.interrupts.clearCancel();
+            progress.finish();
+            if (context.interrupts.interrupted())
+                return kExitInterrupted;
+            size_t failed = start;
+            while (failed < end && !contains(reporter.lastError(), statements[failed]))
+                ++failed;
+            if (failed == end)
+                context.reporter.showError("Import stopped: " + std::to_string(start) +
+                                           " rows imported before the failing batch");
+            else
+                context.reporter.showError("Import stopped: " + std::to_string(failed) +
+                                           " rows imported before the failing statement " +
+                                           statements[failed]);
+            return kExitFailed;
+        }
+        progress.advance(static_cast<std::int64_t>(end));
+    }
+    context.interrupts.clearCancel();
+    progress.finish();
+    context.out << statements.size() << " rows imported\n";
+    return kExitSuccess;
+}
+
+} // namespace
+
+std::vector<CliCommand> importCommands() {
+    return {
+        {"import",
+         "FILE",
+         "write the rows of a TSV, XML or Access file into a table",
+         "Imports FILE into --table TABLE of the project's database: a TSV file (.tsv, its schema line\n"
+         "first; --ignore-first-line skips the line before it, --date-format mm/dd/yy|dd/mm/yy|yyyy-mm-dd\n"
+         "reads its dates), a data packet (.xml, .cds) or an Access database (.mdb, .accdb, the table\n"
+         "--source-table S). Columns are matched by name. Rows are inserted, or with --update (and --key\n"
+         "COLUMNS) written over the rows of the same key, 500 per request; a statement that fails stops the\n"
+         "import and says how many rows went in before it. Prints \"N rows imported\". Needs --project NAME\n"
+         "(and --settings DIR where the projects are kept elsewhere).\n",
+         importResult,
+         {{"--table", 1},
+          {"--key", 1},
+          {"--update", 0},
+          {"--ignore-first-line", 0},
+          {"--date-format", 1},
+          {"--source-table", 1}}},
+    };
+}
+
+} // namespace tessix

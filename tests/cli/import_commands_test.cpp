@@ -1,0 +1,164 @@
+#include "cli/backup_project.h"
+#include "util/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+namespace tessix {
+namespace {
+
+using test::CliResult;
+using test::execSql;
+using test::runCli;
+
+// The rows a query gives on the SQLite file, each as its values joined by "|", NULL as "<null>".
+std::vector<std::string> queryRows(const std::filesystem::path& database, const std::string& sql) {
+    sqlite3* db = nullptr;
+    std::vector<std::string> rows;
+    EXPECT_EQ(sqlite3_open(database.c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* statement = nullptr;
+    EXPECT_EQ(sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    while (statement && sqlite3_step(statement) == SQLITE_ROW) {
+        std::vector<std::string> values;
+        for (int i = 0; i < sqlite3_column_count(statement); ++i) {
+            const unsigned char* text = sqlite3_column_text(statement, i);
+            values.push_back(text ? reinterpret_cast<const char*>(text) : "<null>");
+        }
+        rows.push_back(join(values, "|"));
+    }
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return rows;
+}
+
+constexpr const char* kShop =
+    "create table items (id integer primary key, name text not null, price real check (price >= 0));"
+    "create table feed (id integer, name text, price real);";
+
+class CliImport : public test::BackupProjectSuite<CliImport> {
+protected:
+    void SetUp() override { setUpProject(kShop); }
+
+    std::vector<std::string> import(std::vector<std::string> more) const {
+        std::vector<std::string> arguments = {"import", "--settings", m_settings, "--project", "Shop"};
+        arguments.insert(arguments.end(), more.begin(), more.end());
+        return arguments;
+    }
+    // The feed table's rows written to a file by the export command.
+    std::string exportFeed(const std::string& format, const std::string& name) {
+        const std::string file = (m_folder.path() / name).string();
+        const CliResult run = runCli({"export", "--settings", m_settings, "--project", "Shop", "--format",
+                                      format, "--out", file, "select id, name, price from feed order by id"});
+        EXPECT_EQ(run.status, kExitSuccess) << run.err;
+        return trim(run.out);
+    }
+    std::vector<std::string> items() const {
+        return queryRows(m_database, "select * from items order by id");
+    }
+
+    test::TempFolder m_folder;
+};
+
+TEST_F(CliImport, TsvWithQuotesAndEscapedTabsIsInserted) {
+    // A quote, the agent's TAB escape, UTF-8 and an empty price (NULL).
+    const std::string header = "id:LargeInt\tname:Text\tprice:Float";
+    const std::string file =
+        m_folder.write("feed.tsv", header + "\r\n1\tit's \"quoted\"\t2.5\r\n"
+                                            "2\ttab<tessix:tab>in\t0\r\n3\tZürich\t\r\n");
+    const CliResult run = runCli(import({"--table", "items", file}));
+    ASSERT_EQ(run.status, kExitSuccess) << run.err;
+    EXPECT_EQ(run.out, "3 rows imported\n");
+    EXPECT_EQ(items(),
+              (std::vector<std::string>{"1|it's \"quoted\"|2.5", "2|tab\tin|0.0", "3|Zürich|<null>"}));
+}
+
+TEST_F(CliImport, XmlOfTheExportIsInserted) {
+    execSql(m_database,
+            "insert into feed values (1, 'it''s \"quoted\"', 2.5), (2, 'tab' || char(9) || 'in', 0),"
+            " (3, 'Zürich', null);");
+    const CliResult run = runCli(import({"--table", "items", exportFeed("xml", "feed.xml")}));
+    ASSERT_EQ(run.status, kExitSuccess) << run.err;
+    EXPECT_EQ(run.out, "3 rows imported\n");
+    EXPECT_EQ(items(),
+              (std::vector<std::string>{"1|it's \"quoted\"|2.5", "2|tab\tin|0.0", "3|Zürich|<null>"}));
+}
+
+TEST_F(CliImport, ManyRowsGoInBatches) {
+    execSql(m_database, "with recursive n(i) as (select 1 union all select i + 1 from n where i < 1234) "
+                        "insert into feed select i, 'row ' || i, i from n;");
+    const CliResult run = runCli(import({"--table", "items", exportFeed("tsv", "many.tsv")}));
+    ASSERT_EQ(run.status, kExitSuccess) << run.err;
+    EXPECT_EQ(run.out, "1234 rows imported\n");
+    EXPECT_EQ(queryRows(m_database, "select count(*), sum(price) from items"),
+              std::vector<std::string>{"1234|761995.0"});
+}
+
+TEST_F(CliImport, UpdateWritesOverTheRowsOfTheKey) {
+    execSql(m_database, "insert into items values (1, 'one', 1), (2, 'two', 2), (3, 'three', 3);"
+                        "insert into feed values (1, 'ONE', 10), (3, 'THREE', 30);");
+    const CliResult run =
+        runCli(import({"--table", "items", "--update", "--key", "id", exportFeed("tsv", "u.tsv")}));
+    ASSERT_EQ(run.status, kExitSuccess) << run.err;
+    EXPECT_EQ(run.out, "2 rows imported\n");
+    EXPECT_EQ(items(), (std::vector<std::string>{"1|ONE|10.0", "2|two|2.0", "3|THREE|30.0"}));
+}
+
+TEST_F(CliImport, AccessTableIsImportedByName) {
+    execSql(m_database, "create table fruit (\"Fruit\" text, \"Vit A\" integer);");
+    const std::string mdb = std::string(TESSIX_FIXTURES_DIR) + "/import/fruit.mdb";
+    const CliResult run = runCli(import({"--table", "fruit", "--source-table", "Fruit", mdb}));
+    ASSERT_EQ(run.status, kExitSuccess) << run.err;
+    const std::vector<std::string> rows =
+        queryRows(m_database, "select * from fruit where \"Fruit\" = 'Apricot'");
+    EXPECT_EQ(rows, std::vector<std::string>{"Apricot|420"});
+    const std::vector<std::string> count = queryRows(m_database, "select count(*) from fruit");
+    EXPECT_EQ(run.out, count.at(0) + " rows imported\n");
+}
+
+TEST_F(CliImport, AFailingRowStopsTheImportAndSaysWhereItStopped) {
+    // Row 700 breaks the check: the first batch of 500 is in, the second stops at that row.
+    execSql(m_database,
+            "with recursive n(i) as (select 1 union all select i + 1 from n where i < 900) "
+            "insert into feed select i, 'row ' || i, case when i = 700 then -1 else i end from n;");
+    const CliResult run = runCli(import({"--table", "items", exportFeed("tsv", "bad.tsv")}));
+    EXPECT_EQ(run.status, kExitFailed);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find("699 rows imported before the failing statement"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("'row 700'"), std::string::npos) << run.err;
+    EXPECT_EQ(queryRows(m_database, "select count(*), max(id) from items"),
+              std::vector<std::string>{"699|699"});
+}
+
+TEST_F(CliImport, UsageErrorsAndFailures) {
+    const std::string tsv = exportFeed("tsv", "empty.tsv");
+    const std::string mdb = std::string(TESSIX_FIXTURES_DIR) + "/import/fruit.mdb";
+    const std::string csv = m_folder.write("rows.csv", "a,b\n");
+    struct Case {
+        std::vector<std::string> arguments;
+        int status;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {{"--table", "items", csv}, kExitUsage, "rows.csv"},
+        {{"--table", "items", mdb}, kExitUsage, "--source-table"},
+        {{tsv}, kExitUsage, "--table"},
+        {{"--table", "items", "--update", tsv}, kExitUsage, "--key"},
+        {{"--table", "items", "--date-format", "yy.mm.dd", tsv}, kExitUsage, "yy.mm.dd"},
+        {{"--table", "items", m_folder.write("short.tsv", "id:LargeInt\tname:Text\r\n1\r\n")},
+         kExitFailed,
+         "Fields in header <> fields in data line"},
+        {{"--table", "nosuch", tsv}, kExitFailed, "nosuch"},
+        {{"--table", "items", (m_folder.path() / "missing.tsv").string()}, kExitFailed, "missing.tsv"},
+        {{"--table", "fruit", "--source-table", "Vegetables", mdb}, kExitFailed, "Vegetables"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(join(c.arguments, " "));
+        const CliResult run = runCli(import(c.arguments));
+        EXPECT_EQ(run.status, c.status) << run.err;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_EQ(run.out, "");
+    }
+    EXPECT_TRUE(items().empty());
+}
+
+} // namespace
+} // namespace tessix
