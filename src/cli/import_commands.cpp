@@ -1,5 +1,6 @@
 #include "cli/import_commands.h"
 
+#include "backup/volume_lines.h"
 #include "cli/agent_connection.h"
 #include "cli/exit_status.h"
 #include "cli/progress_reporter.h"
@@ -26,7 +27,7 @@ namespace {
 // Rows sent to the agent in one request.
 constexpr size_t kRowsPerBatch = 500;
 
-enum class SourceKind { Tsv, Xml, Access };
+enum class SourceKind { Tsv, Xml, Access, Volume };
 
 const std::string* optionValue(const CommandContext& context, const std::string& name) {
     const auto found = context.commandOptions.find(name);
@@ -41,7 +42,10 @@ SourceKind sourceKindOf(const std::string& fileName) {
         return SourceKind::Xml;
     if (extension == ".mdb" || extension == ".accdb")
         return SourceKind::Access;
-    throw UsageError("import reads .tsv, .xml, .cds, .mdb or .accdb files, not \"" + fileName + "\"");
+    if (extension == ".wxt" || extension == ".db_bak")
+        return SourceKind::Volume;
+    throw UsageError("import reads .tsv, .xml, .cds, .mdb, .accdb, .wxt or .db_bak files, not \"" + fileName +
+                     "\"");
 }
 
 int dateFormatOf(const CommandContext& context) {
@@ -55,12 +59,25 @@ int dateFormatOf(const CommandContext& context) {
     throw UsageError("--date-format needs mm/dd/yy, dd/mm/yy or yyyy-mm-dd, not \"" + *format + "\"");
 }
 
+// A table's block of a backup volume or WXT file: its schema line and rows, the comment lines dropped.
+void loadVolumeTable(ClientTable& source, const std::string& fileName, const std::string& tableName) {
+    std::vector<std::string> lines = readVolumeSection(fileName, tableName);
+    std::erase_if(lines, [](const std::string& line) { return line.starts_with("//"); });
+    if (lines.empty())
+        throw Error("Table " + tableName + " not found in " + fileName);
+    source.loadFromSlTsvViaXml(lines);
+}
+
 // The source file's rows, read whole.
 Table readSource(const CommandContext& context, const std::string& fileName, SourceKind kind,
                  Reporter& reporter) {
     if (kind == SourceKind::Access)
         return AccessFile(fileName).readTable(*optionValue(context, "--source-table"));
     ClientTable source(reporter);
+    if (kind == SourceKind::Volume) {
+        loadVolumeTable(source, fileName, *optionValue(context, "--source-table"));
+        return source.table();
+    }
     if (kind == SourceKind::Xml) {
         loadXmlSource(source, fileName);
         return source.table();
@@ -113,8 +130,8 @@ int importResult(CommandContext& context) {
     const std::string* tableName = optionValue(context, "--table");
     if (!tableName || trim(*tableName).empty())
         throw UsageError("import needs --table TABLE");
-    if (kind == SourceKind::Access && !optionValue(context, "--source-table"))
-        throw UsageError("importing an Access file needs --source-table TABLE");
+    if ((kind == SourceKind::Access || kind == SourceKind::Volume) && !optionValue(context, "--source-table"))
+        throw UsageError("importing an Access database or a volume needs --source-table TABLE");
     const bool update = context.commandOptions.contains("--update");
     const std::string* key = optionValue(context, "--key");
     if (update && !key)
@@ -193,11 +210,12 @@ std::vector<CliCommand> importCommands() {
     return {
         {"import",
          "FILE",
-         "write the rows of a TSV, XML or Access file into a table",
+         "write the rows of a TSV, XML, Access or volume file into a table",
          "Imports FILE into --table TABLE of the project's database: a TSV file (.tsv, its schema line\n"
          "first; --ignore-first-line skips the line before it, --date-format mm/dd/yy|dd/mm/yy|yyyy-mm-dd\n"
-         "reads its dates), a data packet (.xml, .cds) or an Access database (.mdb, .accdb, the table\n"
-         "--source-table S). Columns are matched by name. Rows are inserted, or with --update (and --key\n"
+         "reads its dates), a data packet (.xml, .cds), an Access database (.mdb, .accdb) or a backup\n"
+         "volume or WXT file (.db_bak, .wxt), the last two reading the table --source-table S. Columns are "
+         "matched by name. Rows are inserted, or with --update (and --key\n"
          "COLUMNS) written over the rows of the same key, 500 per request; a statement that fails stops the\n"
          "import and says how many rows went in before it. Prints \"N rows imported\". Needs --project NAME\n"
          "(and --settings DIR where the projects are kept elsewhere).\n",

@@ -114,6 +114,22 @@ TEST_F(CliImport, AccessTableIsImportedByName) {
     EXPECT_EQ(run.out, count.at(0) + " rows imported\n");
 }
 
+TEST_F(CliImport, AVolumeTableOfABackupRunIsImported) {
+    execSql(m_database, "insert into items values (1, 'one', 1.5), (2, 'it''s two', null);");
+    const std::string volume = runBackup();
+    ASSERT_EQ(runCli(backup({"download", "--all"})).status, kExitSuccess);
+    const CliResult run = runCli(import({"--table", "feed", "--source-table", "items", localName(volume)}));
+    ASSERT_EQ(run.status, kExitSuccess) << run.err;
+    EXPECT_EQ(run.out, "2 rows imported\n");
+    EXPECT_EQ(queryRows(m_database, "select * from feed order by id"),
+              (std::vector<std::string>{"1|one|1.5", "2|it's two|<null>"}));
+
+    const CliResult missing =
+        runCli(import({"--table", "feed", "--source-table", "nosuch", localName(volume)}));
+    EXPECT_EQ(missing.status, kExitFailed);
+    EXPECT_NE(missing.err.find("nosuch"), std::string::npos) << missing.err;
+}
+
 TEST_F(CliImport, AFailingRowStopsTheImportAndSaysWhereItStopped) {
     // Row 700 breaks the check: the first batch of 500 is in, the second stops at that row.
     execSql(m_database,
@@ -140,6 +156,7 @@ TEST_F(CliImport, UsageErrorsAndFailures) {
     const std::vector<Case> cases = {
         {{"--table", "items", csv}, kExitUsage, "rows.csv"},
         {{"--table", "items", mdb}, kExitUsage, "--source-table"},
+        {{"--table", "items", m_folder.write("v.wxt", "")}, kExitUsage, "--source-table"},
         {{tsv}, kExitUsage, "--table"},
         {{"--table", "items", "--update", tsv}, kExitUsage, "--key"},
         {{"--table", "items", "--date-format", "yy.mm.dd", tsv}, kExitUsage, "yy.mm.dd"},
