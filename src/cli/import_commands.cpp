@@ -11,6 +11,7 @@
 #include "import/sql_names.h"
 #include "import/tsv_source.h"
 #include "project/project_details.h"
+#include "project/schema_cache.h"
 #include "protocol/agent_request.h"
 #include "table/client_table.h"
 #include "table/edit_statements.h"
@@ -89,6 +90,13 @@ Table readSource(const CommandContext& context, const std::string& fileName, Sou
     return source.table();
 }
 
+// The table's primary key as the project's schema cache knows it; empty when it does not.
+std::string cachedPrimaryKey(const ProjectDetails& details, const std::string& tableName) {
+    SchemaCache cache;
+    cache.loadSchemaCache(details.databaseObjectsFile);
+    return cache.getTablePrimaryKey(replaceAll(replaceAll(trim(tableName), "[", ""), "]", ""));
+}
+
 // One statement per buffer row: inserts, or updates by key.
 std::vector<std::string> rowStatements(const EditTarget& target, const Table& rows, bool update) {
     std::vector<std::string> statements;
@@ -134,8 +142,6 @@ int importResult(CommandContext& context) {
         throw UsageError("importing an Access database or a volume needs --source-table TABLE");
     const bool update = context.commandOptions.contains("--update");
     const std::string* key = optionValue(context, "--key");
-    if (update && !key)
-        throw UsageError("import --update needs --key COLUMNS");
     dateFormatOf(context);
 
     RememberingReporter reporter(context.reporter);
@@ -148,9 +154,11 @@ int importResult(CommandContext& context) {
         return kExitFailed;
     const AgentConnectionSettings& settings = client.settings();
     EditTarget target = destinationTarget(
-        *tableName, key ? *key : std::string(), true,
+        *tableName, key ? *key : cachedPrimaryKey(details, *tableName), true,
         usesCompactPage(settings.mssqlConnectionString) ? SqlDialect::Sqlite : SqlDialect::SqlServer);
     target.phpAgent = contains(settings.mssqlApplicationUrl, ".php");
+    if (update && target.primaryKey.empty())
+        throw Error("No primary key found in destination table: " + target.tableName);
 
     client.commandText = "select * from " + quoteIdentifier(target.tableName, target.dialect) + " where 1=2";
     if (operationFailed(client, client.openResultSet()))
@@ -216,7 +224,8 @@ std::vector<CliCommand> importCommands() {
          "reads its dates), a data packet (.xml, .cds), an Access database (.mdb, .accdb) or a backup\n"
          "volume or WXT file (.db_bak, .wxt), the last two reading the table --source-table S. Columns are "
          "matched by name. Rows are inserted, or with --update (and --key\n"
-         "COLUMNS) written over the rows of the same key, 500 per request; a statement that fails stops the\n"
+         "COLUMNS, else the key the project's refreshed schema knows) written over the rows of the same key, "
+         "500 per request; a statement that fails stops the\n"
          "import and says how many rows went in before it. Prints \"N rows imported\". Needs --project NAME\n"
          "(and --settings DIR where the projects are kept elsewhere).\n",
          importResult,

@@ -100,6 +100,19 @@ TEST_F(CliImport, UpdateWritesOverTheRowsOfTheKey) {
     ASSERT_EQ(run.status, kExitSuccess) << run.err;
     EXPECT_EQ(run.out, "2 rows imported\n");
     EXPECT_EQ(items(), (std::vector<std::string>{"1|ONE|10.0", "2|two|2.0", "3|THREE|30.0"}));
+
+    // Without --key the key comes from the refreshed schema; before a refresh there is none.
+    execSql(m_database, "update feed set name = lower(name);");
+    const std::string file = exportFeed("tsv", "v.tsv");
+    const CliResult unknown = runCli(import({"--table", "items", "--update", file}));
+    EXPECT_EQ(unknown.status, kExitFailed);
+    EXPECT_NE(unknown.err.find("No primary key found in destination table: items"), std::string::npos)
+        << unknown.err;
+    const CliResult refresh = runCli({"refresh-schema", "--settings", m_settings, "--project", "Shop"});
+    ASSERT_EQ(refresh.status, kExitSuccess) << refresh.err << refresh.out;
+    const CliResult cached = runCli(import({"--table", "items", "--update", file}));
+    ASSERT_EQ(cached.status, kExitSuccess) << cached.err;
+    EXPECT_EQ(items(), (std::vector<std::string>{"1|one|10.0", "2|two|2.0", "3|three|30.0"}));
 }
 
 TEST_F(CliImport, AccessTableIsImportedByName) {
@@ -158,7 +171,6 @@ TEST_F(CliImport, UsageErrorsAndFailures) {
         {{"--table", "items", mdb}, kExitUsage, "--source-table"},
         {{"--table", "items", m_folder.write("v.wxt", "")}, kExitUsage, "--source-table"},
         {{tsv}, kExitUsage, "--table"},
-        {{"--table", "items", "--update", tsv}, kExitUsage, "--key"},
         {{"--table", "items", "--date-format", "yy.mm.dd", tsv}, kExitUsage, "yy.mm.dd"},
         {{"--table", "items", m_folder.write("short.tsv", "id:LargeInt\tname:Text\r\n1\r\n")},
          kExitFailed,
