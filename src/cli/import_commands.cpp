@@ -175,7 +175,7 @@ int importResult(CommandContext& context) {
 
     ProgressReporter progress(context.err, standardErrorIsTerminal(), "rows");
     progress.start("Importing " + target.tableName, static_cast<std::int64_t>(statements.size()));
-    context.interrupts.setCancel([&client] { client.cancel(); });
+    // Ctrl+C lets the batch on its way finish, so the count of rows written stays exact.
     for (size_t start = 0; start < statements.size(); start += kRowsPerBatch) {
         if (context.interrupts.interrupted()) {
             progress.finish();
@@ -188,10 +188,7 @@ int importResult(CommandContext& context) {
             batch += std::string(kStatementSeparatorLine) + std::string(kCrLf) + statements[i] +
                      std::string(kCrLf);
         if (!client.executeChunk(batch) || !reporter.lastError().empty()) {
-            context.interrupts.clearCancel();
             progress.finish();
-            if (context.interrupts.interrupted())
-                return kExitInterrupted;
             size_t failed = start;
             while (failed < end && !contains(reporter.lastError(), statements[failed]))
                 ++failed;
@@ -206,7 +203,6 @@ int importResult(CommandContext& context) {
         }
         progress.advance(static_cast<std::int64_t>(end));
     }
-    context.interrupts.clearCancel();
     progress.finish();
     context.out << statements.size() << " rows imported\n";
     return kExitSuccess;

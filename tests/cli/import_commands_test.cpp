@@ -1,4 +1,5 @@
 #include "cli/backup_project.h"
+#include "cli/cli_process.h"
 #include "util/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@ std::vector<std::string> queryRows(const std::filesystem::path& database, const 
     sqlite3* db = nullptr;
     std::vector<std::string> rows;
     EXPECT_EQ(sqlite3_open(database.c_str(), &db), SQLITE_OK);
+    sqlite3_busy_timeout(db, 10000);
     sqlite3_stmt* statement = nullptr;
     EXPECT_EQ(sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
     while (statement && sqlite3_step(statement) == SQLITE_ROW) {
@@ -155,6 +157,26 @@ TEST_F(CliImport, AFailingRowStopsTheImportAndSaysWhereItStopped) {
     EXPECT_NE(run.err.find("'row 700'"), std::string::npos) << run.err;
     EXPECT_EQ(queryRows(m_database, "select count(*), max(id) from items"),
               std::vector<std::string>{"699|699"});
+}
+
+TEST_F(CliImport, CtrlCStopsBetweenBatches) {
+    execSql(m_database, "with recursive n(i) as (select 1 union all select i + 1 from n where i < 40000) "
+                        "insert into feed select i, 'row ' || i, i from n;");
+    const std::string file = exportFeed("tsv", "big.tsv");
+    const auto imported = [this] {
+        const std::vector<std::string> count = queryRows(m_database, "select count(*) from items");
+        return count.empty() ? 0 : std::stoi(count[0]);
+    };
+    test::CliProcess cli(import({"--table", "items", file}), m_folder.path());
+    ASSERT_TRUE(test::waitFor([&] { return !cli.running() || imported() >= 500; }));
+    cli.interrupt();
+    EXPECT_EQ(cli.wait(), kExitInterrupted) << cli.err();
+    EXPECT_EQ(cli.out(), "");
+    const int rows = imported();
+    EXPECT_LT(rows, 40000);
+    EXPECT_EQ(rows % 500, 0) << rows;
+    EXPECT_NE(cli.err().find("Import stopped: " + std::to_string(rows) + " rows imported"), std::string::npos)
+        << cli.err();
 }
 
 TEST_F(CliImport, UsageErrorsAndFailures) {
