@@ -160,9 +160,11 @@ TEST_F(CliImport, AFailingRowStopsTheImportAndSaysWhereItStopped) {
 }
 
 TEST_F(CliImport, CtrlCStopsBetweenBatches) {
-    execSql(m_database, "with recursive n(i) as (select 1 union all select i + 1 from n where i < 40000) "
-                        "insert into feed select i, 'row ' || i, i from n;");
-    const std::string file = exportFeed("tsv", "big.tsv");
+    // Enough rows that the import is still running when the first batch is in.
+    std::string text = "id:LargeInt\tname:Text\tprice:Float\r\n";
+    for (int i = 1; i <= 200000; ++i)
+        text += std::to_string(i) + "\trow " + std::to_string(i) + "\t" + std::to_string(i) + "\r\n";
+    const std::string file = m_folder.write("big.tsv", text);
     const auto imported = [this] {
         const std::vector<std::string> count = queryRows(m_database, "select count(*) from items");
         return count.empty() ? 0 : std::stoi(count[0]);
@@ -173,7 +175,7 @@ TEST_F(CliImport, CtrlCStopsBetweenBatches) {
     EXPECT_EQ(cli.wait(), kExitInterrupted) << cli.err();
     EXPECT_EQ(cli.out(), "");
     const int rows = imported();
-    EXPECT_LT(rows, 40000);
+    EXPECT_LT(rows, 200000);
     EXPECT_EQ(rows % 500, 0) << rows;
     EXPECT_NE(cli.err().find("Import stopped: " + std::to_string(rows) + " rows imported"), std::string::npos)
         << cli.err();
