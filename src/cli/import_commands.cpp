@@ -94,7 +94,7 @@ Table readSource(const CommandContext& context, const std::string& fileName, Sou
 std::string cachedPrimaryKey(const ProjectDetails& details, const std::string& tableName) {
     SchemaCache cache;
     cache.loadSchemaCache(details.databaseObjectsFile);
-    return cache.getTablePrimaryKey(replaceAll(replaceAll(trim(tableName), "[", ""), "]", ""));
+    return cache.getTablePrimaryKey(trim(tableName));
 }
 
 // One statement per buffer row: inserts, or updates by key.
