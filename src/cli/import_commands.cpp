@@ -8,17 +8,21 @@
 #include "import/access_file.h"
 #include "import/column_mapping.h"
 #include "import/destination_copy.h"
+#include "import/import_tasks.h"
 #include "import/sql_names.h"
 #include "import/tsv_source.h"
+#include "project/memory_property_host.h"
 #include "project/project_details.h"
 #include "project/schema_cache.h"
 #include "protocol/agent_request.h"
 #include "table/client_table.h"
 #include "table/edit_statements.h"
+#include "util/date_time.h"
 #include "util/reporter.h"
 #include "util/strings.h"
 
 #include <filesystem>
+#include <optional>
 #include <ostream>
 
 namespace tessix {
@@ -29,6 +33,18 @@ namespace {
 constexpr size_t kRowsPerBatch = 500;
 
 enum class SourceKind { Tsv, Xml, Access, Volume };
+
+// What to import where, from the command line or from a saved task.
+struct ImportRequest {
+    std::string fileName;
+    SourceKind kind = SourceKind::Tsv;
+    std::string sourceTable; // of an Access database or a volume
+    TsvSourceOptions tsv;
+    std::string tableName;
+    std::optional<std::string> key; // else the schema cache's
+    bool update = false;
+    ColumnMapping mapping; // empty: by name
+};
 
 const std::string* optionValue(const CommandContext& context, const std::string& name) {
     const auto found = context.commandOptions.find(name);
@@ -70,23 +86,16 @@ void loadVolumeTable(ClientTable& source, const std::string& fileName, const std
 }
 
 // The source file's rows, read whole.
-Table readSource(const CommandContext& context, const std::string& fileName, SourceKind kind,
-                 Reporter& reporter) {
-    if (kind == SourceKind::Access)
-        return AccessFile(fileName).readTable(*optionValue(context, "--source-table"));
+Table readSource(const ImportRequest& request, Reporter& reporter) {
+    if (request.kind == SourceKind::Access)
+        return AccessFile(request.fileName).readTable(request.sourceTable);
     ClientTable source(reporter);
-    if (kind == SourceKind::Volume) {
-        loadVolumeTable(source, fileName, *optionValue(context, "--source-table"));
-        return source.table();
-    }
-    if (kind == SourceKind::Xml) {
-        loadXmlSource(source, fileName);
-        return source.table();
-    }
-    TsvSourceOptions options;
-    options.ignoreFirstLine = context.commandOptions.contains("--ignore-first-line");
-    options.dateFormat = dateFormatOf(context);
-    loadTsvSource(source, fileName, options, false);
+    if (request.kind == SourceKind::Volume)
+        loadVolumeTable(source, request.fileName, request.sourceTable);
+    else if (request.kind == SourceKind::Xml)
+        loadXmlSource(source, request.fileName);
+    else
+        loadTsvSource(source, request.fileName, request.tsv, false);
     return source.table();
 }
 
@@ -130,22 +139,67 @@ private:
     std::string m_lastError;
 };
 
-int importResult(CommandContext& context) {
+ImportRequest requestOfCommandLine(const CommandContext& context) {
     if (context.arguments.size() != 1 || context.arguments.front().empty())
-        throw UsageError("import needs one FILE");
-    const std::string& fileName = context.arguments.front();
-    const SourceKind kind = sourceKindOf(fileName);
+        throw UsageError("import needs one FILE, or --task NAME");
+    ImportRequest request;
+    request.fileName = context.arguments.front();
+    request.kind = sourceKindOf(request.fileName);
     const std::string* tableName = optionValue(context, "--table");
     if (!tableName || trim(*tableName).empty())
         throw UsageError("import needs --table TABLE");
-    if ((kind == SourceKind::Access || kind == SourceKind::Volume) && !optionValue(context, "--source-table"))
+    request.tableName = *tableName;
+    const std::string* sourceTable = optionValue(context, "--source-table");
+    if ((request.kind == SourceKind::Access || request.kind == SourceKind::Volume) && !sourceTable)
         throw UsageError("importing an Access database or a volume needs --source-table TABLE");
-    const bool update = context.commandOptions.contains("--update");
-    const std::string* key = optionValue(context, "--key");
-    dateFormatOf(context);
+    if (sourceTable)
+        request.sourceTable = *sourceTable;
+    if (const std::string* key = optionValue(context, "--key"))
+        request.key = *key;
+    request.update = context.commandOptions.contains("--update");
+    request.tsv.ignoreFirstLine = context.commandOptions.contains("--ignore-first-line");
+    request.tsv.dateFormat = dateFormatOf(context);
+    return request;
+}
 
+// A saved task of the project: its TSV file, destination, key, options and column pairs.
+ImportRequest requestOfTask(const CommandContext& context, const std::string& name, Reporter& reporter) {
+    if (!context.arguments.empty() ||
+        context.commandOptions.size() > 1 + context.commandOptions.count("--update"))
+        throw UsageError("import --task NAME takes no FILE and no options but --update");
+    if (!context.options.project)
+        throw UsageError("import --task needs --project NAME");
+    const ProjectDetails details = getProjectDetails(findProject(*context.options.project));
+    MemoryPropertyHost window;
+    declareImportTaskComponents(window);
+    // A project's files live in its folder without the host and database prefix of the older layout.
+    ImportTasks tasks(window, reporter, projectFolder(details), "");
+    if (!tasks.open(name))
+        throw Error("Import task " + name + " could not be opened");
+    ImportRequest request;
+    request.fileName = tsvSourceFileName(window.text("edTSVFile"), nowLocal());
+    request.tableName = window.text("edDestinationTableName");
+    if (!trim(window.text("edDestinationPrimaryKey")).empty())
+        request.key = window.text("edDestinationPrimaryKey");
+    request.update = context.commandOptions.contains("--update");
+    request.tsv.ignoreFirstLine = window.checked("cbIgnoreFirstLine");
+    request.tsv.dateFormat = window.checked("date_mmddyy")   ? 1
+                             : window.checked("date_ddmmyy") ? 2
+                                                             : kDateFormatIso;
+    request.tsv.convertFixedWidth = window.checked("cbConvertFixedToCSV");
+    if (window.checked("cbSchema_Auto"))
+        request.tsv.schema = SourceSchema::Automatic;
+    else if (window.checked("cbSchema_Custom"))
+        request.tsv.schema = SourceSchema::Custom;
+    request.tsv.customSchema = window.text("edSchemaSource");
+    request.mapping.setLists(window.lines("lbSourceFields"), window.lines("lbDestinationFields"));
+    tasks.close();
+    return request;
+}
+
+int runImport(CommandContext& context, ImportRequest& request) {
     RememberingReporter reporter(context.reporter);
-    const Table source = readSource(context, fileName, kind, reporter);
+    const Table source = readSource(request, reporter);
     if (!reporter.lastError().empty())
         return kExitFailed;
     AgentTable client(reporter);
@@ -154,10 +208,10 @@ int importResult(CommandContext& context) {
         return kExitFailed;
     const AgentConnectionSettings& settings = client.settings();
     EditTarget target = destinationTarget(
-        *tableName, key ? *key : cachedPrimaryKey(details, *tableName), true,
+        request.tableName, request.key ? *request.key : cachedPrimaryKey(details, request.tableName), true,
         usesCompactPage(settings.mssqlConnectionString) ? SqlDialect::Sqlite : SqlDialect::SqlServer);
     target.phpAgent = contains(settings.mssqlApplicationUrl, ".php");
-    if (update && target.primaryKey.empty())
+    if (request.update && target.primaryKey.empty())
         throw Error("No primary key found in destination table: " + target.tableName);
 
     client.commandText = "select * from " + quoteIdentifier(target.tableName, target.dialect) + " where 1=2";
@@ -165,13 +219,13 @@ int importResult(CommandContext& context) {
         return kExitFailed;
     if (!client.table().isOpen())
         throw Error("Table " + target.tableName + " not found");
-    ColumnMapping mapping;
-    mapping.autoMap(columnNames(source), columnNames(client.table()));
-    const size_t copied = copyToDestination(source, client, mapping, reporter, {});
+    if (request.mapping.empty())
+        request.mapping.autoMap(columnNames(source), columnNames(client.table()));
+    const size_t copied = copyToDestination(source, client, request.mapping, reporter, {});
     context.reporter.flushInfos();
     if (copied == 0 && source.rowCount() > 0)
         return kExitFailed;
-    const std::vector<std::string> statements = rowStatements(target, client.table(), update);
+    const std::vector<std::string> statements = rowStatements(target, client.table(), request.update);
 
     ProgressReporter progress(context.err, standardErrorIsTerminal(), "rows");
     progress.start("Importing " + target.tableName, static_cast<std::int64_t>(statements.size()));
@@ -208,12 +262,21 @@ int importResult(CommandContext& context) {
     return kExitSuccess;
 }
 
+int importResult(CommandContext& context) {
+    if (const std::string* task = optionValue(context, "--task")) {
+        ImportRequest request = requestOfTask(context, *task, context.reporter);
+        return runImport(context, request);
+    }
+    ImportRequest request = requestOfCommandLine(context);
+    return runImport(context, request);
+}
+
 } // namespace
 
 std::vector<CliCommand> importCommands() {
     return {
         {"import",
-         "FILE",
+         "[FILE]",
          "write the rows of a TSV, XML, Access or volume file into a table",
          "Imports FILE into --table TABLE of the project's database: a TSV file (.tsv, its schema line\n"
          "first; --ignore-first-line skips the line before it, --date-format mm/dd/yy|dd/mm/yy|yyyy-mm-dd\n"
@@ -223,14 +286,16 @@ std::vector<CliCommand> importCommands() {
          "COLUMNS, else the key the project's refreshed schema knows) written over the rows of the same key, "
          "500 per request; a statement that fails stops the\n"
          "import and says how many rows went in before it. Prints \"N rows imported\". Needs --project NAME\n"
-         "(and --settings DIR where the projects are kept elsewhere).\n",
+         "(and --settings DIR where the projects are kept elsewhere). --task NAME (with --project, no FILE)\n"
+         "runs a saved import task of the project the same way: its TSV file, table, key and column pairs.\n",
          importResult,
          {{"--table", 1},
           {"--key", 1},
           {"--update", 0},
           {"--ignore-first-line", 0},
           {"--date-format", 1},
-          {"--source-table", 1}}},
+          {"--source-table", 1},
+          {"--task", 1}}},
     };
 }
 

@@ -1,5 +1,8 @@
 #include "cli/backup_project.h"
 #include "cli/cli_process.h"
+#include "import/import_tasks.h"
+#include "project/memory_property_host.h"
+#include "util/reporter.h"
 #include "util/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -179,6 +182,37 @@ TEST_F(CliImport, CtrlCStopsBetweenBatches) {
     EXPECT_EQ(rows % 500, 0) << rows;
     EXPECT_NE(cli.err().find("Import stopped: " + std::to_string(rows) + " rows imported"), std::string::npos)
         << cli.err();
+}
+
+TEST_F(CliImport, ASavedTaskRunsWithItsFileTableAndColumnPairs) {
+    // The file's columns have other names than the table's: only the task's pairs join them.
+    const std::string file = m_folder.write(
+        "daily.tsv", "code:LargeInt\tlabel:Text\tcost:Float\r\n7\tseven\t1\r\n8\teight\t2\r\n");
+    MemoryPropertyHost window;
+    declareImportTaskComponents(window);
+    setNewImportTaskDefaults(window);
+    window.setText("edTSVFile", file);
+    window.setText("edDestinationTableName", "items");
+    window.setLines("lbSourceFields", {"code", "label"});
+    window.setLines("lbDestinationFields", {"id", "name"});
+    RecordingReporter reporter;
+    setSettingsFolderOverride(m_settings);
+    const std::string folder = projectFolder(m_details);
+    setSettingsFolderOverride("");
+    ImportTasks tasks(window, reporter, folder, "");
+    ASSERT_TRUE(tasks.save("daily"));
+    tasks.close();
+
+    const CliResult run = runCli(import({"--task", "daily"}));
+    ASSERT_EQ(run.status, kExitSuccess) << run.err;
+    EXPECT_EQ(run.out, "2 rows imported\n");
+    EXPECT_EQ(items(), (std::vector<std::string>{"7|seven|<null>", "8|eight|<null>"}));
+
+    const CliResult missing = runCli(import({"--task", "weekly"}));
+    EXPECT_EQ(missing.status, kExitFailed);
+    EXPECT_NE(missing.err.find("weekly"), std::string::npos) << missing.err;
+    EXPECT_EQ(runCli(import({"--task", "daily", file})).status, kExitUsage);
+    EXPECT_EQ(runCli(import({"--task", "daily", "--table", "feed"})).status, kExitUsage);
 }
 
 TEST_F(CliImport, UsageErrorsAndFailures) {
