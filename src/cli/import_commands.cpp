@@ -106,19 +106,17 @@ std::string cachedPrimaryKey(const ProjectDetails& details, const std::string& t
     return cache.getTablePrimaryKey(trim(tableName));
 }
 
-// One statement per buffer row: inserts, or updates by key.
-std::vector<std::string> rowStatements(const EditTarget& target, const Table& rows, bool update) {
+// The statements of the buffer rows [start, end): inserts, or updates by key.
+std::vector<std::string> rowStatements(const EditTarget& target, const Table& rows, bool update, size_t start,
+                                       size_t end) {
     std::vector<std::string> statements;
-    statements.reserve(rows.rowCount());
-    if (update) {
-        for (const Row& row : rows.rows())
-            statements.push_back(updateStatementOfRow(target, rows.columns(), row.values));
-        return statements;
-    }
     const InsertHead head = insertHeadOfColumns(target, rows.columns());
-    for (const Row& row : rows.rows())
-        statements.push_back(head.text + " " +
-                             selectOfRow(rows.columns(), row.values, head.columns, target.dialect));
+    for (size_t i = start; i < end; ++i) {
+        const std::vector<Value>& values = rows.rows()[i].values;
+        statements.push_back(update ? updateStatementOfRow(target, rows.columns(), values)
+                                    : head.text + " " +
+                                          selectOfRow(rows.columns(), values, head.columns, target.dialect));
+    }
     return statements;
 }
 
@@ -225,32 +223,35 @@ int runImport(CommandContext& context, ImportRequest& request) {
     context.reporter.flushInfos();
     if (copied == 0 && source.rowCount() > 0)
         return kExitFailed;
-    const std::vector<std::string> statements = rowStatements(target, client.table(), request.update);
+    const size_t total = client.table().rowCount();
 
     ProgressReporter progress(context.err, standardErrorIsTerminal(), "rows");
-    progress.start("Importing " + target.tableName, static_cast<std::int64_t>(statements.size()));
+    progress.start("Importing " + target.tableName, static_cast<std::int64_t>(total));
     // Ctrl+C lets the batch on its way finish, so the count of rows written stays exact.
-    for (size_t start = 0; start < statements.size(); start += kRowsPerBatch) {
+    // The statements are made one batch at a time.
+    for (size_t start = 0; start < total; start += kRowsPerBatch) {
         if (context.interrupts.interrupted()) {
             progress.finish();
             context.reporter.showError("Import stopped: " + std::to_string(start) + " rows imported");
             return kExitInterrupted;
         }
-        const size_t end = std::min(statements.size(), start + kRowsPerBatch);
+        const size_t end = std::min(total, start + kRowsPerBatch);
+        const std::vector<std::string> statements =
+            rowStatements(target, client.table(), request.update, start, end);
         std::string batch;
-        for (size_t i = start; i < end; ++i)
-            batch += std::string(kStatementSeparatorLine) + std::string(kCrLf) + statements[i] +
-                     std::string(kCrLf);
+        for (const std::string& statement : statements)
+            batch +=
+                std::string(kStatementSeparatorLine) + std::string(kCrLf) + statement + std::string(kCrLf);
         if (!client.executeChunk(batch) || !reporter.lastError().empty()) {
             progress.finish();
-            size_t failed = start;
-            while (failed < end && !contains(reporter.lastError(), statements[failed]))
+            size_t failed = 0;
+            while (failed < statements.size() && !contains(reporter.lastError(), statements[failed]))
                 ++failed;
-            if (failed == end)
+            if (failed == statements.size())
                 context.reporter.showError("Import stopped: " + std::to_string(start) +
                                            " rows imported before the failing batch");
             else
-                context.reporter.showError("Import stopped: " + std::to_string(failed) +
+                context.reporter.showError("Import stopped: " + std::to_string(start + failed) +
                                            " rows imported before the failing statement " +
                                            statements[failed]);
             return kExitFailed;
@@ -258,7 +259,7 @@ int runImport(CommandContext& context, ImportRequest& request) {
         progress.advance(static_cast<std::int64_t>(end));
     }
     progress.finish();
-    context.out << statements.size() << " rows imported\n";
+    context.out << total << " rows imported\n";
     return kExitSuccess;
 }
 
