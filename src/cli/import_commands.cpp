@@ -43,7 +43,8 @@ struct ImportRequest {
     std::string tableName;
     std::optional<std::string> key; // else the schema cache's
     bool update = false;
-    ColumnMapping mapping; // empty: by name
+    bool insertPrimaryKey = true; // key columns take part in inserts
+    ColumnMapping mapping;        // empty: by name
 };
 
 const std::string* optionValue(const CommandContext& context, const std::string& name) {
@@ -180,6 +181,7 @@ ImportRequest requestOfTask(const CommandContext& context, const std::string& na
     if (!trim(window.text("edDestinationPrimaryKey")).empty())
         request.key = window.text("edDestinationPrimaryKey");
     request.update = context.commandOptions.contains("--update");
+    request.insertPrimaryKey = window.checked("cbInsertPrimaryKey");
     request.tsv.ignoreFirstLine = window.checked("cbIgnoreFirstLine");
     request.tsv.dateFormat = window.checked("date_mmddyy")   ? 1
                              : window.checked("date_ddmmyy") ? 2
@@ -206,7 +208,8 @@ int runImport(CommandContext& context, ImportRequest& request) {
         return kExitFailed;
     const AgentConnectionSettings& settings = client.settings();
     EditTarget target = destinationTarget(
-        request.tableName, request.key ? *request.key : cachedPrimaryKey(details, request.tableName), true,
+        request.tableName, request.key ? *request.key : cachedPrimaryKey(details, request.tableName),
+        request.insertPrimaryKey,
         usesCompactPage(settings.mssqlConnectionString) ? SqlDialect::Sqlite : SqlDialect::SqlServer);
     target.phpAgent = contains(settings.mssqlApplicationUrl, ".php");
     if (request.update && target.primaryKey.empty())

@@ -188,25 +188,37 @@ TEST_F(CliImport, ASavedTaskRunsWithItsFileTableAndColumnPairs) {
     // The file's columns have other names than the table's: only the task's pairs join them.
     const std::string file = m_folder.write(
         "daily.tsv", "code:LargeInt\tlabel:Text\tcost:Float\r\n7\tseven\t1\r\n8\teight\t2\r\n");
-    MemoryPropertyHost window;
-    declareImportTaskComponents(window);
-    setNewImportTaskDefaults(window);
-    window.setText("edTSVFile", file);
-    window.setText("edDestinationTableName", "items");
-    window.setLines("lbSourceFields", {"code", "label"});
-    window.setLines("lbDestinationFields", {"id", "name"});
-    RecordingReporter reporter;
     setSettingsFolderOverride(m_settings);
     const std::string folder = projectFolder(m_details);
     setSettingsFolderOverride("");
-    ImportTasks tasks(window, reporter, folder, "");
-    ASSERT_TRUE(tasks.save("daily"));
-    tasks.close();
+    const auto saveTask = [&](const std::string& name, bool insertKey) {
+        MemoryPropertyHost window;
+        declareImportTaskComponents(window);
+        setNewImportTaskDefaults(window);
+        window.setText("edTSVFile", file);
+        window.setText("edDestinationTableName", "items");
+        window.setText("edDestinationPrimaryKey", "id");
+        window.setChecked("cbInsertPrimaryKey", insertKey);
+        window.setLines("lbSourceFields", {"code", "label"});
+        window.setLines("lbDestinationFields", {"id", "name"});
+        RecordingReporter reporter;
+        ImportTasks tasks(window, reporter, folder, "");
+        ASSERT_TRUE(tasks.save(name));
+        tasks.close();
+    };
+    saveTask("daily", true);
+    saveTask("keyless", false);
 
     const CliResult run = runCli(import({"--task", "daily"}));
     ASSERT_EQ(run.status, kExitSuccess) << run.err;
     EXPECT_EQ(run.out, "2 rows imported\n");
     EXPECT_EQ(items(), (std::vector<std::string>{"7|seven|<null>", "8|eight|<null>"}));
+
+    // With "Update primary key" off the key columns are left to the database.
+    const CliResult keyless = runCli(import({"--task", "keyless"}));
+    ASSERT_EQ(keyless.status, kExitSuccess) << keyless.err;
+    EXPECT_EQ(items(), (std::vector<std::string>{"7|seven|<null>", "8|eight|<null>", "9|seven|<null>",
+                                                 "10|eight|<null>"}));
 
     const CliResult missing = runCli(import({"--task", "weekly"}));
     EXPECT_EQ(missing.status, kExitFailed);
