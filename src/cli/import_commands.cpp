@@ -285,13 +285,13 @@ std::vector<CliCommand> importCommands() {
          "Imports FILE into --table TABLE of the project's database: a TSV file (.tsv, its schema line\n"
          "first; --ignore-first-line skips the line before it, --date-format mm/dd/yy|dd/mm/yy|yyyy-mm-dd\n"
          "reads its dates), a data packet (.xml, .cds), an Access database (.mdb, .accdb) or a backup\n"
-         "volume or WXT file (.db_bak, .wxt), the last two reading the table --source-table S. Columns are "
-         "matched by name. Rows are inserted, or with --update (and --key\n"
-         "COLUMNS, else the key the project's refreshed schema knows) written over the rows of the same key, "
-         "500 per request; a statement that fails stops the\n"
-         "import and says how many rows went in before it. Prints \"N rows imported\". Needs --project NAME\n"
-         "(and --settings DIR where the projects are kept elsewhere). --task NAME (with --project, no FILE)\n"
-         "runs a saved import task of the project the same way: its TSV file, table, key and column pairs.\n",
+         "volume or WXT file (.db_bak, .wxt), the last two reading the table --source-table S. Columns\n"
+         "are matched by name. Rows are inserted, or with --update written over the rows of the same key\n"
+         "(--key COLUMNS, else the key the project's refreshed schema knows), 500 per request; a statement\n"
+         "that fails stops the import and says how many rows went in before it; Ctrl+C stops it between\n"
+         "requests. Prints \"N rows imported\". Needs --project NAME (and --settings DIR where the\n"
+         "projects are kept elsewhere). --task NAME (with --project, no FILE) runs a saved import task of\n"
+         "the project the same way: its TSV file, table, key, options and column pairs.\n",
          importResult,
          {{"--table", 1},
           {"--key", 1},
