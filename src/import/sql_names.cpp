@@ -1,6 +1,6 @@
 #include "import/sql_names.h"
 
-#include "util/strings.h"
+#include "table/sqlite_database.h"
 
 namespace tessix {
 
@@ -9,7 +9,7 @@ std::string quoteIdentifier(std::string_view name, SqlDialect dialect) {
     const std::string bracketed = quoteSqlIdentifier(name);
     if (dialect == SqlDialect::SqlServer)
         return bracketed;
-    return "\"" + replaceAll(name, "\"", "\"\"") + "\"";
+    return quoteSqliteName(name);
 }
 
 } // namespace tessix
