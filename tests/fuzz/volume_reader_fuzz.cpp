@@ -18,15 +18,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// One scratch folder per fuzzing process, emptied for every input and removed at exit.
+// One scratch folder per fuzzing process, emptied for every input and removed at exit. The path is never
+// destroyed: the exit handler that removes the folder runs after the destructors of static objects made
+// later than its registration.
 const fs::path& scratchFolder() {
-    static const fs::path folder = [] {
+    static const fs::path& folder = *[] {
         std::string pattern = (fs::temp_directory_path() / "tessix-volume-fuzz-XXXXXX").string();
         if (!mkdtemp(pattern.data()))
             std::abort();
-        std::atexit([] { fs::remove_all(scratchFolder()); });
-        return fs::path(pattern);
+        return new fs::path(pattern);
     }();
+    static const bool removedAtExit = std::atexit([] { fs::remove_all(scratchFolder()); }) == 0;
+    (void)removedAtExit;
     return folder;
 }
 
