@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+#include <memory>
+
+namespace tessix {
+
+struct OpenedProject;
+struct PageContext;
+
+// The "Backup Files" page of the Backup tab: the local, remote and pending volumes, their download with the
+// main window's progress panel, and the actions on a local volume (examine, take over its next session,
+// gather, extract, locate, open, hand it to the import window).
+class BackupFilesPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit BackupFilesPage(const PageContext& context, QWidget* parent = nullptr);
+    ~BackupFilesPage() override;
+
+    // "Refresh": the local list, then the agent's listing and the pending list (on a request worker).
+    void refresh();
+    // "Download Backups": refreshes and downloads every pending volume, the progress panel following it.
+    void downloadPending();
+    // A refresh or download is under way.
+    bool busy() const;
+    // Stops a download after its current chunk, the ".PART" file kept.
+    void cancelDownload();
+    // The project's next incremental state changed elsewhere (a run, a take-over): the "Next incremental
+    // backup:" memo shows it.
+    void showNextIncrementalState(const QString& text);
+    // The page was shown: the lists are refreshed 140 ms later when the local list is empty.
+    void activated();
+    void projectOpened(const OpenedProject& project);
+    void projectClosed();
+
+signals:
+    // "Take over this "next session" info" saved a volume's next-session text as the next incremental state.
+    void nextIncrementalStateTakenOver(const QString& text);
+
+private:
+    struct Parts;
+    std::unique_ptr<Parts> m_parts;
+};
+
+} // namespace tessix
