@@ -3,6 +3,7 @@
 #include "cli/agent_connection.h"
 #include "cli/exit_status.h"
 #include "client/agent_table.h"
+#include "protocol/agent_request.h"
 #include "table/export_file.h"
 #include "table/sqlite_export.h"
 
@@ -37,6 +38,10 @@ int exportResult(CommandContext& context) {
         const std::string written =
             exportTableFile(client.table(), format, *context.options.out, settings, context.reporter);
         context.reporter.flushInfos();
+        const size_t cap = resultRowCap(client.settings().mssqlConnectionString);
+        if (client.table().rowCount() == cap)
+            context.err << "tessix-cli: only the first " << cap
+                        << " rows were exported: the agent returns at most that many rows of a result set\n";
         context.out << written << '\n';
         return kExitSuccess;
     });
@@ -53,7 +58,10 @@ std::vector<CliCommand> exportCommands() {
              "named after the local time in the SQLite database FILE, created when missing) or xlsx (an "
              "Excel\n"
              "workbook). An existing file is never replaced: a tsv, xml or xlsx file then goes to FILE with\n"
-             "\"_00001\" (the first free number) before its extension. Prints the path written.\n") +
+             "\"_00001\" (the first free number) before its extension. Prints the path written. The agent "
+             "returns at most 5,000 rows of a\n"
+             "result set (3,000 from a SQLite file); an export that reaches the cap says so on standard "
+             "error.\n") +
              kConnectionHelp,
          exportResult},
     };

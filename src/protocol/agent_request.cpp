@@ -1,5 +1,6 @@
 #include "protocol/agent_request.h"
 
+#include "protocol/reply_framing.h"
 #include "protocol/scramble.h"
 #include "util/strings.h"
 
@@ -36,6 +37,10 @@ bool usesCompactPage(std::string_view connectionString) {
     // A SQL Server host may well be named "orders.db"; only a path names a file.
     bool isPath = contains(dataSource, "/") || contains(dataSource, "|datadirectory|");
     return isPath && endsWith(dataSource, ".db");
+}
+
+std::size_t resultRowCap(std::string_view connectionString) {
+    return usesCompactPage(connectionString) ? kCompactPageRowCap : kMainPageRowCap;
 }
 
 std::string agentPageUrl(std::string_view url, std::string_view connectionString) {

@@ -2,6 +2,7 @@
 
 #include "protocol/request_body.h"
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,9 @@ struct AgentConnection {
 // it (any case), or a data source (the "Data Source" value, or the whole text when it has no "=") ending in
 // ".sqlite" or ".sqlite3", or a data source that is a path (holds "/" or "|DataDirectory|") ending in ".db".
 bool usesCompactPage(std::string_view connectionString);
+
+// The most rows of a result set that the page serving the connection string returns.
+std::size_t resultRowCap(std::string_view connectionString);
 
 // The URL to post to: "Tessix.aspx" replaced by "TessixCe.aspx" (exact case) when usesCompactPage.
 std::string agentPageUrl(std::string_view url, std::string_view connectionString);

@@ -76,6 +76,17 @@ TEST_F(CliExport, EachFormatIsWrittenAndItsPathPrinted) {
     EXPECT_NE(test::zipEntry(workbook, "xl/worksheets/sheet1.xml").find("caf\xC3\xA9"), std::string::npos);
 }
 
+TEST_F(CliExport, AResultCutAtTheAgentsRowCapSaysSo) {
+    const std::string numbers =
+        "with recursive n(i) as (select 1 union all select i + 1 from n where i < 4000) select i from n";
+    const test::CliResult cut = runCli(exportTo("tsv", "numbers.tsv", numbers));
+    ASSERT_EQ(cut.status, kExitSuccess) << cut.err;
+    EXPECT_EQ(cut.err, "tessix-cli: only the first 3000 rows were exported: the agent returns at most that "
+                       "many rows of a result set\n");
+    const std::string written = folder.read("numbers.tsv");
+    EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 3001) << "the header line and the 3,000 rows";
+}
+
 TEST_F(CliExport, AnExistingFileIsKeptAndTheNextFreeNameWritten) {
     folder.write("items.xml", "mine");
     const test::CliResult result = runCli(exportTo("xml", "items.xml"));

@@ -1,7 +1,6 @@
 #include "workspace/results/execution_rules.h"
 
 #include "protocol/agent_request.h"
-#include "protocol/reply_framing.h"
 #include "util/strings.h"
 #include "util/utf8.h"
 
@@ -48,8 +47,7 @@ std::string cancelNotice(std::string_view connectionString, std::string_view sta
 }
 
 std::string rowCountText(size_t rows, std::string_view connectionString) {
-    const size_t cap = usesCompactPage(connectionString) ? kCompactPageRowCap : kMainPageRowCap;
-    return (rows == cap ? "first " : "") + std::to_string(rows) + " rows";
+    return (rows == resultRowCap(connectionString) ? "first " : "") + std::to_string(rows) + " rows";
 }
 
 StatementCheck checkStatement(const std::string& statement) {
