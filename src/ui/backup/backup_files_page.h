@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 namespace tessix {
@@ -34,9 +35,19 @@ public:
     void projectOpened(const OpenedProject& project);
     void projectClosed();
 
+    // How a file is shown in the file manager ("Locate") and opened in the system's editor ("Open in
+    // editor"); the desktop's own by default.
+    struct DesktopOpeners {
+        std::function<void(const QString& path)> reveal;
+        std::function<void(const QString& path)> open;
+    };
+    void setDesktopOpeners(DesktopOpeners openers);
+
 signals:
     // "Take over this "next session" info" saved a volume's next-session text as the next incremental state.
     void nextIncrementalStateTakenOver(const QString& text);
+    // A download of the pending volumes ended: `completed` unless it was cancelled or failed.
+    void downloadFinished(bool completed);
 
 private:
     struct Parts;
