@@ -80,7 +80,7 @@ DownloadProgressPanel::DownloadProgressPanel(QWidget* parent)
     bodyLayout()->addLayout(total);
     bodyLayout()->addWidget(m_status);
     bodyLayout()->addLayout(buttons);
-    setMinimumWidth(460);
+    setMinimumWidth(560);
 
     connect(m_cancel, &QPushButton::clicked, this, &DownloadProgressPanel::cancelClicked);
     connect(m_close, &QPushButton::clicked, this, &QWidget::hide);
