@@ -97,25 +97,13 @@ void BackupFilesPage::Parts::takeOverNextSession() {
     emit page.nextIncrementalStateTakenOver(qt(text));
 }
 
-void BackupFilesPage::Parts::locateSelected() {
+void BackupFilesPage::Parts::openSelected(const std::function<void(const QString&)>& opener) {
     const std::string path = selectedVolume();
     if (path.empty())
         return;
     try {
         requireExistingFile(path);
-        openers.reveal(qt(path));
-    } catch (const Error& failure) {
-        context.services.reporter().showError(failure.what());
-    }
-}
-
-void BackupFilesPage::Parts::openSelectedInEditor() {
-    const std::string path = selectedVolume();
-    if (path.empty())
-        return;
-    try {
-        requireExistingFile(path);
-        openers.open(qt(path));
+        opener(qt(path));
     } catch (const Error& failure) {
         context.services.reporter().showError(failure.what());
     }

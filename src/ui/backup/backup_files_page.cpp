@@ -189,8 +189,8 @@ BackupFilesPage::BackupFilesPage(const PageContext& context, QWidget* parent)
             p.examineSelected();
     });
     connect(examine, &QPushButton::clicked, this, [&p] { p.examineSelected(); });
-    connect(locate, &QPushButton::clicked, this, [&p] { p.locateSelected(); });
-    connect(openEditor, &QPushButton::clicked, this, [&p] { p.openSelectedInEditor(); });
+    connect(locate, &QPushButton::clicked, this, [&p] { p.openSelected(p.openers.reveal); });
+    connect(openEditor, &QPushButton::clicked, this, [&p] { p.openSelected(p.openers.open); });
     connect(import, &QPushButton::clicked, this, [&p] { p.importSelected(); });
     connect(gather, &QPushButton::clicked, this, [&p] { p.gatherTable(); });
     connect(extract, &QPushButton::clicked, this, [&p] { p.extractToImportWindow(); });

@@ -73,8 +73,9 @@ struct BackupFilesPage::Parts {
     std::string selectedVolume() const;
     void examineSelected();
     void takeOverNextSession();
-    void locateSelected();
-    void openSelectedInEditor();
+    // Hands the selected volume to "Locate" or "Open in editor"; "File does not exist: " + path for a
+    // missing one.
+    void openSelected(const std::function<void(const QString&)>& opener);
     void importSelected();
     void gatherTable();
     void extractToImportWindow();
