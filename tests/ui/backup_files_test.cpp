@@ -6,6 +6,7 @@
 #include "client/local_agent_host.h"
 #include "demo/demo_project.h"
 #include "desktop_fixture.h"
+#include "project/named_lock.h"
 #include "project/project_controller.h"
 #include "project/project_details.h"
 #include "ui/backup/backup_files_page.h"
@@ -459,6 +460,25 @@ private slots:
         saveScreenshot(page(), "backup_files.png");
     }
 
+    void aVolumeThatASecondCopyDownloadsIsLeftToIt() {
+        const std::string volume = runBackup({"--custom", "Products"});
+        QVERIFY(volume.ends_with(".db_bak"));
+        std::unique_ptr<NamedLock> otherCopy =
+            NamedLock::tryAcquire(lockNameOf("backup download " + localName(volume)));
+        QVERIFY(otherCopy);
+        downloadAndWait();
+        QCOMPARE(panel()->status(), QString("Failed"));
+        QCOMPARE(errors(),
+                 std::vector<std::string>{"Another copy of the program is downloading " + localName(volume)});
+        QVERIFY(!fs::exists(localName(volume)));
+        QVERIFY(!fs::exists(localName(volume) + ".PART"));
+
+        otherCopy.reset();
+        downloadAndWait();
+        QCOMPARE(panel()->status(), QString("Completed"));
+        QCOMPARE(readFileBytes(localName(volume)), readFileBytes(agentBackups() / volume));
+    }
+
     void aDownloadWhoseAgentIsGoneLeavesNoFileUnderTheFinalName() {
         // The state now differs from the agent's (taken over from an older volume): a custom run.
         const std::string volume = runBackup({"--custom", "Customers"});
@@ -479,10 +499,15 @@ private slots:
         QCOMPARE(panel()->status(), QString("Failed"));
         QCOMPARE(finished.size(), 1);
         QCOMPARE(finished[0][0].toBool(), false);
-        QVERIFY(!errors().empty());
+        // The listing went through; the volume's chunks did not.
+        const std::vector<std::string> shown = errors();
+        QVERIFY2(
+            std::any_of(shown.begin(), shown.end(),
+                        [&](const std::string& error) { return error.starts_with("Could not download "); }),
+            join(shown, "\n").c_str());
         QVERIFY(!fs::exists(localName(volume)));
         QVERIFY(!fs::exists(localName(volume) + ".PART"));
-        QCOMPARE(list("lvLocalBackups")->topLevelItemCount(), 3);
+        QCOMPARE(list("lvLocalBackups")->topLevelItemCount(), 4);
 
         // With the agent back the volume comes down.
         m_errorsBefore = m_desktop->errors().size();

@@ -1,6 +1,7 @@
 #include "backup/remote_volumes.h"
 #include "client/agent_table.h"
 #include "client/request_workers.h"
+#include "project/named_lock.h"
 #include "project/project_details.h"
 #include "ui/backup/backup_files_parts.h"
 #include "ui/shell/gui_dispatcher.h"
@@ -37,7 +38,8 @@ template <class Parts, class Work> void postToPage(QPointer<BackupFilesPage> pag
 } // namespace
 
 void BackupFilesPage::Parts::startDownload() {
-    if (downloading || !project())
+    // A cancelled download whose exchange has not returned yet may still write its ".PART" file.
+    if (downloading || (download && download->requestState().running) || !project())
         return;
     downloading = true;
     cancelWanted = false;
@@ -78,6 +80,13 @@ void BackupFilesPage::Parts::downloadFile(const RemoteVolume& volume) {
         localName = backupFile(details, localVolumeName(details.tunnelHostName, volume.name));
     } catch (const Error& failure) {
         context.services.reporter().showError(failure.what());
+        finishDownload(kFailed);
+        return;
+    }
+    fileLock.reset();
+    fileLock = NamedLock::tryAcquire(lockNameOf("backup download " + localName));
+    if (!fileLock) {
+        context.services.reporter().showError("Another copy of the program is downloading " + localName);
         finishDownload(kFailed);
         return;
     }
@@ -135,6 +144,7 @@ void BackupFilesPage::Parts::takeChunkProgress() {
 
 void BackupFilesPage::Parts::fileFinished(AgentTable& request, const RequestOutcome& outcome) {
     context.services.tasks().clearTaskAndFreeAgentTable(request);
+    fileLock.reset();
     if (outcome.kind == RequestOutcome::Kind::Failed)
         context.services.reporter().showError(outcome.message);
     if (!outcome.succeeded()) {

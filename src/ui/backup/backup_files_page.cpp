@@ -3,6 +3,7 @@
 #include "backup/backup_state_file.h"
 #include "client/agent_table.h"
 #include "project/backup_settings.h"
+#include "project/named_lock.h"
 #include "project/project_controller.h"
 #include "project/project_window.h"
 #include "project/property_host.h"

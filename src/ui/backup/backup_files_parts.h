@@ -25,6 +25,7 @@ namespace tessix {
 
 class AgentTable;
 class ImportWindowAccess;
+class NamedLock;
 class VolumeListView;
 struct ProjectDetails;
 struct RequestOutcome;
@@ -117,6 +118,9 @@ struct BackupFilesPage::Parts {
     bool cancelWanted = false;
     std::string failure; // why the download stopped early
     std::shared_ptr<AgentTable> download;
+    // Held while a volume comes down, so that a second copy of the program does not append to the same
+    // ".PART" file.
+    std::unique_ptr<NamedLock> fileLock;
     std::shared_ptr<ChunkProgressMailbox> mailbox;
 };
 
