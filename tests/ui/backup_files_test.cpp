@@ -147,7 +147,9 @@ private:
     }
     void refreshAndWait() {
         page().refresh();
+        QVERIFY(!child<QPushButton>("bRefreshBackupFiles")->isEnabled()); // one refresh at a time
         QTRY_VERIFY_WITH_TIMEOUT(!page().busy(), 30000);
+        QVERIFY(child<QPushButton>("bRefreshBackupFiles")->isEnabled());
     }
     void downloadAndWait() {
         page().downloadPending();
@@ -494,7 +496,6 @@ private slots:
         QSignalSpy finished(&page(), &BackupFilesPage::downloadFinished);
         downloadAndWait();
         disconnect(hook);
-        setClientEnvironment(working);
 
         QCOMPARE(panel()->status(), QString("Failed"));
         QCOMPARE(finished.size(), 1);
@@ -508,6 +509,15 @@ private slots:
         QVERIFY(!fs::exists(localName(volume)));
         QVERIFY(!fs::exists(localName(volume) + ".PART"));
         QCOMPARE(list("lvLocalBackups")->topLevelItemCount(), 4);
+
+        // A listing that fails says so and leaves the agent's lists empty.
+        const size_t shownBefore = m_desktop->errors().size();
+        refreshAndWait();
+        QCOMPARE(m_desktop->errors().size(), shownBefore + 1);
+        QCOMPARE(list("lvRemoteBackups")->topLevelItemCount(), 0);
+        QCOMPARE(list("lvPendingBackups")->topLevelItemCount(), 0);
+        QCOMPARE(list("lvLocalBackups")->topLevelItemCount(), 4);
+        setClientEnvironment(working);
 
         // With the agent back the volume comes down.
         m_errorsBefore = m_desktop->errors().size();
