@@ -21,11 +21,13 @@ public:
 
     // "Refresh": the local list, then the agent's listing and the pending list (on a request worker).
     void refresh();
-    // "Download Backups": refreshes and downloads every pending volume, the progress panel following it.
+    // "Download Backups": refreshes and downloads every pending volume, the progress panel following it;
+    // joins a refresh under way; nothing while a download runs. The panel's "Cancel" stops it between two
+    // volumes; downloadFinished tells its end.
     void downloadPending();
-    // A refresh or download is under way.
+    // A refresh or download is under way (or a cancelled download's exchange has not returned yet).
     bool busy() const;
-    // Stops a download after its current chunk, the ".PART" file kept.
+    // Stops a download after its current chunk, the ".PART" file kept (for closing the program).
     void cancelDownload();
     // The project's next incremental state changed elsewhere (a run, a take-over): the "Next incremental
     // backup:" memo shows it.
