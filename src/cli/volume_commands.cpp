@@ -1,5 +1,6 @@
 #include "cli/volume_commands.h"
 
+#include "backup/volume_actions.h"
 #include "backup/volume_examine.h"
 #include "backup/volume_extract.h"
 #include "backup/volume_gather.h"
@@ -43,38 +44,13 @@ template <class Work> int cancellable(CommandContext& context, Work work) {
     }
 }
 
-void printSummary(const VolumeSummary& summary, std::ostream& out) {
-    out << "start time: " << summary.startTime << "\njob id: " << summary.jobId << "\ntables:";
-    for (const std::string& table : summary.tables)
-        out << ' ' << table;
-    out << "\nlines: " << summary.lineCount << '\n';
-    if (!summary.tableDetails.empty())
-        out << "table details:\n";
-    for (const TableDetail& detail : summary.tableDetails)
-        out << "  " << detail.table << ": " << detail.from << " .. " << detail.to << '\n';
-    if (!summary.ranges.empty())
-        out << "ranges:\n";
-    for (const FieldRange& range : summary.ranges)
-        out << "  [" << range.table << "]." << range.field << ": " << (range.rowId ? ">" : "") << range.from
-            << " .. " << (range.rowId ? "<=" : "") << range.to << '\n';
-    if (!summary.blocks.empty())
-        out << "blocks:\n";
-    for (const TableBlockSummary& block : summary.blocks)
-        out << "  [" << block.table << (block.updates ? "..updates" : "") << "]\t" << block.rowCount
-            << (block.rowCount == 1 ? " row" : " rows") << "\tline " << block.headerLine << '\n';
-    if (!summary.nextSession.empty())
-        out << "next session:\n";
-    for (const std::string& line : summary.nextSession)
-        out << "  " << line << '\n';
-}
-
 int volumeInfo(CommandContext& context) {
     refuseAgentOptions(context, false);
     return cancellable(context, [&](const std::atomic<bool>* cancel) {
         const VolumeSummary summary = examineVolume(context.arguments[0], cancel);
-        printSummary(summary, context.out);
+        writeVolumeSummary(summary, context.out);
         for (const VolumeProblem& problem : summary.problems)
-            context.err << "line " << problem.line << ": " << problem.reason << '\n';
+            context.err << volumeProblemText(problem) << '\n';
         return summary.problems.empty() ? kExitSuccess : kExitFailed;
     });
 }

@@ -160,6 +160,38 @@ struct ChunkRequest {
     std::future<ChunkReply> reply;
 };
 
+// Hands the download progress of the exchange whose chunk is stored next to `report`, for as long as it
+// lives; the transports' own progress events are put back afterwards.
+class ChunkProgressWatch {
+public:
+    ChunkProgressWatch(const std::function<void(std::int64_t, std::int64_t)>& report,
+                       std::initializer_list<AgentHttpClient*> transports)
+        : m_transports(transports) {
+        for (AgentHttpClient* transport : m_transports) {
+            m_saved.push_back(transport->onDownloadProgress);
+            if (report)
+                transport->onDownloadProgress = [this, report](AgentHttpClient& sender, std::int64_t done,
+                                                               std::int64_t total) {
+                    if (&sender == m_awaited.load())
+                        report(done, total);
+                };
+        }
+    }
+    ~ChunkProgressWatch() {
+        for (size_t index = 0; index < m_transports.size(); ++index)
+            m_transports[index]->onDownloadProgress = std::move(m_saved[index]);
+    }
+    ChunkProgressWatch(const ChunkProgressWatch&) = delete;
+    ChunkProgressWatch& operator=(const ChunkProgressWatch&) = delete;
+
+    void await(const AgentHttpClient* transport) { m_awaited = transport; }
+
+private:
+    std::vector<AgentHttpClient*> m_transports;
+    std::vector<AgentHttpClient::ProgressEvent> m_saved;
+    std::atomic<const AgentHttpClient*> m_awaited{nullptr};
+};
+
 std::int64_t sizeOfFile(const fs::path& path) {
     std::error_code error;
     const std::uintmax_t size = fs::file_size(path, error);
@@ -200,6 +232,8 @@ BackupDownloadResult AgentTable::downloadBackupFile(std::string_view backupDir, 
     m_chunkTransport.multipartPost = m_transport.multipartPost;
 
     const FormFields chunkFields = m_transport.postVariables();
+    // Declared before the requests, so that it outlives the exchanges still out when the scope is left.
+    ChunkProgressWatch chunkProgress(events.chunkProgress, {&m_transport, &m_chunkTransport});
 
     // Requests in the order of their offsets; the first one is always the chunk stored next. Leaving the
     // scope waits for those still out, whose connections a cancel stops.
@@ -243,6 +277,7 @@ BackupDownloadResult AgentTable::downloadBackupFile(std::string_view backupDir, 
             ask(requests.back().offset + kBackupChunkSize, false);
 
         const AgentHttpClient* transport = requests.front().transport;
+        chunkProgress.await(transport);
         ChunkReply reply = requests.front().reply.get();
         requests.pop_front();
         if (ActionCanceled)

@@ -16,6 +16,9 @@ struct BackupDownloadEvents {
     std::function<void(const std::string& line)> log;
     // After each stored chunk: the bytes of the file stored so far and the file's size.
     std::function<void(std::int64_t stored, std::int64_t total)> progress;
+    // While the reply of the chunk stored next arrives: its bytes received so far and its size (0 when the
+    // agent did not send one). Called on the threads of the exchanges.
+    std::function<void(std::int64_t received, std::int64_t size)> chunkProgress;
 };
 
 // How the download of one volume ended. A failed or cancelled download never leaves a file under the

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "client/backup_download.h"
+
 #include <string>
 #include <string_view>
 
@@ -22,6 +24,10 @@ struct BackupRequest {
     BackupType backupType = BackupType::Incremental;
     std::string tableName; // of a table backup
     std::string tableCondition;
+    // Of a volume's download: its name in the backup folder, the local file and what the download reports.
+    std::string remoteFileName;
+    std::string localFileName;
+    BackupDownloadEvents downloadEvents;
 };
 
 } // namespace tessix

@@ -38,6 +38,11 @@ bool perform(AgentTable& request, RequestOperation mode) {
                                    backup.tableCondition);
     case RequestOperation::GetBackupProgress:
         return request.getBackupProgress(backup.backupRelativePath, backup.workStationId, backup.backupType);
+    case RequestOperation::DownloadBackupFile:
+        return request
+                   .downloadBackupFile(backup.backupRelativePath, backup.remoteFileName, backup.localFileName,
+                                       backup.downloadEvents)
+                   .kind == BackupDownloadResult::Kind::Done;
     }
     throw Error("Unknown mode");
 }
@@ -45,10 +50,10 @@ bool perform(AgentTable& request, RequestOperation mode) {
 } // namespace
 
 std::string requestOperationName(RequestOperation mode) {
-    static constexpr std::array<std::string_view, 11> kNames = {
+    static constexpr std::array<std::string_view, 12> kNames = {
         "OpenResultSet",     "ExecSql",       "GetDatabaseBackupFiles", "BackupDatabase",
         "GetMaxValues",      "BackupTable",   "GetDatabaseDDL",         "GetDatabaseObjects",
-        "GetBackupProgress", "GetObjectText", "GetTableSchema"};
+        "GetBackupProgress", "GetObjectText", "GetTableSchema",         "DownloadBackupFile"};
     if (int(mode) < 0 || size_t(mode) >= kNames.size())
         return std::to_string(int(mode));
     return std::string(kNames[size_t(mode)]);

@@ -22,6 +22,7 @@ enum class RequestOperation {
     GetBackupProgress = 8,
     GetObjectText = 9,
     GetTableSchema = 10,
+    DownloadBackupFile = 11,
 };
 
 // The operation's name ("OpenResultSet" ...), or the number for a value outside the list.

@@ -292,6 +292,31 @@ TEST_F(BackupDownload, AVolumeArrivesInChunksUnderItsFinalName) {
     EXPECT_TRUE(reporter.messages().empty());
 }
 
+TEST_F(BackupDownload, TheReplyOfTheChunkStoredNextReportsItsProgress) {
+    std::mutex mutex;
+    std::vector<std::pair<std::int64_t, std::int64_t>> received;
+    events.chunkProgress = [&](std::int64_t done, std::int64_t size) {
+        std::lock_guard lock(mutex);
+        received.push_back({done, size});
+    };
+    bool ownEventCalled = false;
+    cds.transport().onDownloadProgress = [&](AgentHttpClient&, std::int64_t, std::int64_t) {
+        ownEventCalled = true;
+    };
+    ASSERT_EQ(download().kind, BackupDownloadResult::Kind::Done);
+    ASSERT_FALSE(received.empty());
+    std::int64_t largest = 0;
+    for (const auto& [done, size] : received) {
+        EXPECT_TRUE(size == 0 || done <= size) << done << " of " << size;
+        largest = std::max(largest, done);
+    }
+    // A whole chunk travels as two hexadecimal characters a byte.
+    EXPECT_GE(largest, 2000000);
+    // The object's own progress event is back in place and was left alone meanwhile.
+    ASSERT_TRUE(cds.transport().onDownloadProgress);
+    EXPECT_FALSE(ownEventCalled);
+}
+
 TEST_F(BackupDownload, ALeftoverPartFileIsResumedFromItsEnd) {
     folder.write("host_shop_v.db_bak.PART", bytes.substr(0, 1000000));
     ASSERT_EQ(download().kind, BackupDownloadResult::Kind::Done);

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 namespace tessix {
@@ -20,11 +21,13 @@ public:
 
     // "Refresh": the local list, then the agent's listing and the pending list (on a request worker).
     void refresh();
-    // "Download Backups": refreshes and downloads every pending volume, the progress panel following it.
+    // "Download Backups": refreshes and downloads every pending volume, the progress panel following it;
+    // joins a refresh under way; nothing while a download runs. The panel's "Cancel" stops it between two
+    // volumes; downloadFinished tells its end.
     void downloadPending();
-    // A refresh or download is under way.
+    // A refresh or download is under way (or a cancelled download's exchange has not returned yet).
     bool busy() const;
-    // Stops a download after its current chunk, the ".PART" file kept.
+    // Stops a download after its current chunk, the ".PART" file kept (for closing the program).
     void cancelDownload();
     // The project's next incremental state changed elsewhere (a run, a take-over): the "Next incremental
     // backup:" memo shows it.
@@ -34,9 +37,19 @@ public:
     void projectOpened(const OpenedProject& project);
     void projectClosed();
 
+    // How a file is shown in the file manager ("Locate") and opened in the system's editor ("Open in
+    // editor"); the desktop's own by default.
+    struct DesktopOpeners {
+        std::function<void(const QString& path)> reveal;
+        std::function<void(const QString& path)> open;
+    };
+    void setDesktopOpeners(DesktopOpeners openers);
+
 signals:
     // "Take over this "next session" info" saved a volume's next-session text as the next incremental state.
     void nextIncrementalStateTakenOver(const QString& text);
+    // A download of the pending volumes ended: `completed` unless it was cancelled or failed.
+    void downloadFinished(bool completed);
 
 private:
     struct Parts;
