@@ -1,0 +1,231 @@
+// The import window's destination: its schema, row count and key read on the request workers, the buffer
+// they give, and the changes of the destination table.
+
+#include "import/import_window_destination.h"
+
+#include "client/agent_table.h"
+#include "client/request_workers.h"
+#include "import/column_mapping.h"
+#include "import/destination_rules.h"
+#include "import/destination_statements.h"
+#include "project/project_controller.h"
+#include "project/project_operations.h"
+#include "project/schema_cache.h"
+#include "ui/import/import_window.h"
+#include "ui/results/result_table_model.h"
+#include "ui/shell/gui_dispatcher.h"
+#include "ui/shell/please_wait_panel.h"
+#include "ui/shell/workspace_services.h"
+#include "util/error.h"
+#include "util/reporter.h"
+#include "util/strings.h"
+#include "workspace/shell/task_list.h"
+
+#include <QLineEdit>
+#include <algorithm>
+
+namespace tessix {
+
+namespace {
+
+// The task group of the window's requests.
+constexpr const char* kImportGroup = "import";
+
+} // namespace
+
+std::string ImportWindow::destinationText() const {
+    return trim(m_destinationName->text().toStdString());
+}
+
+std::string ImportWindow::databaseName() const {
+    return m_services.mainClient().settings().mssqlDatabaseName;
+}
+
+std::shared_ptr<AgentTable> ImportWindow::buffer() {
+    if (!m_destination)
+        m_destination = m_services.newRequestClient();
+    return m_destination;
+}
+
+void ImportWindow::getSchema(bool askedByUser, std::function<void()> then) {
+    if (m_schemaRequest || !m_services.projectActive())
+        return;
+    const std::string text = destinationText();
+    const SchemaCache& cache = m_services.projectController().schemaCache();
+    const std::string table = destinationTableName(text);
+    if (cache.findTableOrView(table) < 0) {
+        AnsweredDestinationDatabase unknown({}, {}, {});
+        schemaRead(readDestinationSchema(text, cache, unknown, dialect(), askedByUser));
+        if (then)
+            then();
+        return;
+    }
+    m_schemaRequest = m_services.newRequestClient();
+    m_schemaRequest->commandText = destinationRowCountStatement(table, dialect());
+    m_services.tasks().addTask("Reading the destination schema", kImportGroup, m_schemaRequest);
+    m_pleaseWait->setState(1, tr("Reading the destination schema"));
+    m_services.requestWorkers().start(
+        m_schemaRequest, RequestOperation::OpenResultSet,
+        boundTo(this,
+                [this, askedByUser, then](AgentTable& request, const RequestOutcome& outcome) {
+                    std::optional<std::int64_t> count;
+                    const Table& result = request.table();
+                    const std::vector<std::string> names = columnNames(result);
+                    const auto column = std::find(names.begin(), names.end(), "count1");
+                    if (outcome.succeeded() && result.rowCount() > 0 && column != names.end()) {
+                        bool isNumber = false;
+                        const qlonglong value =
+                            ResultTableModel::cellText(result.value(0, size_t(column - names.begin())))
+                                .toLongLong(&isNumber);
+                        if (isNumber)
+                            count = value;
+                    }
+                    schemaRequestFinished(request, outcome.kind != RequestOutcome::Kind::Cancelled);
+                    if (outcome.kind != RequestOutcome::Kind::Cancelled)
+                        readSchemaAnswers(askedByUser, count, then);
+                }),
+        [this](AgentTable& request) { schemaRequestFinished(request, false); });
+}
+
+void ImportWindow::schemaRequestFinished(AgentTable& request, bool) {
+    m_services.tasks().clearTaskAndFreeAgentTable(request);
+    if (m_schemaRequest.get() == &request)
+        m_schemaRequest.reset();
+    m_pleaseWait->setState(0, {});
+}
+
+void ImportWindow::readSchemaAnswers(bool askedByUser, std::optional<std::int64_t> rowCount,
+                                     std::function<void()> then) {
+    const std::string text = destinationText();
+    const DestinationQuery query = destinationSchemaQuery(text, dialect());
+    const auto finish = [this, text, askedByUser, rowCount, then](std::string line, std::string failure) {
+        AnsweredDestinationDatabase answers(rowCount, std::move(line), std::move(failure));
+        try {
+            schemaRead(readDestinationSchema(text, m_services.projectController().schemaCache(), answers,
+                                             dialect(), askedByUser));
+        } catch (const Error& error) {
+            m_services.reporter().showError(error.what());
+            return;
+        }
+        if (then)
+            then();
+    };
+    if (query.statement.empty()) {
+        finish({}, {});
+        return;
+    }
+    m_schemaRequest = m_services.newRequestClient();
+    m_schemaRequest->commandText = query.statement;
+    m_services.tasks().addTask("Reading the destination schema", kImportGroup, m_schemaRequest);
+    m_pleaseWait->setState(1, tr("Reading the destination schema"));
+    m_services.requestWorkers().start(
+        m_schemaRequest, RequestOperation::OpenResultSet,
+        boundTo(this,
+                [finish, this](AgentTable& request, const RequestOutcome& outcome) {
+                    const bool cancelled = outcome.kind == RequestOutcome::Kind::Cancelled;
+                    const std::string line =
+                        outcome.succeeded() && request.initialized() ? request.schemaLine() : std::string();
+                    const std::string failure = outcome.message.empty()
+                                                    ? "Could not read the schema of " + destinationText()
+                                                    : outcome.message;
+                    schemaRequestFinished(request, !cancelled);
+                    if (!cancelled)
+                        finish(line, failure);
+                }),
+        [this](AgentTable& request) { schemaRequestFinished(request, false); });
+}
+
+void ImportWindow::schemaRead(const DestinationSchemaReading& reading) {
+    m_rowCount->setText(QString::fromStdString(reading.rowCount));
+    m_schemaDest->setText(QString::fromStdString(reading.schema));
+    if (reading.found && !reading.schema.empty())
+        m_primaryKey->setText(QString::fromStdString(reading.primaryKey));
+    for (const std::string& alert : reading.alerts)
+        m_services.reporter().showNotice(alert);
+    if (reading.schema.empty())
+        return;
+    loadDestinationSchema();
+}
+
+void ImportWindow::loadDestinationSchema() {
+    m_destinationSchema = trim(m_schemaDest->text().toStdString());
+    if (m_destinationSchema.empty())
+        return;
+    try {
+        buffer()->initSchema(bufferSchemaLine(m_destinationSchema));
+    } catch (const Error& error) {
+        m_destinationSchema.clear();
+        m_services.reporter().showError(error.what());
+    }
+}
+
+void ImportWindow::changeDestination(const std::string& question, const QString& message,
+                                     const std::function<bool(AgentTable&)>& send) {
+    if (!m_services.projectActive() || !m_services.questions().confirm(question))
+        return;
+    std::shared_ptr<AgentTable> request = m_services.newRequestClient();
+    bool sent = false;
+    withPleaseWait(message, [&] { sent = send(*request); });
+    if (!sent)
+        return;
+    // The new state of the table is read once the main window's schema knows it.
+    m_schemaAfterRefresh = true;
+    m_services.projectController().refreshSchemaCache();
+}
+
+void ImportWindow::schemaRefreshed() {
+    if (!m_schemaAfterRefresh)
+        return;
+    m_schemaAfterRefresh = false;
+    getSchema(false);
+}
+
+void ImportWindow::createNewTable() {
+    const std::string text = destinationText();
+    std::string statement;
+    try {
+        statement = createTableStatement(destinationTableName(text),
+                                         m_sourceOpen ? &m_source.table() : nullptr, dialect());
+    } catch (const Error& error) {
+        m_services.reporter().showNotice(error.what());
+        return;
+    }
+    changeDestination(createTableQuestion(databaseName(), destinationName(text), statement),
+                      tr("Creating table..."), [&statement](AgentTable& request) {
+                          request.commandText = statement;
+                          return request.execSql();
+                      });
+}
+
+void ImportWindow::createPrimaryKey() {
+    const std::string key = trim(m_primaryKey->text().toStdString());
+    const std::string table = destinationTableName(destinationText());
+    if (key.empty() || table.empty())
+        return;
+    changeDestination(createDestinationKeyQuestion(key, destinationName(table)),
+                      tr("Creating primary key..."),
+                      [&](AgentTable& request) { return request.setTablePrimaryKey(table, key); });
+}
+
+void ImportWindow::dropPrimaryKey() {
+    const std::string table = destinationTableName(destinationText());
+    if (table.empty())
+        return;
+    changeDestination(dropDestinationKeyQuestion(destinationName(table)), tr("Dropping primary key..."),
+                      [&](AgentTable& request) { return request.setTablePrimaryKey(table, ""); });
+}
+
+void ImportWindow::truncateDestinationTable() {
+    const std::string text = destinationText();
+    const std::string table = destinationTableName(text);
+    if (table.empty())
+        return;
+    const std::string statement = truncateTableStatement(table, dialect());
+    changeDestination(truncateTableQuestion(databaseName(), destinationName(text)), tr("Truncating table..."),
+                      [&statement](AgentTable& request) {
+                          request.commandText = statement;
+                          return request.execSql();
+                      });
+}
+
+} // namespace tessix
