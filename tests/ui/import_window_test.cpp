@@ -7,8 +7,10 @@
 #include "import/import_tasks.h"
 #include "project/project_controller.h"
 #include "project/schema_cache.h"
+#include "table/data_packet.h"
 #include "ui/import/import_window.h"
 #include "ui/import/import_workspace_page.h"
+#include "ui/shell/please_wait_panel.h"
 #include "ui/update/apply_updates_dialog.h"
 #include "util/text_file.h"
 
@@ -451,6 +453,64 @@ private slots:
         QVERIFY(!QApplication::activeModalWidget());
     }
 
+    void anXmlDataPacketIsASource() {
+        // The packet of the source the TSV gave, written by the project's own writer.
+        loadTsv(itemsTsv());
+        const std::string packet =
+            writeFile("items packet.xml", dataPacketXml(importWindow().source().table()));
+        importWindow().sourceTabs()->setCurrentIndex(ImportWindow::XmlTab);
+        edit("edXMLFile")->setText(QString::fromStdString(writeFile("items.txt", "x")));
+        click("bOpenXml");
+        QVERIFY(m_desktop->errors().back().starts_with("File does not have a .CDS or .XML extension"));
+        edit("edXMLFile")->setText(QString::fromStdString(packet));
+        click("bOpenXml");
+        QCOMPARE(importWindow().source().table().rowCount(), 2u);
+        QCOMPARE(importWindow().sourceGrid()->model()->index(0, 1).data().toString(),
+                 QString("O'Brien \u00e7"));
+    }
+
+    void aBrowsedTableBecomesTheDestination() {
+        page().pickDestinationTable("Orders");
+        waitForSchema();
+        QCOMPARE(edit("edDestinationTableName")->text(), QString("Orders"));
+        QCOMPARE(edit("edDestinationPrimaryKey")->text(), QString("OrderId"));
+        QCOMPARE(edit("edDestinationRows")->text(), QString("rows: 1,500"));
+        QApplication::setActiveWindow(&mainWindow());
+        edit("edDestinationTableName")->setFocus();
+        QTRY_VERIFY(page().isBrowseTarget());
+    }
+
+    void aCancelledSchemaReadLeavesTheWindowUsable() {
+        edit("edDestinationTableName")->setText("Orders");
+        edit("edSchemaDest")->clear();
+        click("bGetDestinationSchema");
+        if (importWindow().isReadingSchema())
+            importWindow().pleaseWait()->cancelButton()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!importWindow().isReadingSchema(), 20000);
+        QVERIFY(m_desktop->waitUntilIdle());
+        QVERIFY(!importWindow().pleaseWait()->isVisible());
+        destination("Products");
+        QCOMPARE(edit("edDestinationPrimaryKey")->text(), QString("ProductId"));
+    }
+
+    void aVolumeIsSplitAndExported() {
+        // A volume whose name holds "=" and blanks, copied where its outputs may go.
+        const fs::path volume = m_sandbox->path() / "sales_JOB=00007_2024-01-31 14_25_01_042.db_bak";
+        fs::copy_file(TESSIX_FIXTURES_DIR "/backup/sales_JOB=00007_2024-01-31 14_25_01_042.db_bak", volume,
+                      fs::copy_options::overwrite_existing);
+        page().showBackupVolume(QString::fromStdString(volume.string()));
+        QVERIFY(list("lbWXT_Tables")->count() > 0);
+        click("bSplitBackupFile");
+        const fs::path folder = m_sandbox->path() / (volume.stem().string() + "_tables");
+        QVERIFY(fs::is_directory(folder));
+        QCOMPARE(size_t(std::distance(fs::directory_iterator(folder), fs::directory_iterator())),
+                 size_t(list("lbWXT_Tables")->count()));
+        click("bExportVolume");
+        const fs::path database = m_sandbox->path() / (volume.stem().string() + "_export.db");
+        QVERIFY(fs::exists(database));
+        QVERIFY(importWindow().progressText().contains("rows exported to"));
+    }
+
     void screenshotWithAMapping() {
         loadTsv(itemsTsv());
         destination("ImportItems");
@@ -468,6 +528,29 @@ private slots:
         QVERIFY(mainWindow().grab().save(
             QString::fromStdString((folder / "import_window_mapping.png").string())));
         tabs->setCurrentIndex(0);
+    }
+
+    // The desktop started again with the switches of a command line.
+    void theFileSwitchAndTheSampleSwitch() {
+        m_desktop.reset();
+        m_desktop =
+            std::make_unique<test::Desktop>(std::vector<std::string>{"inputfile=/data/in [yyyy].tsv"});
+        QVERIFY(m_desktop->waitUntilIdle());
+        QCOMPARE(edit("edTSVFile")->text(), QString("/data/in [yyyy].tsv"));
+        QVERIFY(!importWindow().commandLineMarker()->isHidden());
+        QCOMPARE(importWindow().commandLineMarker()->toolTip(),
+                 QString("Filename retrieved from command line"));
+
+        m_desktop.reset();
+        m_desktop = std::make_unique<test::Desktop>(std::vector<std::string>{"sample_import"});
+        QTRY_VERIFY(importWindow().isVisible());
+        QTRY_COMPARE(importWindow().source().table().rowCount(), 5u);
+        waitForSchema();
+        QVERIFY(edit("edTSVFile")->text().endsWith("demo_import_products.tsv"));
+        QCOMPARE(importWindow().source().table().rowCount(), 5u);
+        QCOMPARE(edit("edDestinationTableName")->text(), QString("Products"));
+        QCOMPARE(items(list("lbSourceFields")),
+                 QStringList({"ProductId", "Name", "Category", "UnitPrice", "InStock"}));
     }
 };
 

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QStringList>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace tessix {
@@ -47,12 +48,15 @@ QWidget* ImportWorkspacePage::widget() const {
 
 void ImportWorkspacePage::projectOpened(const OpenedProject& opened) {
     m_window->projectOpened(opened.details);
-    // The bare switch "sample_import" shows the page with the demo's sample, once.
+    // The bare switch "sample_import" shows the page with the demo's sample, once, after the start-up has
+    // shown its first page.
     if (m_sampleShown || !m_context.services.commandLine().hasSwitch("sample_import"))
         return;
     m_sampleShown = true;
-    m_context.host.showPage(*this);
-    m_window->loadDemoSample();
+    QTimer::singleShot(0, m_window, [this] {
+        m_context.host.showPage(*this);
+        m_window->loadDemoSample();
+    });
 }
 
 void ImportWorkspacePage::projectClosed() {
