@@ -72,6 +72,12 @@ private:
         m_noticesBefore = all.size();
         return notices;
     }
+    // The notice was shown since the last newNotices.
+    bool noticed(const QString& text) const {
+        const std::vector<std::string> all = m_desktop->reporter.texts(RecordingReporter::Kind::Notice);
+        return std::find(all.begin() + std::ptrdiff_t(m_noticesBefore), all.end(), text.toStdString()) !=
+               all.end();
+    }
     std::string writeFile(const std::string& name, const std::string& bytes) {
         const fs::path path = m_sandbox->path() / name;
         std::ofstream(path, std::ios::binary) << bytes;
@@ -104,7 +110,7 @@ private:
         QVERIFY(m_desktop->waitUntilIdle());
     }
     void waitForSchema() {
-        QTRY_VERIFY_WITH_TIMEOUT(!importWindow().isReadingSchema(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!importWindow().isBusy(), 20000);
         QVERIFY(m_desktop->waitUntilIdle());
     }
     // Presses "Execute" in the "Update database" dialog once it is up; closes it when it stays up (a failed
@@ -230,6 +236,21 @@ private slots:
         QCOMPARE(queryValue("select count(*) from ImportItems"), QString("2"));
     }
 
+    void theBuffersChangesAreAppliedOnce() {
+        execute("delete from ImportItems");
+        loadTsv(itemsTsv());
+        destination("ImportItems");
+        click("bAutoMap");
+        click("bCopyToDestination");
+        executeWhenTheDialogShows();
+        click("bGenerateDeltaSql");
+        QCOMPARE(queryValue("select count(*) from ImportItems"), QString("2"));
+        // The applied changes are merged: nothing is left to apply.
+        newNotices();
+        click("bGenerateDeltaSql");
+        QCOMPARE(newNotices(), QStringList("no destination delta"));
+    }
+
     void destinationTextsAreCheckedBeforeAnyStatement_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("notice");
@@ -283,12 +304,33 @@ private slots:
         click("bGenerateInsertSql");
         QCOMPARE(queryValue("select count(*) from ImportNew"), QString("2"));
 
+        // A table made from the source has no key: one is set, then dropped, each asked first.
+        QVERIFY(edit("edDestinationPrimaryKey")->text().isEmpty());
+        edit("edDestinationPrimaryKey")->setText("Id");
+        asked().clear();
+        click("bCreatePrimaryKey");
+        QCOMPARE(asked(), std::vector<std::string>{
+                              "Are you sure you want to create primary Id key on table: [ImportNew]"});
+        QTRY_COMPARE_WITH_TIMEOUT(
+            QString::fromStdString(project().schemaCache().getTablePrimaryKey("ImportNew")), QString("Id"),
+            20000);
+        waitForSchema();
+        QCOMPARE(edit("edDestinationPrimaryKey")->text(), QString("Id"));
+        newNotices();
+        click("bDropPrimaryKey");
+        QCOMPARE(asked().back(),
+                 std::string("Are you sure you want to drop the primary key for table: [ImportNew]"));
+        QTRY_VERIFY_WITH_TIMEOUT(project().schemaCache().getTablePrimaryKey("ImportNew").empty(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(noticed("No primary key found in destination table: [ImportNew]"), 20000);
+        waitForSchema();
+        QCOMPARE(queryValue("select count(*) from ImportNew"), QString("2"));
+
         asked().clear();
         click("bTruncateDestination");
         QCOMPARE(asked().size(), 1u);
         QVERIFY(asked().front().starts_with("Are you sure you want to truncate destination table: "));
         QVERIFY(asked().front().ends_with("..[ImportNew]?"));
-        QCOMPARE(queryValue("select count(*) from ImportNew"), QString("0"));
+        QTRY_COMPARE_WITH_TIMEOUT(queryValue("select count(*) from ImportNew"), QString("0"), 20000);
         QTRY_COMPARE_WITH_TIMEOUT(edit("edDestinationRows")->text(), QString("rows: 0"), 20000);
     }
 
@@ -484,9 +526,9 @@ private slots:
         edit("edDestinationTableName")->setText("Orders");
         edit("edSchemaDest")->clear();
         click("bGetDestinationSchema");
-        if (importWindow().isReadingSchema())
+        if (importWindow().isBusy())
             importWindow().pleaseWait()->cancelButton()->click();
-        QTRY_VERIFY_WITH_TIMEOUT(!importWindow().isReadingSchema(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!importWindow().isBusy(), 20000);
         QVERIFY(m_desktop->waitUntilIdle());
         QVERIFY(!importWindow().pleaseWait()->isVisible());
         destination("Products");

@@ -98,15 +98,15 @@ ImportWindow::ImportWindow(WorkspaceServices& services, QWidget& mainWindow)
 
     m_pleaseWait = new PleaseWaitPanel("panelPleaseWaitImport", tr("Working. Please wait..."), {}, this);
     connect(m_pleaseWait, &PleaseWaitPanel::cancelClicked, this, [this] {
-        if (m_schemaRequest)
-            m_schemaRequest->cancel();
+        if (m_request)
+            m_request->cancel();
     });
     QTimer::singleShot(200, this, [this] { refreshTaskNames(); });
 }
 
 ImportWindow::~ImportWindow() {
-    if (m_schemaRequest)
-        m_schemaRequest->cancel();
+    if (m_request)
+        m_request->cancel();
 }
 
 QPushButton* ImportWindow::button(const QString& text, const QString& name,

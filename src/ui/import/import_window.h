@@ -102,8 +102,8 @@ public:
     void createPrimaryKey();
     void dropPrimaryKey();
     void truncateDestinationTable();
-    // A schema read runs.
-    bool isReadingSchema() const { return m_schemaRequest != nullptr; }
+    // A request of the window runs (a schema read or a change of the destination table).
+    bool isBusy() const { return m_request != nullptr; }
 
     // --- mapping ---
     void autoMap();
@@ -166,13 +166,17 @@ private:
 
     // Destination.
     void schemaRead(const DestinationSchemaReading& reading);
-    void schemaRequestFinished(AgentTable& request, bool succeeded);
+    void requestFinished(AgentTable& request);
     void readSchemaAnswers(bool askedByUser, std::optional<std::int64_t> rowCount,
                            std::function<void()> then);
-    // Asks, runs the change through a request client, then refreshes the main window's schema and reads
-    // the destination's again.
-    void changeDestination(const std::string& question, const QString& message,
-                           const std::function<bool(AgentTable&)>& send);
+    // Asks, then runs the statement on the request workers; once it went through, the main window's schema
+    // is refreshed and the destination's read again.
+    void executeOnDestination(const std::string& question, const QString& message,
+                              const std::string& statement);
+    // Asks, then sends the agent's primary-key command and goes on as executeOnDestination. The command has
+    // no request worker operation, so the window waits for it behind the please-wait panel.
+    void changeDestinationKey(const std::string& question, const QString& message, const std::string& key);
+    void destinationChanged();
     std::string destinationText() const;
     std::string databaseName() const;
     std::shared_ptr<AgentTable> buffer();
@@ -201,11 +205,10 @@ private:
     QWidget& m_mainWindow;
     ClientTable m_source;
     bool m_sourceOpen = false;
-    bool m_sourceHasUpdates = false;
     std::shared_ptr<AgentTable> m_destination;
     std::string m_destinationSchema;
     ColumnMapping m_mapping;
-    std::shared_ptr<AgentTable> m_schemaRequest;
+    std::shared_ptr<AgentTable> m_request;
     bool m_schemaAfterRefresh = false;
     std::string m_projectFolder;
     std::string m_backupFolder;

@@ -48,7 +48,7 @@ std::shared_ptr<AgentTable> ImportWindow::buffer() {
 }
 
 void ImportWindow::getSchema(bool askedByUser, std::function<void()> then) {
-    if (m_schemaRequest || !m_services.projectActive())
+    if (m_request || !m_services.projectActive())
         return;
     const std::string text = destinationText();
     const SchemaCache& cache = m_services.projectController().schemaCache();
@@ -60,12 +60,12 @@ void ImportWindow::getSchema(bool askedByUser, std::function<void()> then) {
             then();
         return;
     }
-    m_schemaRequest = m_services.newRequestClient();
-    m_schemaRequest->commandText = destinationRowCountStatement(table, dialect());
-    m_services.tasks().addTask("Reading the destination schema", kImportGroup, m_schemaRequest);
+    m_request = m_services.newRequestClient();
+    m_request->commandText = destinationRowCountStatement(table, dialect());
+    m_services.tasks().addTask("Reading the destination schema", kImportGroup, m_request);
     m_pleaseWait->setState(1, tr("Reading the destination schema"));
     m_services.requestWorkers().start(
-        m_schemaRequest, RequestOperation::OpenResultSet,
+        m_request, RequestOperation::OpenResultSet,
         boundTo(this,
                 [this, askedByUser, then](AgentTable& request, const RequestOutcome& outcome) {
                     std::optional<std::int64_t> count;
@@ -80,17 +80,17 @@ void ImportWindow::getSchema(bool askedByUser, std::function<void()> then) {
                         if (isNumber)
                             count = value;
                     }
-                    schemaRequestFinished(request, outcome.kind != RequestOutcome::Kind::Cancelled);
+                    requestFinished(request);
                     if (outcome.kind != RequestOutcome::Kind::Cancelled)
                         readSchemaAnswers(askedByUser, count, then);
                 }),
-        [this](AgentTable& request) { schemaRequestFinished(request, false); });
+        [this](AgentTable& request) { requestFinished(request); });
 }
 
-void ImportWindow::schemaRequestFinished(AgentTable& request, bool) {
+void ImportWindow::requestFinished(AgentTable& request) {
     m_services.tasks().clearTaskAndFreeAgentTable(request);
-    if (m_schemaRequest.get() == &request)
-        m_schemaRequest.reset();
+    if (m_request.get() == &request)
+        m_request.reset();
     m_pleaseWait->setState(0, {});
 }
 
@@ -114,12 +114,12 @@ void ImportWindow::readSchemaAnswers(bool askedByUser, std::optional<std::int64_
         finish({}, {});
         return;
     }
-    m_schemaRequest = m_services.newRequestClient();
-    m_schemaRequest->commandText = query.statement;
-    m_services.tasks().addTask("Reading the destination schema", kImportGroup, m_schemaRequest);
+    m_request = m_services.newRequestClient();
+    m_request->commandText = query.statement;
+    m_services.tasks().addTask("Reading the destination schema", kImportGroup, m_request);
     m_pleaseWait->setState(1, tr("Reading the destination schema"));
     m_services.requestWorkers().start(
-        m_schemaRequest, RequestOperation::OpenResultSet,
+        m_request, RequestOperation::OpenResultSet,
         boundTo(this,
                 [finish, this](AgentTable& request, const RequestOutcome& outcome) {
                     const bool cancelled = outcome.kind == RequestOutcome::Kind::Cancelled;
@@ -128,11 +128,11 @@ void ImportWindow::readSchemaAnswers(bool askedByUser, std::optional<std::int64_
                     const std::string failure = outcome.message.empty()
                                                     ? "Could not read the schema of " + destinationText()
                                                     : outcome.message;
-                    schemaRequestFinished(request, !cancelled);
+                    requestFinished(request);
                     if (!cancelled)
                         finish(line, failure);
                 }),
-        [this](AgentTable& request) { schemaRequestFinished(request, false); });
+        [this](AgentTable& request) { requestFinished(request); });
 }
 
 void ImportWindow::schemaRead(const DestinationSchemaReading& reading) {
@@ -159,15 +159,40 @@ void ImportWindow::loadDestinationSchema() {
     }
 }
 
-void ImportWindow::changeDestination(const std::string& question, const QString& message,
-                                     const std::function<bool(AgentTable&)>& send) {
-    if (!m_services.projectActive() || !m_services.questions().confirm(question))
+void ImportWindow::executeOnDestination(const std::string& question, const QString& message,
+                                        const std::string& statement) {
+    if (m_request || !m_services.projectActive() || !m_services.questions().confirm(question))
+        return;
+    m_request = m_services.newRequestClient();
+    m_request->commandText = statement;
+    m_services.tasks().addTask(message.toStdString(), kImportGroup, m_request);
+    m_pleaseWait->setState(1, message);
+    m_services.requestWorkers().start(m_request, RequestOperation::ExecSql,
+                                      boundTo(this,
+                                              [this](AgentTable& request, const RequestOutcome& outcome) {
+                                                  requestFinished(request);
+                                                  if (outcome.kind == RequestOutcome::Kind::Failed)
+                                                      m_services.reporter().showError(outcome.message);
+                                                  if (outcome.succeeded())
+                                                      destinationChanged();
+                                              }),
+                                      [this](AgentTable& request) { requestFinished(request); });
+}
+
+void ImportWindow::changeDestinationKey(const std::string& question, const QString& message,
+                                        const std::string& key) {
+    const std::string table = destinationTableName(destinationText());
+    if (m_request || table.empty() || !m_services.projectActive() ||
+        !m_services.questions().confirm(question))
         return;
     std::shared_ptr<AgentTable> request = m_services.newRequestClient();
     bool sent = false;
-    withPleaseWait(message, [&] { sent = send(*request); });
-    if (!sent)
-        return;
+    withPleaseWait(message, [&] { sent = request->setTablePrimaryKey(table, key); });
+    if (sent)
+        destinationChanged();
+}
+
+void ImportWindow::destinationChanged() {
     // The new state of the table is read once the main window's schema knows it.
     m_schemaAfterRefresh = true;
     m_services.projectController().refreshSchemaCache();
@@ -190,29 +215,21 @@ void ImportWindow::createNewTable() {
         m_services.reporter().showNotice(error.what());
         return;
     }
-    changeDestination(createTableQuestion(databaseName(), destinationName(text), statement),
-                      tr("Creating table..."), [&statement](AgentTable& request) {
-                          request.commandText = statement;
-                          return request.execSql();
-                      });
+    executeOnDestination(createTableQuestion(databaseName(), destinationName(text), statement),
+                         tr("Creating table..."), statement);
 }
 
 void ImportWindow::createPrimaryKey() {
     const std::string key = trim(m_primaryKey->text().toStdString());
-    const std::string table = destinationTableName(destinationText());
-    if (key.empty() || table.empty())
+    if (key.empty())
         return;
-    changeDestination(createDestinationKeyQuestion(key, destinationName(table)),
-                      tr("Creating primary key..."),
-                      [&](AgentTable& request) { return request.setTablePrimaryKey(table, key); });
+    changeDestinationKey(createDestinationKeyQuestion(key, destinationName(destinationText())),
+                         tr("Creating primary key..."), key);
 }
 
 void ImportWindow::dropPrimaryKey() {
-    const std::string table = destinationTableName(destinationText());
-    if (table.empty())
-        return;
-    changeDestination(dropDestinationKeyQuestion(destinationName(table)), tr("Dropping primary key..."),
-                      [&](AgentTable& request) { return request.setTablePrimaryKey(table, ""); });
+    changeDestinationKey(dropDestinationKeyQuestion(destinationName(destinationText())),
+                         tr("Dropping primary key..."), {});
 }
 
 void ImportWindow::truncateDestinationTable() {
@@ -220,12 +237,8 @@ void ImportWindow::truncateDestinationTable() {
     const std::string table = destinationTableName(text);
     if (table.empty())
         return;
-    const std::string statement = truncateTableStatement(table, dialect());
-    changeDestination(truncateTableQuestion(databaseName(), destinationName(text)), tr("Truncating table..."),
-                      [&statement](AgentTable& request) {
-                          request.commandText = statement;
-                          return request.execSql();
-                      });
+    executeOnDestination(truncateTableQuestion(databaseName(), destinationName(text)),
+                         tr("Truncating table..."), truncateTableStatement(table, dialect()));
 }
 
 } // namespace tessix

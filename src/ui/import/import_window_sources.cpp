@@ -94,7 +94,6 @@ void ImportWindow::loadTsv(bool schemaOnly) {
         return;
     }
     const TsvSourceOptions options = tsvSourceOptionsOf(*m_controls, m_loadEntireFile->isChecked());
-    m_sourceHasUpdates = false;
     if (!withPleaseWait(tr("Loading data from file"),
                         [&] { loadTsvSource(m_source, fileName, options, schemaOnly); }))
         return;
@@ -146,7 +145,6 @@ void ImportWindow::createTsvFile() {
 
 void ImportWindow::openXml() {
     const std::string fileName = text(m_xmlFile);
-    m_sourceHasUpdates = false;
     if (!withPleaseWait(tr("Loading data from file"), [&] { loadXmlSource(m_source, fileName); }))
         return;
     sourceOpened();
@@ -173,7 +171,6 @@ void ImportWindow::openAccessTable() {
         return;
     m_source.loadTable(std::move(rows));
     const AccessTableTarget target = accessTableTarget(table);
-    m_sourceHasUpdates = target.updates;
     sourceOpened();
     setDestinationTable(target.destination);
 }
@@ -201,7 +198,6 @@ void ImportWindow::openVolumeTable() {
     if (!loaded)
         return;
     const VolumeTableTarget target = volumeTableTarget(table);
-    m_sourceHasUpdates = target.updates;
     sourceOpened();
     setDestinationTable(target.destination);
 }

@@ -42,8 +42,8 @@ void ImportWindow::projectOpened(const ProjectDetails& details) {
 }
 
 void ImportWindow::projectClosed() {
-    if (m_schemaRequest)
-        m_schemaRequest->cancel();
+    if (m_request)
+        m_request->cancel();
     m_tasks.reset();
     resetSourceAndDestination();
     m_destination.reset();
@@ -61,7 +61,6 @@ void ImportWindow::resetSourceAndDestination() {
     m_sourceModel->setSource(nullptr);
     m_source.resetDataSet();
     m_sourceOpen = false;
-    m_sourceHasUpdates = false;
     if (m_destination)
         m_destination->resetDataSet();
     m_destinationSchema.clear();
