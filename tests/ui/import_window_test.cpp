@@ -5,6 +5,7 @@
 #include "demo/demo_project.h"
 #include "desktop_fixture.h"
 #include "import/import_tasks.h"
+#include "project/memory_property_host.h"
 #include "project/project_controller.h"
 #include "project/schema_cache.h"
 #include "table/data_packet.h"
@@ -77,6 +78,16 @@ private:
         const std::vector<std::string> all = m_desktop->reporter.texts(RecordingReporter::Kind::Notice);
         return std::find(all.begin() + std::ptrdiff_t(m_noticesBefore), all.end(), text.toStdString()) !=
                all.end();
+    }
+    fs::path findFile(const std::string& name) const {
+        for (const auto& entry : fs::recursive_directory_iterator(m_sandbox->path()))
+            if (entry.path().filename() == name)
+                return entry.path();
+        return {};
+    }
+    // The descriptors the process holds open.
+    static size_t openDescriptors() {
+        return size_t(std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator()));
     }
     std::string writeFile(const std::string& name, const std::string& bytes) {
         const fs::path path = m_sandbox->path() / name;
@@ -412,6 +423,19 @@ private slots:
         QCOMPARE(importWindow().destination()->table().columnCount(), 4u);
         QCOMPARE(importWindow().associationGrid()->rowCount(), 4);
 
+        // Another copy of the program cannot open the task while this window holds it open.
+        const fs::path taskFile = findFile("nightly run.import.ini");
+        QVERIFY(!taskFile.empty());
+        MemoryPropertyHost otherWindow;
+        declareImportTaskComponents(otherWindow);
+        RecordingReporter otherReporter;
+        ImportTasks otherCopy(otherWindow, otherReporter, taskFile.parent_path().string() + "/", "");
+        QVERIFY(!otherCopy.open("nightly run"));
+        click("bCloseTask");
+        QVERIFY(otherCopy.open("nightly run"));
+        QCOMPARE(otherWindow.text("edDestinationTableName"), std::string("ImportItems"));
+        otherCopy.close();
+
         m_desktop->questions.answers = {false};
         click("bDeleteTask");
         QCOMPARE(asked().back(), std::string("Delete task: nightly run?"));
@@ -423,6 +447,7 @@ private slots:
     }
 
     void anAccessTableIsASource() {
+        const size_t descriptors = openDescriptors();
         importWindow().sourceTabs()->setCurrentIndex(ImportWindow::AccessTab);
         edit("edMDBFile")->setText(TESSIX_FIXTURES_DIR "/import/fruit.mdb");
         click("bListMdbTables");
@@ -441,6 +466,9 @@ private slots:
         const size_t errors = m_desktop->errors().size();
         click("bListMdbTables");
         QCOMPARE(m_desktop->errors().size(), errors + 1);
+        // Neither the tables read nor the file refused keep a descriptor.
+        QVERIFY(m_desktop->waitUntilIdle());
+        QCOMPARE(openDescriptors(), descriptors);
     }
 
     void aVolumeTableIsASource() {

@@ -159,7 +159,10 @@ private:
     // Sources.
     void sourceOpened();
     void arrangeColumns();
+    // The TSV file the box names, its date variables filled in; throws the file name's errors.
     std::string tsvFileName() const;
+    // tsvFileName, or nothing after the notice of its error.
+    std::optional<std::string> typedTsvFile();
     SqlDialect dialect() const;
     // Runs a file operation with the please-wait text; its errors are shown.
     bool withPleaseWait(const QString& text, const std::function<void()>& work);

@@ -85,26 +85,28 @@ std::string ImportWindow::tsvFileName() const {
                              importFileDate(switchValue("date"), switchValue("dateoffset"), nowLocal()));
 }
 
-void ImportWindow::loadTsv(bool schemaOnly) {
-    std::string fileName;
+std::optional<std::string> ImportWindow::typedTsvFile() {
     try {
-        fileName = tsvFileName();
+        return tsvFileName();
     } catch (const Error& error) {
         m_services.reporter().showNotice(error.what());
-        return;
+        return std::nullopt;
     }
+}
+
+void ImportWindow::loadTsv(bool schemaOnly) {
+    const std::optional<std::string> fileName = typedTsvFile();
+    if (!fileName)
+        return;
     const TsvSourceOptions options = tsvSourceOptionsOf(*m_controls, m_loadEntireFile->isChecked());
     if (!withPleaseWait(tr("Loading data from file"),
-                        [&] { loadTsvSource(m_source, fileName, options, schemaOnly); }))
+                        [&] { loadTsvSource(m_source, *fileName, options, schemaOnly); }))
         return;
-    const std::optional<std::string> table = tableNameOfTsvFileName(fileName);
-    if (table) {
-        m_destinationName->setText(QString::fromStdString(*table));
-        sourceOpened();
-        getSchema(false, [this] { showMapping(); });
+    sourceOpened();
+    if (const std::optional<std::string> table = tableNameOfTsvFileName(*fileName)) {
+        setDestinationTable(*table);
         return;
     }
-    sourceOpened();
     showMapping();
 }
 
@@ -120,14 +122,8 @@ void ImportWindow::loadDemoSample() {
 }
 
 void ImportWindow::editTsvFile() {
-    std::string fileName;
-    try {
-        fileName = tsvFileName();
-    } catch (const Error& error) {
-        m_services.reporter().showNotice(error.what());
-        return;
-    }
-    shellOpen(fileName, {}, {}, m_services.reporter());
+    if (const std::optional<std::string> fileName = typedTsvFile())
+        shellOpen(*fileName, {}, {}, m_services.reporter());
 }
 
 void ImportWindow::createTsvFile() {
