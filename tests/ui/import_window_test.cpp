@@ -19,6 +19,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -521,6 +522,26 @@ private slots:
         QVERIFY2(m_desktop->errors().back().find("NoSuchTable") != std::string::npos,
                  m_desktop->errors().back().c_str());
         QVERIFY(!QApplication::activeModalWidget());
+    }
+
+    void theGridShowsASampleInColumnsOfAtMost300Pixels() {
+        std::string text = "id:int\tnote:nvarchar:400\r\n";
+        for (int row = 1; row <= 1000; ++row)
+            text += std::to_string(row) + "\t" + std::string(row == 1 ? 300 : 3, 'w') + "\r\n";
+        const std::string file = writeFile("long.tsv", text);
+        static_cast<QCheckBox*>(option("cbLoadEntireFile"))->setChecked(false);
+        loadTsv(file);
+        static_cast<QCheckBox*>(option("cbLoadEntireFile"))->setChecked(true);
+        QVERIFY(importWindow().source().table().rowCount() < 100);
+        QHeaderView* header = importWindow().sourceGrid()->horizontalHeader();
+        QCOMPARE(header->sectionSize(1), 300);
+        loadTsv(file);
+        QCOMPARE(importWindow().source().table().rowCount(), 1000u);
+        // "Auto arrange" spreads the columns over the window's width less 40 pixels.
+        option("cbAutoArrange")->setChecked(true);
+        QCOMPARE(header->sectionSize(0), (importWindow().width() - 40) / 2);
+        QCOMPARE(header->sectionSize(1), (importWindow().width() - 40) / 2);
+        option("cbAutoArrange")->setChecked(false);
     }
 
     void anXmlDataPacketIsASource() {

@@ -70,6 +70,7 @@ ImportWindow::ImportWindow(WorkspaceServices& services, QWidget& mainWindow)
     QWidget* statements = buildStatementButtons();
     for (QWidget* fixed : {static_cast<QWidget*>(m_sourceTabs), options, destination, statements})
         fixed->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    m_sourceTabs->setMaximumHeight(options->sizeHint().height());
     auto* top = new QHBoxLayout;
     top->addWidget(m_sourceTabs, 3);
     top->addWidget(options, 2);
