@@ -248,6 +248,15 @@ private slots:
         QCOMPARE(queryValue("select count(*) from ImportItems"), QString("2"));
     }
 
+    void aFailingSchemaStatementIsReportedAndLoadsNothing() {
+        edit("edSchemaDest")->clear();
+        const size_t errors = m_desktop->errors().size();
+        destination("select NoSuchColumn from ImportItems");
+        QCOMPARE(m_desktop->errors().size(), errors + 1);
+        QVERIFY(edit("edSchemaDest")->text().isEmpty());
+        QVERIFY(!importWindow().isBusy());
+    }
+
     void theBuffersChangesAreAppliedOnce() {
         execute("delete from ImportItems");
         loadTsv(itemsTsv());

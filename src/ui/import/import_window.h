@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/request_workers.h"
 #include "import/column_mapping.h"
 #include "import/destination_schema.h"
 #include "table/client_table.h"
@@ -170,8 +171,12 @@ private:
     // Destination.
     void schemaRead(const DestinationSchemaReading& reading);
     void requestFinished(AgentTable& request);
-    void readSchemaAnswers(bool askedByUser, std::optional<std::int64_t> rowCount,
+    void readSchemaAnswers(const std::string& text, bool askedByUser, std::optional<std::int64_t> rowCount,
                            std::function<void()> then);
+    // Runs the statement on the request workers behind the please-wait panel (the window's one request at a
+    // time); `onFinish` hears how it ended, also a cancel.
+    void startRequest(RequestOperation operation, const std::string& statement, const QString& message,
+                      const RequestFinish& onFinish);
     // Asks, then runs the statement on the request workers; once it went through, the main window's schema
     // is refreshed and the destination's read again.
     void executeOnDestination(const std::string& question, const QString& message,

@@ -47,6 +47,29 @@ std::shared_ptr<AgentTable> ImportWindow::buffer() {
     return m_destination;
 }
 
+void ImportWindow::startRequest(RequestOperation operation, const std::string& statement,
+                                const QString& message, const RequestFinish& onFinish) {
+    m_request = m_services.newRequestClient();
+    m_request->commandText = statement;
+    m_services.tasks().addTask(message.toStdString(), kImportGroup, m_request);
+    m_pleaseWait->setState(1, message);
+    m_services.requestWorkers().start(
+        m_request, operation,
+        boundTo(this,
+                [this, onFinish](AgentTable& request, const RequestOutcome& outcome) {
+                    requestFinished(request);
+                    onFinish(request, outcome);
+                }),
+        [this](AgentTable& request) { requestFinished(request); });
+}
+
+void ImportWindow::requestFinished(AgentTable& request) {
+    m_services.tasks().clearTaskAndFreeAgentTable(request);
+    if (m_request.get() == &request)
+        m_request.reset();
+    m_pleaseWait->setState(0, {});
+}
+
 void ImportWindow::getSchema(bool askedByUser, std::function<void()> then) {
     if (m_request || !m_services.projectActive())
         return;
@@ -60,79 +83,58 @@ void ImportWindow::getSchema(bool askedByUser, std::function<void()> then) {
             then();
         return;
     }
-    m_request = m_services.newRequestClient();
-    m_request->commandText = destinationRowCountStatement(table, dialect());
-    m_services.tasks().addTask("Reading the destination schema", kImportGroup, m_request);
-    m_pleaseWait->setState(1, tr("Reading the destination schema"));
-    m_services.requestWorkers().start(
-        m_request, RequestOperation::OpenResultSet,
-        boundTo(this,
-                [this, askedByUser, then](AgentTable& request, const RequestOutcome& outcome) {
-                    std::optional<std::int64_t> count;
-                    const Table& result = request.table();
-                    const std::vector<std::string> names = columnNames(result);
-                    const auto column = std::find(names.begin(), names.end(), "count1");
-                    if (outcome.succeeded() && result.rowCount() > 0 && column != names.end()) {
-                        bool isNumber = false;
-                        const qlonglong value =
-                            ResultTableModel::cellText(result.value(0, size_t(column - names.begin())))
-                                .toLongLong(&isNumber);
-                        if (isNumber)
-                            count = value;
-                    }
-                    requestFinished(request);
-                    if (outcome.kind != RequestOutcome::Kind::Cancelled)
-                        readSchemaAnswers(askedByUser, count, then);
-                }),
-        [this](AgentTable& request) { requestFinished(request); });
+    // The count is shown when it can be had; its failure leaves the row count empty.
+    startRequest(RequestOperation::OpenResultSet, destinationRowCountStatement(table, dialect()),
+                 tr("Reading the destination schema"),
+                 [this, text, askedByUser, then](AgentTable& request, const RequestOutcome& outcome) {
+                     if (outcome.kind == RequestOutcome::Kind::Cancelled)
+                         return;
+                     const Table& result = request.table();
+                     const std::vector<std::string> names = columnNames(result);
+                     const auto column = std::find(names.begin(), names.end(), "count1");
+                     std::optional<std::int64_t> count;
+                     bool isNumber = false;
+                     if (outcome.succeeded() && result.rowCount() > 0 && column != names.end()) {
+                         const qlonglong value =
+                             ResultTableModel::cellText(result.value(0, size_t(column - names.begin())))
+                                 .toLongLong(&isNumber);
+                         if (isNumber)
+                             count = value;
+                     }
+                     readSchemaAnswers(text, askedByUser, count, then);
+                 });
 }
 
-void ImportWindow::requestFinished(AgentTable& request) {
-    m_services.tasks().clearTaskAndFreeAgentTable(request);
-    if (m_request.get() == &request)
-        m_request.reset();
-    m_pleaseWait->setState(0, {});
-}
-
-void ImportWindow::readSchemaAnswers(bool askedByUser, std::optional<std::int64_t> rowCount,
-                                     std::function<void()> then) {
-    const std::string text = destinationText();
-    const DestinationQuery query = destinationSchemaQuery(text, dialect());
-    const auto finish = [this, text, askedByUser, rowCount, then](std::string line, std::string failure) {
-        AnsweredDestinationDatabase answers(rowCount, std::move(line), std::move(failure));
+void ImportWindow::readSchemaAnswers(const std::string& text, bool askedByUser,
+                                     std::optional<std::int64_t> rowCount, std::function<void()> then) {
+    const auto finish = [this, text, askedByUser, rowCount, then](std::string line) {
+        // A schema statement that gave no result: its failure was shown by the request.
+        AnsweredDestinationDatabase answers(rowCount, std::move(line),
+                                            "Table " + destinationName(text) + " not read");
         try {
             schemaRead(readDestinationSchema(text, m_services.projectController().schemaCache(), answers,
                                              dialect(), askedByUser));
         } catch (const Error& error) {
-            m_services.reporter().showError(error.what());
+            m_services.reporter().showNotice(error.what());
             return;
         }
         if (then)
             then();
     };
+    const DestinationQuery query = destinationSchemaQuery(text, dialect());
     if (query.statement.empty()) {
-        finish({}, {});
+        finish({});
         return;
     }
-    m_request = m_services.newRequestClient();
-    m_request->commandText = query.statement;
-    m_services.tasks().addTask("Reading the destination schema", kImportGroup, m_request);
-    m_pleaseWait->setState(1, tr("Reading the destination schema"));
-    m_services.requestWorkers().start(
-        m_request, RequestOperation::OpenResultSet,
-        boundTo(this,
-                [finish, this](AgentTable& request, const RequestOutcome& outcome) {
-                    const bool cancelled = outcome.kind == RequestOutcome::Kind::Cancelled;
-                    const std::string line =
-                        outcome.succeeded() && request.initialized() ? request.schemaLine() : std::string();
-                    const std::string failure = outcome.message.empty()
-                                                    ? "Could not read the schema of " + destinationText()
-                                                    : outcome.message;
-                    requestFinished(request);
-                    if (!cancelled)
-                        finish(line, failure);
-                }),
-        [this](AgentTable& request) { requestFinished(request); });
+    startRequest(RequestOperation::OpenResultSet, query.statement, tr("Reading the destination schema"),
+                 [this, finish](AgentTable& request, const RequestOutcome& outcome) {
+                     if (outcome.kind == RequestOutcome::Kind::Cancelled)
+                         return;
+                     if (outcome.kind == RequestOutcome::Kind::Failed)
+                         m_services.reporter().showError(outcome.message);
+                     finish(outcome.succeeded() && request.initialized() ? request.schemaLine()
+                                                                         : std::string());
+                 });
 }
 
 void ImportWindow::schemaRead(const DestinationSchemaReading& reading) {
@@ -163,20 +165,13 @@ void ImportWindow::executeOnDestination(const std::string& question, const QStri
                                         const std::string& statement) {
     if (m_request || !m_services.projectActive() || !m_services.questions().confirm(question))
         return;
-    m_request = m_services.newRequestClient();
-    m_request->commandText = statement;
-    m_services.tasks().addTask(message.toStdString(), kImportGroup, m_request);
-    m_pleaseWait->setState(1, message);
-    m_services.requestWorkers().start(m_request, RequestOperation::ExecSql,
-                                      boundTo(this,
-                                              [this](AgentTable& request, const RequestOutcome& outcome) {
-                                                  requestFinished(request);
-                                                  if (outcome.kind == RequestOutcome::Kind::Failed)
-                                                      m_services.reporter().showError(outcome.message);
-                                                  if (outcome.succeeded())
-                                                      destinationChanged();
-                                              }),
-                                      [this](AgentTable& request) { requestFinished(request); });
+    startRequest(RequestOperation::ExecSql, statement, message,
+                 [this](AgentTable&, const RequestOutcome& outcome) {
+                     if (outcome.kind == RequestOutcome::Kind::Failed)
+                         m_services.reporter().showError(outcome.message);
+                     if (outcome.succeeded())
+                         destinationChanged();
+                 });
 }
 
 void ImportWindow::changeDestinationKey(const std::string& question, const QString& message,
