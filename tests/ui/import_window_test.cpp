@@ -533,6 +533,24 @@ private slots:
         QVERIFY(!QApplication::activeModalWidget());
     }
 
+    void aSourceThatFailsToLoadIsReported() {
+        loadTsv(itemsTsv());
+        const size_t errors = m_desktop->errors().size();
+        loadTsv(writeFile("short row.tsv", "a:int\tb:int\r\n1\t2\r\n3\r\n"));
+        QCOMPARE(m_desktop->errors().size(), errors + 1);
+        // The reader shows the short row and keeps what it could read; the grid shows that table.
+        QCOMPARE(importWindow().sourceGrid()->model()->rowCount(),
+                 int(importWindow().source().table().rowCount()));
+        // A file that cannot be read at all leaves no source.
+        const std::string missing = (m_sandbox->path() / "gone.tsv").string();
+        loadTsv(missing);
+        QCOMPARE(m_desktop->errors().size(), errors + 2);
+        QCOMPARE(importWindow().sourceGrid()->model()->rowCount(), 0);
+        QVERIFY(!importWindow().source().table().isOpen());
+        loadTsv(writeFile("no extension.csv", "a:int\r\n"));
+        QCOMPARE(newNotices().back(), QString("File does not have a .TSV extension"));
+    }
+
     void theGridShowsASampleInColumnsOfAtMost300Pixels() {
         std::string text = "id:int\tnote:nvarchar:400\r\n";
         for (int row = 1; row <= 1000; ++row)

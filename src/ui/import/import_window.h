@@ -158,6 +158,8 @@ private:
     QCheckBox* check(const QString& text, const QString& name, bool checked);
 
     // Sources.
+    // Loads the source with the please-wait text; a failed load shows its error and leaves no source.
+    bool loadSource(const std::function<void()>& load);
     void sourceOpened();
     void arrangeColumns();
     // The TSV file the box names, its date variables filled in; throws the file name's errors.

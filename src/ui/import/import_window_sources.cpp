@@ -99,10 +99,8 @@ void ImportWindow::loadTsv(bool schemaOnly) {
     if (!fileName)
         return;
     const TsvSourceOptions options = tsvSourceOptionsOf(*m_controls, m_loadEntireFile->isChecked());
-    if (!withPleaseWait(tr("Loading data from file"),
-                        [&] { loadTsvSource(m_source, *fileName, options, schemaOnly); }))
+    if (!loadSource([&] { loadTsvSource(m_source, *fileName, options, schemaOnly); }))
         return;
-    sourceOpened();
     if (const std::optional<std::string> table = tableNameOfTsvFileName(*fileName)) {
         setDestinationTable(*table);
         return;
@@ -141,10 +139,8 @@ void ImportWindow::createTsvFile() {
 
 void ImportWindow::openXml() {
     const std::string fileName = text(m_xmlFile);
-    if (!withPleaseWait(tr("Loading data from file"), [&] { loadXmlSource(m_source, fileName); }))
-        return;
-    sourceOpened();
-    showMapping();
+    if (loadSource([&] { loadXmlSource(m_source, fileName); }))
+        showMapping();
 }
 
 void ImportWindow::listAccessTables() {
@@ -161,14 +157,8 @@ void ImportWindow::listAccessTables() {
 
 void ImportWindow::openAccessTable() {
     const std::string table = text(m_accessTable);
-    Table rows;
-    if (!withPleaseWait(tr("Loading data from file"),
-                        [&] { rows = AccessFile(text(m_accessFile)).readTable(table); }))
-        return;
-    m_source.loadTable(std::move(rows));
-    const AccessTableTarget target = accessTableTarget(table);
-    sourceOpened();
-    setDestinationTable(target.destination);
+    if (loadSource([&] { m_source.loadTable(AccessFile(text(m_accessFile)).readTable(table)); }))
+        setDestinationTable(accessTableTarget(table).destination);
 }
 
 void ImportWindow::listVolumeTables() {
@@ -184,18 +174,15 @@ void ImportWindow::listVolumeTables() {
 void ImportWindow::openVolumeTable() {
     const std::string fileName = text(m_volumeFile);
     const std::string table = text(m_volumeTable);
-    const bool loaded = withPleaseWait(tr("Loading data from file"), [&] {
+    const bool loaded = loadSource([&] {
         std::vector<std::string> lines = readVolumeSection(fileName, table);
         std::erase_if(lines, [](const std::string& line) { return line.starts_with("//"); });
         if (lines.empty())
             throw Error("Table " + table + " not found in " + fileName);
         m_source.loadFromSlTsvViaXml(lines);
     });
-    if (!loaded)
-        return;
-    const VolumeTableTarget target = volumeTableTarget(table);
-    sourceOpened();
-    setDestinationTable(target.destination);
+    if (loaded)
+        setDestinationTable(volumeTableTarget(table).destination);
 }
 
 void ImportWindow::showProjectBackupFolder() {
@@ -251,6 +238,18 @@ void ImportWindow::exportVolume() {
 void ImportWindow::setDestinationTable(const std::string& table) {
     m_destinationName->setText(QString::fromStdString(table));
     getSchema(false, [this] { showMapping(); });
+}
+
+bool ImportWindow::loadSource(const std::function<void()>& load) {
+    // The grid lets go of the table while it is replaced, so that it never reads a half-loaded one.
+    m_sourceModel->setSource(nullptr);
+    m_sourceOpen = false;
+    if (!withPleaseWait(tr("Loading data from file"), load)) {
+        m_source.resetDataSet();
+        return false;
+    }
+    sourceOpened();
+    return true;
 }
 
 void ImportWindow::sourceOpened() {

@@ -96,14 +96,9 @@ void ImportWindow::openTask() {
         useCommandLineFile(commandLineFile);
     m_mapping.setLists(m_controls->lines("lbSourceFields"), m_controls->lines("lbDestinationFields"));
     loadDestinationSchema();
-    if (!trim(m_tsvFile->text().toStdString()).empty()) {
-        try {
-            loadTsvSource(m_source, tsvFileName(), tsvSourceOptionsOf(*m_controls, true), true);
-            sourceOpened();
-        } catch (const Error& error) {
-            m_services.reporter().showNotice(error.what());
-        }
-    }
+    if (!trim(m_tsvFile->text().toStdString()).empty())
+        loadSource(
+            [this] { loadTsvSource(m_source, tsvFileName(), tsvSourceOptionsOf(*m_controls, true), true); });
     showMapping();
 }
 
