@@ -125,22 +125,6 @@ private:
         QTRY_VERIFY_WITH_TIMEOUT(!importWindow().isBusy(), 20000);
         QVERIFY(m_desktop->waitUntilIdle());
     }
-    // Presses "Execute" in the "Update database" dialog once it is up; closes it when it stays up (a failed
-    // chunk, or several chunks).
-    void executeWhenTheDialogShows() {
-        auto* timer = new QTimer(this);
-        connect(timer, &QTimer::timeout, this, [timer] {
-            auto* dialog = qobject_cast<ApplyUpdatesDialog*>(QApplication::activeModalWidget());
-            if (!dialog)
-                return;
-            timer->stop();
-            timer->deleteLater();
-            dialog->executeButton()->click();
-            if (QApplication::activeModalWidget() == dialog)
-                dialog->reject();
-        });
-        timer->start(50);
-    }
     // A TSV file in UTF-8 with a quote and letters outside ASCII, its schema line first.
     std::string itemsTsv() {
         return writeFile("items.tsv", "Id:int\tName:nvarchar:50\tAmount:float\r\n"
@@ -226,7 +210,7 @@ private slots:
         importWindow().onStatementsApplied = [&applied](const AppliedImportStatements& statements) {
             applied.push_back(statements);
         };
-        executeWhenTheDialogShows();
+        test::executeUpdateDialogWhenShown(this);
         click("bGenerateInsertSql");
         importWindow().onStatementsApplied = nullptr;
         QCOMPARE(queryValue("select count(*) from ImportItems"), QString("2"));
@@ -242,7 +226,7 @@ private slots:
         destination("ImportItems");
         click("bAutoMap");
         click("bCopyToDestination");
-        executeWhenTheDialogShows();
+        test::executeUpdateDialogWhenShown(this);
         click("bGenerateUpdateSql");
         QCOMPARE(queryValue("select Name from ImportItems where Id = 2"), QString("Zo\u00eb"));
         QCOMPARE(queryValue("select count(*) from ImportItems"), QString("2"));
@@ -263,7 +247,7 @@ private slots:
         destination("ImportItems");
         click("bAutoMap");
         click("bCopyToDestination");
-        executeWhenTheDialogShows();
+        test::executeUpdateDialogWhenShown(this);
         click("bGenerateDeltaSql");
         QCOMPARE(queryValue("select count(*) from ImportItems"), QString("2"));
         // The applied changes are merged: nothing is left to apply.
@@ -321,7 +305,7 @@ private slots:
 
         click("bAutoMap");
         click("bCopyToDestination");
-        executeWhenTheDialogShows();
+        test::executeUpdateDialogWhenShown(this);
         click("bGenerateInsertSql");
         QCOMPARE(queryValue("select count(*) from ImportNew"), QString("2"));
 
@@ -506,7 +490,7 @@ private slots:
         QVERIFY(QFileInfo(file).fileName().startsWith("insert_into [ImportItems]_"));
         const std::vector<std::string> infos = m_desktop->infos();
         QVERIFY(infos.back().starts_with("2 \"insert into\" commands saved in "));
-        executeWhenTheDialogShows();
+        test::executeUpdateDialogWhenShown(this);
         click("bBatchProcess");
         QCOMPARE(queryValue("select count(*) from ImportItems"), QString("2"));
         QCOMPARE(queryValue("select Name from ImportItems where Id = 1"), QString("O'Brien \u00e7"));
@@ -525,7 +509,7 @@ private slots:
                                        "--new command\r\n"
                                        "insert into NoSuchTable (Id) values (1)\r\n");
         edit("edBatchFile")->setText(QString::fromStdString(file));
-        executeWhenTheDialogShows();
+        test::executeUpdateDialogWhenShown(this);
         click("bBatchProcess");
         QVERIFY(m_desktop->errors().size() > errors);
         QVERIFY2(m_desktop->errors().back().find("NoSuchTable") != std::string::npos,
@@ -616,6 +600,10 @@ private slots:
         const fs::path volume = m_sandbox->path() / "sales_JOB=00007_2024-01-31 14_25_01_042.db_bak";
         fs::copy_file(TESSIX_FIXTURES_DIR "/backup/sales_JOB=00007_2024-01-31 14_25_01_042.db_bak", volume,
                       fs::copy_options::overwrite_existing);
+        // "Project Folder" puts the project's backup folder into the file box.
+        click("bProjectFolder");
+        QVERIFY(fs::is_directory(edit("edWXTFile")->text().toStdString()));
+        QVERIFY(edit("edWXTFile")->text().contains("DbBackups"));
         page().showBackupVolume(QString::fromStdString(volume.string()));
         QVERIFY(list("lbWXT_Tables")->count() > 0);
         click("bSplitBackupFile");
