@@ -39,6 +39,13 @@ QRadioButton* radio(const QString& text, const QString& name, bool checked, QBut
     return button;
 }
 
+// A label that keeps the width of its text beside buttons that share its row.
+QLabel* fixedLabel(const QString& text) {
+    auto* label = new QLabel(text);
+    label->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    return label;
+}
+
 QListWidget* namedList(const QString& name) {
     auto* list = new QListWidget;
     list->setObjectName(name);
@@ -265,14 +272,14 @@ QWidget* ImportWindow::buildOptions() {
     layout->addWidget(check(tr("convert from fixed_width"), "cbConvertFixedToCSV", false), 0, 1);
     layout->addWidget(m_loadEntireFile, 0, 2);
     auto* dateRow = new QHBoxLayout;
-    dateRow->addWidget(new QLabel(tr("Source date format")));
+    dateRow->addWidget(fixedLabel(tr("Source date format")));
     dateRow->addWidget(radio("mm/dd/yy", "date_mmddyy", false, dates));
     dateRow->addWidget(radio("dd/mm/yy", "date_ddmmyy", false, dates));
     dateRow->addWidget(radio("yyyy-mm-dd", "date_yyyymmdd", true, dates));
     dateRow->addStretch(1);
     layout->addLayout(dateRow, 1, 0, 1, 3);
     auto* schemaRow = new QHBoxLayout;
-    schemaRow->addWidget(new QLabel(tr("Source Schema")));
+    schemaRow->addWidget(fixedLabel(tr("Source Schema")));
     schemaRow->addWidget(radio(tr("From input file"), "cbSchema_FromFile", true, schemas));
     schemaRow->addWidget(radio(tr("Custom Source Schema"), "cbSchema_Custom", false, schemas));
     schemaRow->addWidget(radio(tr("Automatic fields"), "cbSchema_Auto", false, schemas));
