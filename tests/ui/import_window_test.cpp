@@ -617,22 +617,26 @@ private slots:
         QVERIFY(importWindow().progressText().contains("rows exported to"));
     }
 
-    void screenshotWithAMapping() {
+    // The page at the window's usual size, with a mapping; with TESSIX_SCREENSHOTS_DIR set, the README's
+    // screenshots of it.
+    void thePageWithAMappingAt1280x800() {
         loadTsv(itemsTsv());
         destination("ImportItems");
         click("bAutoMap");
         mainWindow().resize(1280, 800);
         mainWindow().findChild<QAction*>("bShowImportPage")->trigger();
         importWindow().sourceTabs()->setCurrentIndex(ImportWindow::TsvTab);
-        QTest::qWait(50);
-        const fs::path folder = fs::path(TESSIX_SOURCE_DIR) / "docs" / "screenshots";
-        fs::create_directories(folder);
-        QVERIFY(mainWindow().grab().save(QString::fromStdString((folder / "import_window.png").string())));
         auto* tabs = importWindow().findChild<QTabWidget*>("pcImport");
-        tabs->setCurrentIndex(1);
-        QTest::qWait(50);
-        QVERIFY(mainWindow().grab().save(
-            QString::fromStdString((folder / "import_window_mapping.png").string())));
+        const QString folder = qEnvironmentVariable("TESSIX_SCREENSHOTS_DIR");
+        for (const auto& [index, name] :
+             {std::pair(0, "import_window.png"), std::pair(1, "import_window_mapping.png")}) {
+            tabs->setCurrentIndex(index);
+            QTest::qWait(50);
+            const QPixmap shot = mainWindow().grab();
+            QCOMPARE(shot.size(), QSize(1280, 800));
+            if (!folder.isEmpty())
+                QVERIFY(shot.save(folder + "/" + name));
+        }
         tabs->setCurrentIndex(0);
     }
 
