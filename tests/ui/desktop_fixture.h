@@ -135,6 +135,20 @@ inline void executeUpdateDialogWhenShown(QObject* owner) {
     timer->start(50);
 }
 
+// The visible controls directly inside the widget must not cover each other.
+inline void verifyNoOverlap(QWidget* container) {
+    QList<QWidget*> shown;
+    for (QWidget* child : container->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (child->isVisible() && child->width() > 0 && !child->isWindow() &&
+            !child->inherits("QToolBarExtension") && !child->inherits("QToolBarSeparator"))
+            shown << child;
+    for (int i = 0; i < shown.size(); ++i)
+        for (int j = i + 1; j < shown.size(); ++j)
+            QVERIFY2(!shown[i]->geometry().intersects(shown[j]->geometry()),
+                     qPrintable(container->objectName() + ": " + shown[i]->objectName() + " / " +
+                                shown[j]->objectName()));
+}
+
 // The window's query editor page.
 inline QueryPage* queryPage(const MainWindow& window) {
     QueryWorkspacePage* entry = window.pages().find<QueryWorkspacePage>();

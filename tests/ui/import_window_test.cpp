@@ -19,6 +19,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -632,6 +633,13 @@ private slots:
              {std::pair(0, "import_window.png"), std::pair(1, "import_window_mapping.png")}) {
             tabs->setCurrentIndex(index);
             QTest::qWait(50);
+            test::verifyNoOverlap(&importWindow());
+            for (QGroupBox* box : importWindow().findChildren<QGroupBox*>())
+                if (box->isVisible())
+                    test::verifyNoOverlap(box);
+            for (QTabWidget* pages : importWindow().findChildren<QTabWidget*>())
+                if (pages->isVisible())
+                    test::verifyNoOverlap(pages->currentWidget());
             const QPixmap shot = mainWindow().grab();
             QCOMPARE(shot.size(), QSize(1280, 800));
             if (!folder.isEmpty())
