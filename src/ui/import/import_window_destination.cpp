@@ -22,6 +22,7 @@
 #include "workspace/shell/task_list.h"
 
 #include <QLineEdit>
+#include <QPointer>
 #include <algorithm>
 
 namespace tessix {
@@ -60,7 +61,11 @@ void ImportWindow::startRequest(RequestOperation operation, const std::string& s
                     requestFinished(request);
                     onFinish(request, outcome);
                 }),
-        [this](AgentTable& request) { requestFinished(request); });
+        // The workers' stop may cancel the request again after the window is gone.
+        [window = QPointer<ImportWindow>(this)](AgentTable& request) {
+            if (window)
+                window->requestFinished(request);
+        });
 }
 
 void ImportWindow::requestFinished(AgentTable& request) {
