@@ -32,12 +32,12 @@ std::string createTableQuestion(std::string_view database, std::string_view name
            "?" + "\r\n\r\n" + std::string(statement);
 }
 
-std::string createPrimaryKeyQuestion(std::string_view key, std::string_view name) {
+std::string createDestinationKeyQuestion(std::string_view key, std::string_view name) {
     return "Are you sure you want to create primary " + std::string(key) +
            " key on table: " + std::string(name);
 }
 
-std::string dropPrimaryKeyQuestion(std::string_view name) {
+std::string dropDestinationKeyQuestion(std::string_view name) {
     return "Are you sure you want to drop the primary key for table: " + std::string(name);
 }
 

@@ -23,10 +23,10 @@ std::string truncateTableStatement(std::string_view tableName, SqlDialect dialec
 std::string createTableQuestion(std::string_view database, std::string_view name, std::string_view statement);
 
 // "Are you sure you want to create primary " + key + " key on table: " + name.
-std::string createPrimaryKeyQuestion(std::string_view key, std::string_view name);
+std::string createDestinationKeyQuestion(std::string_view key, std::string_view name);
 
 // "Are you sure you want to drop the primary key for table: " + name.
-std::string dropPrimaryKeyQuestion(std::string_view name);
+std::string dropDestinationKeyQuestion(std::string_view name);
 
 // "Are you sure you want to truncate destination table: " + database + ".." + name + "?".
 std::string truncateTableQuestion(std::string_view database, std::string_view name);

@@ -2,6 +2,7 @@
 
 #include "ui/browser/browser_workspace_page.h"
 #include "ui/compare/compare_workspace_page.h"
+#include "ui/import/import_workspace_page.h"
 #include "ui/query/query_workspace_page.h"
 #include "ui/shell/page_registry.h"
 #include "ui/table_editor/table_editor_workspace_page.h"
@@ -13,6 +14,7 @@ void registerBuiltInPages(PageRegistry& registry, const PageContext& context) {
     registry.add(std::make_unique<BrowserWorkspacePage>(context));
     registry.add(std::make_unique<TableEditorWorkspacePage>(context));
     registry.add(std::make_unique<CompareWorkspacePage>(context));
+    registry.add(std::make_unique<ImportWorkspacePage>(context));
 }
 
 } // namespace tessix

@@ -59,9 +59,9 @@ TEST(DestinationStatements, TruncateAndQuestions) {
     EXPECT_EQ(
         createTableQuestion("shop", "[orders]", "create table [orders]( [id] int)"),
         "Are you sure you want to create table: shop..[orders]?\r\n\r\ncreate table [orders]( [id] int)");
-    EXPECT_EQ(createPrimaryKeyQuestion("id", "[orders]"),
+    EXPECT_EQ(createDestinationKeyQuestion("id", "[orders]"),
               "Are you sure you want to create primary id key on table: [orders]");
-    EXPECT_EQ(dropPrimaryKeyQuestion("[orders]"),
+    EXPECT_EQ(dropDestinationKeyQuestion("[orders]"),
               "Are you sure you want to drop the primary key for table: [orders]");
     EXPECT_EQ(truncateTableQuestion("shop", "[orders]"),
               "Are you sure you want to truncate destination table: shop..[orders]?");

@@ -10,12 +10,15 @@
 #include "ui/query/query_workspace_page.h"
 #include "ui/shell/gui_dispatcher.h"
 #include "ui/shell/main_window.h"
+#include "ui/update/apply_updates_dialog.h"
 #include "util/reporter.h"
 #include "util/temp_folder.h"
 #include "workspace/shell/command_line.h"
 
 #include <QApplication>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <deque>
 #include <memory>
 #include <optional>
@@ -114,6 +117,37 @@ public:
     std::unique_ptr<MainWindow> window;
     bool initialized = false;
 };
+
+// Presses "Execute" in the "Update database" dialog once it is up, and closes the dialog when it stays up (a
+// chunk failed, or several went through). The timer belongs to `owner`.
+inline void executeUpdateDialogWhenShown(QObject* owner) {
+    auto* timer = new QTimer(owner);
+    QObject::connect(timer, &QTimer::timeout, owner, [timer] {
+        auto* dialog = qobject_cast<ApplyUpdatesDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        dialog->executeButton()->click();
+        if (QApplication::activeModalWidget() == dialog)
+            dialog->reject();
+    });
+    timer->start(50);
+}
+
+// The visible controls directly inside the widget must not cover each other.
+inline void verifyNoOverlap(QWidget* container) {
+    QList<QWidget*> shown;
+    for (QWidget* child : container->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (child->isVisible() && child->width() > 0 && !child->isWindow() &&
+            !child->inherits("QToolBarExtension") && !child->inherits("QToolBarSeparator"))
+            shown << child;
+    for (int i = 0; i < shown.size(); ++i)
+        for (int j = i + 1; j < shown.size(); ++j)
+            QVERIFY2(!shown[i]->geometry().intersects(shown[j]->geometry()),
+                     qPrintable(container->objectName() + ": " + shown[i]->objectName() + " / " +
+                                shown[j]->objectName()));
+}
 
 // The window's query editor page.
 inline QueryPage* queryPage(const MainWindow& window) {

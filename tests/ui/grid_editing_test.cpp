@@ -89,19 +89,6 @@ private:
                 return index;
         return -1;
     }
-    // Presses "Execute" in the "Update database" dialog once it is up.
-    void executeWhenTheDialogShows() {
-        auto* timer = new QTimer(this);
-        connect(timer, &QTimer::timeout, this, [timer] {
-            auto* dialog = qobject_cast<ApplyUpdatesDialog*>(QApplication::activeModalWidget());
-            if (!dialog)
-                return;
-            timer->stop();
-            timer->deleteLater();
-            dialog->executeButton()->click();
-        });
-        timer->start(50);
-    }
     size_t infosBefore = 0;
     QStringList newInfos() {
         QStringList infos;
@@ -203,7 +190,7 @@ private slots:
         grid().findChild<QToolButton*>("bDeleteRows")->click();
         QCOMPARE(model().rowCount(), 3);
 
-        executeWhenTheDialogShows();
+        test::executeUpdateDialogWhenShown(this);
         bar().applyButton()->click();
         QVERIFY2(!marked(0, "Name"), "applied changes are no longer marked");
         QCOMPARE(storedItems(), QStringList({"1 uno's 1.5", "2 two 2.5", "10 ten 10.25"}));

@@ -26,20 +26,6 @@ private:
 
     MainWindow& window() { return *m_desktop->window; }
 
-    // The visible controls directly inside the widget must not cover each other.
-    static void verifyNoOverlap(QWidget* container) {
-        QList<QWidget*> shown;
-        for (QWidget* child : container->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-            if (child->isVisible() && child->width() > 0 && !child->isWindow() &&
-                !child->inherits("QToolBarExtension") && !child->inherits("QToolBarSeparator"))
-                shown << child;
-        for (int i = 0; i < shown.size(); ++i)
-            for (int j = i + 1; j < shown.size(); ++j)
-                QVERIFY2(!shown[i]->geometry().intersects(shown[j]->geometry()),
-                         qPrintable(container->objectName() + ": " + shown[i]->objectName() + " / " +
-                                    shown[j]->objectName()));
-    }
-
     static void save(QWidget* widget, const QString& name) {
         const QString folder = qEnvironmentVariable("TESSIX_SCREENSHOTS_DIR");
         if (!folder.isEmpty())
@@ -61,8 +47,8 @@ private slots:
     void toolBarsAndStatusBarDoNotOverlap() {
         for (QToolBar* bar : window().findChildren<QToolBar*>())
             if (bar->isVisible())
-                verifyNoOverlap(bar);
-        verifyNoOverlap(window().statusBar());
+                test::verifyNoOverlap(bar);
+        test::verifyNoOverlap(window().statusBar());
         QueryPage* page = test::queryPage(window());
         QVERIFY(page->pageList()->width() >=
                 page->pageList()->fontMetrics().horizontalAdvance("editor_001.sql"));

@@ -138,8 +138,10 @@ private slots:
         QAction* button = window().findChild<QAction*>("bShowRecordingPage");
         QVERIFY(button);
         const QList<QAction*> onBar = bar->actions();
-        QCOMPARE(onBar.indexOf(button),
-                 onBar.indexOf(window().findChild<QAction*>("bShowCompareDdlPage")) + 1);
+        // The page registered last before it is the last built-in one.
+        const auto& pages = window().pages().pages();
+        const QString lastBuiltIn = pages[pages.size() - 2]->action().objectName;
+        QCOMPARE(onBar.indexOf(button), onBar.indexOf(window().findChild<QAction*>(lastBuiltIn)) + 1);
         QCOMPARE(button->text(), QString(" Recording"));
         QCOMPARE(m_page->widget()->accessibleName(), QString("Recording"));
         QCOMPARE(m_page->widget()->parent(), window().findChild<QStackedWidget*>("pcMain"));
