@@ -1,0 +1,281 @@
+#include "import/import_run.h"
+
+#include "import/access_file.h"
+#include "import/destination_copy.h"
+#include "import/destination_rules.h"
+#include "import/each_box_once.h"
+#include "import/sql_names.h"
+#include "table/client_table.h"
+#include "util/error.h"
+#include "util/stream_lines.h"
+#include "util/strings.h"
+#include "util/text_codec.h"
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <system_error>
+
+namespace tessix {
+
+namespace {
+
+// A table's block of a backup volume or WXT file: its schema line and rows, the comment lines dropped.
+void loadVolumeTable(ClientTable& source, const ImportRequest& request, const VolumeSectionReader& read) {
+    if (!read)
+        throw Error("Volume sources cannot be read here");
+    std::vector<std::string> lines = read(request.fileName, request.sourceTable);
+    std::erase_if(lines, [](const std::string& line) { return line.starts_with("//"); });
+    if (lines.empty())
+        throw Error("Table " + request.sourceTable + " not found in " + request.fileName);
+    source.loadFromSlTsvViaXml(lines);
+}
+
+// A source read whole: an Access table, a volume's table, an XML data packet, or a TSV file that is
+// converted from fixed width (the conversion looks at the whole file).
+Table readWholeSource(const ImportRequest& request, Reporter& reporter, const VolumeSectionReader& volume) {
+    if (request.kind == ImportSourceKind::Access)
+        return AccessFile(request.fileName).readTable(request.sourceTable);
+    ClientTable source(reporter);
+    if (request.kind == ImportSourceKind::Volume)
+        loadVolumeTable(source, request, volume);
+    else if (request.kind == ImportSourceKind::Xml)
+        loadXmlSource(source, request.fileName);
+    else
+        loadTsvSource(source, request.fileName, request.tsv, false);
+    return source.table();
+}
+
+// The first bytes of a file, up to `count`.
+std::string fileStart(const std::string& fileName, size_t count) {
+    std::ifstream file(fileName, std::ios::binary);
+    std::string bytes(count, '\0');
+    file.read(bytes.data(), static_cast<std::streamsize>(count));
+    bytes.resize(static_cast<size_t>(file.gcount()));
+    return bytes;
+}
+
+// A TSV file's lines piece by piece, as the line reader detects the file; but a file without byte-order mark
+// whose first read is well-formed UTF-8 is read as UTF-8, as a file read whole would be.
+class TsvLines {
+public:
+    TsvLines(const std::string& fileName, size_t readSize) : m_detected(fileName, false, readSize) {
+        if (m_detected.exitCode() == LineReader::kExitUnreadable)
+            throw Error("Cannot open file \"" + fileName + "\".");
+        if (m_detected.fileType() != kFileTypeAnsi)
+            return;
+        const std::string start = fileStart(fileName, readSize);
+        // Up to the last line end no character is cut off.
+        const size_t lineEnd = start.find_last_of("\r\n");
+        if (isValidUtf8(
+                std::string_view(start).substr(0, lineEnd == std::string::npos ? start.size() : lineEnd)))
+            m_utf8 = std::make_unique<AnsiLineReader>(fileName, readSize);
+    }
+
+    std::vector<std::string> next() {
+        return m_utf8 ? m_utf8->getStreamLinesUtf8() : m_detected.getStreamLines();
+    }
+
+private:
+    LineReader m_detected;
+    std::unique_ptr<AnsiLineReader> m_utf8;
+};
+
+std::uint64_t fileSize(const std::string& fileName) {
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(fileName, error);
+    return error ? 0 : size;
+}
+
+class Run {
+public:
+    Run(ImportRequest& request, const DestinationReader& openDestination, BatchExecutor& executor,
+        Reporter& reporter, const ImportRunSettings& settings)
+        : m_request(request), m_openDestination(openDestination), m_executor(executor), m_boxes(reporter),
+          m_settings(settings), m_buffer(m_boxes) {}
+
+    ImportOutcome run() {
+        const bool read = m_request.kind == ImportSourceKind::Tsv && !m_request.tsv.convertFixedWidth
+                              ? readTsvPieces()
+                              : readWhole();
+        if (read && destinationOpen() && !m_pending.empty())
+            sendPending();
+        return std::move(m_outcome);
+    }
+
+private:
+    // Each function that reads the source returns false once the run stopped.
+    bool readWhole() {
+        const Table source = readWholeSource(m_request, m_boxes, m_settings.volumeSection);
+        if (readFailed())
+            return false;
+        m_progress.totalRows = source.rowCount();
+        return importPiece(source);
+    }
+
+    bool readTsvPieces() {
+        TsvLines reader(m_request.fileName, m_settings.readSize);
+        m_progress.totalBytes = fileSize(m_request.fileName);
+        ClientTable piece(m_boxes);
+        std::string schemaLine;
+        bool first = true;
+        for (std::vector<std::string> lines = reader.next(); !lines.empty(); lines = reader.next()) {
+            for (const std::string& line : lines)
+                m_progress.bytes += line.size() + 2;
+            if (first)
+                schemaLine = takeTsvSchemaLine(lines, m_request.tsv);
+            first = false;
+            if (lines.empty())
+                continue;
+            lines.insert(lines.begin(), schemaLine);
+            piece.setDateFormat(m_request.tsv.dateFormat);
+            piece.loadFromSlTsvViaXml(lines);
+            lines = {};
+            if (readFailed() || !importPiece(piece.table()))
+                return false;
+        }
+        return true;
+    }
+
+    // Opens the destination once the source could be read; false (with the outcome set) when it cannot.
+    bool destinationOpen() {
+        if (m_destinationOpen)
+            return true;
+        std::optional<ImportDestination> destination = m_openDestination();
+        if (!destination) {
+            m_outcome.status = ImportStatus::Failed;
+            return false;
+        }
+        m_target = std::move(destination->target);
+        m_buffer.loadTable(std::move(destination->columns));
+        m_destinationOpen = true;
+        return true;
+    }
+
+    // True (with the outcome set) when the reader showed an error box.
+    bool readFailed() {
+        if (m_boxes.lastError().empty())
+            return false;
+        stop(ImportStatus::Failed, "Import stopped: " + std::to_string(m_outcome.rows) + " rows imported");
+        return true;
+    }
+
+    // Copies the piece into the buffer and sends its statements as the batches fill; false once the run
+    // stopped.
+    bool importPiece(const Table& piece) {
+        if (!destinationOpen())
+            return false;
+        if (m_request.mapping.empty())
+            m_request.mapping.autoMap(columnNames(piece), columnNames(m_buffer.table()));
+        const size_t copied = copyToDestination(piece, m_buffer, m_request.mapping, m_boxes, {},
+                                                m_outcome.rows + m_pending.size() + 1);
+        if (copied == 0 && piece.rowCount() > 0) {
+            m_outcome.status = ImportStatus::Failed;
+            return false;
+        }
+        const Table& rows = m_buffer.table();
+        const InsertHead head = insertHeadOfColumns(m_target, rows.columns());
+        for (const Row& row : rows.rows()) {
+            m_pending.push_back(m_request.update ? updateStatementOfRow(m_target, rows.columns(), row.values)
+                                                 : head.text + " " +
+                                                       selectOfRow(rows.columns(), row.values, head.columns,
+                                                                   m_target.dialect));
+            if (m_pending.size() == m_settings.rowsPerBatch && !sendPending())
+                return false;
+        }
+        return true;
+    }
+
+    bool identityInsert() const {
+        return m_request.identityInsert && !m_request.update && m_target.dialect == SqlDialect::SqlServer;
+    }
+
+    std::string batchText(const std::vector<std::string>& statements) const {
+        std::string batch;
+        const auto append = [&batch](std::string_view statement) {
+            batch.append(kStatementSeparatorLine).append(kCrLf).append(statement).append(kCrLf);
+        };
+        if (identityInsert())
+            append(identityInsertStatement(m_target.tableName, true));
+        for (const std::string& statement : statements)
+            append(statement);
+        if (identityInsert())
+            append(identityInsertStatement(m_target.tableName, false));
+        return batch;
+    }
+
+    // Sends the statements made so far as one batch; false once the run stopped.
+    bool sendPending() {
+        if (m_settings.cancel && m_settings.cancel->load()) {
+            stop(ImportStatus::Cancelled,
+                 "Import stopped: " + std::to_string(m_outcome.rows) + " rows imported");
+            return false;
+        }
+        std::vector<std::string> statements = std::move(m_pending);
+        m_pending.clear();
+        const BatchReply reply = m_executor.execute(batchText(statements));
+        if (!trimView(reply.reply).empty())
+            m_outcome.replies += reply.reply;
+        if (!reply.ok) {
+            stopAtFailingStatement(statements, reply.message);
+            return false;
+        }
+        m_outcome.rows += statements.size();
+        m_progress.rows = m_outcome.rows;
+        if (m_settings.progress)
+            m_settings.progress(m_progress);
+        return true;
+    }
+
+    void stopAtFailingStatement(const std::vector<std::string>& statements, const std::string& message) {
+        size_t failed = 0;
+        while (failed < statements.size() && !contains(message, statements[failed]))
+            ++failed;
+        if (failed == statements.size()) {
+            stop(ImportStatus::Failed, "Import stopped: " + std::to_string(m_outcome.rows) +
+                                           " rows imported before the failing batch");
+            return;
+        }
+        m_outcome.rows += failed;
+        stop(ImportStatus::Failed, "Import stopped: " + std::to_string(m_outcome.rows) +
+                                       " rows imported before the failing statement " + statements[failed]);
+    }
+
+    void stop(ImportStatus status, std::string message) {
+        m_outcome.status = status;
+        m_outcome.message = std::move(message);
+    }
+
+    ImportRequest& m_request;
+    const DestinationReader& m_openDestination;
+    bool m_destinationOpen = false;
+    EditTarget m_target;
+    BatchExecutor& m_executor;
+    EachBoxOnce m_boxes;
+    const ImportRunSettings& m_settings;
+    ClientTable m_buffer;
+    ImportOutcome m_outcome;
+    ImportProgress m_progress;
+    std::vector<std::string> m_pending; // statements of the next batch
+};
+
+} // namespace
+
+EditTarget importTarget(const ImportRequest& request, const std::string& cachedKey, SqlDialect dialect) {
+    EditTarget target = destinationTarget(request.tableName, request.key ? *request.key : cachedKey,
+                                          request.insertPrimaryKey, dialect);
+    if (request.update && target.primaryKey.empty())
+        throw Error(noPrimaryKeyMessage(target.tableName));
+    return target;
+}
+
+std::string importDestinationQuery(const EditTarget& target) {
+    return "select * from " + quoteIdentifier(target.tableName, target.dialect) + " where 1=2";
+}
+
+ImportOutcome runImport(ImportRequest& request, const DestinationReader& openDestination,
+                        BatchExecutor& executor, Reporter& reporter, const ImportRunSettings& settings) {
+    return Run(request, openDestination, executor, reporter, settings).run();
+}
+
+} // namespace tessix
