@@ -143,9 +143,9 @@ std::vector<CliCommand> importCommands() {
          "reads its dates), a data packet (.xml, .cds), an Access database (.mdb, .accdb) or a backup\n"
          "volume or WXT file (.db_bak, .wxt), the last two reading the table --source-table S. Columns\n"
          "are matched by name. Rows are inserted, or with --update written over the rows of the same key\n"
-         "(--key COLUMNS, else the key the project's refreshed schema knows), 500 per request; a statement\n"
-         "that fails stops the import and says how many rows went in before it; Ctrl+C stops it between\n"
-         "requests. Prints \"N rows imported\". Needs --project NAME (and --settings DIR where the\n"
+         "(--key COLUMNS, else the key the project's refreshed schema knows), 5,000 per request; a\n"
+         "statement that fails stops the import and says how many rows went in before it; Ctrl+C stops it\n"
+         "between requests. Prints \"N rows imported\". Needs --project NAME (and --settings DIR where the\n"
          "projects are kept elsewhere). --task NAME (with --project, no FILE) runs a saved import task of\n"
          "the project the same way: its TSV file, table, key, options and column pairs.\n",
          importResult,

@@ -23,27 +23,33 @@ std::string cachedPrimaryKey(const ProjectDetails& details, const std::string& t
 // Sends each batch as one "batch_update" request; the statement errors the agent reports make it fail.
 class AgentBatchExecutor : public BatchExecutor {
 public:
-    AgentBatchExecutor(AgentTable& client, std::function<std::string()> takeLastError)
-        : m_client(client), m_takeLastError(std::move(takeLastError)) {}
+    AgentBatchExecutor(AgentTable& client, ProjectImport::RememberingReporter& errors)
+        : m_client(client), m_errors(errors) {}
 
     BatchReply execute(const std::string& batch) override {
-        m_takeLastError();
+        m_errors.takeLastError();
+        m_errors.holdErrors(true);
         const bool sent = m_client.executeChunk(batch);
-        BatchReply reply{false, m_takeLastError(), m_client.replyText()};
+        m_errors.holdErrors(false);
+        BatchReply reply{false, m_errors.takeLastError(), m_client.replyText()};
         reply.ok = sent && reply.message.empty();
+        lastFailure = reply.message;
         return reply;
     }
 
+    std::string lastFailure; // the error of the last batch
+
 private:
     AgentTable& m_client;
-    std::function<std::string()> m_takeLastError;
+    ProjectImport::RememberingReporter& m_errors;
 };
 
 } // namespace
 
 void ProjectImport::RememberingReporter::showError(const std::string& message) {
     m_lastError = message;
-    m_inner.showError(message);
+    if (!m_holdErrors)
+        m_inner.showError(message);
 }
 
 ProjectImport::ProjectImport(Reporter& reporter) : m_errors(reporter), m_client(m_errors) {}
@@ -66,8 +72,10 @@ ImportOutcome ProjectImport::run(const ProjectDetails& details, ImportRequest& r
         destination.columns = m_client.table();
         return destination;
     };
-    AgentBatchExecutor executor(m_client, [this] { return m_errors.takeLastError(); });
+    AgentBatchExecutor executor(m_client, m_errors);
     ImportOutcome outcome = runImport(request, openDestination, executor, m_errors, settings);
+    if (!executor.lastFailure.empty())
+        m_errors.showErrorHeldBack(executor.lastFailure);
     writeImportLogs(projectFolder(details), runName, outcome.replies, nowLocal());
     return outcome;
 }

@@ -32,8 +32,9 @@ public:
     ImportOutcome run(const ProjectDetails& details, ImportRequest& request,
                       const ImportRunSettings& settings, std::string_view runName);
 
-private:
-    // Passes every box on and keeps the last error, to find the statement a batch failed at.
+    // Passes every box on and keeps the last error, to find the statement a batch failed at. While the
+    // batches run it holds their errors back: a statement of many rows that fails goes again row by row,
+    // and only the error of the row's own statement is shown.
     class RememberingReporter : public Reporter {
     public:
         explicit RememberingReporter(Reporter& inner) : m_inner(inner) {}
@@ -41,12 +42,16 @@ private:
         void showInfo(const std::string& message) override { m_inner.showInfo(message); }
         void showNotice(const std::string& message) override { m_inner.showNotice(message); }
         std::string takeLastError() { return std::exchange(m_lastError, {}); }
+        void holdErrors(bool hold) { m_holdErrors = hold; }
+        void showErrorHeldBack(const std::string& message) { m_inner.showError(message); }
 
     private:
         Reporter& m_inner;
         std::string m_lastError;
+        bool m_holdErrors = false;
     };
 
+private:
     RememberingReporter m_errors;
     AgentTable m_client;
 };

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <span>
 #include <system_error>
 
 namespace tessix {
@@ -148,6 +149,7 @@ private:
         }
         m_target = std::move(destination->target);
         m_buffer.loadTable(std::move(destination->columns));
+        m_insertHead = insertHeadOfColumns(m_target, m_buffer.table().columns());
         m_destinationOpen = true;
         return true;
     }
@@ -173,17 +175,35 @@ private:
             m_outcome.status = ImportStatus::Failed;
             return false;
         }
-        const Table& rows = m_buffer.table();
-        const InsertHead head = insertHeadOfColumns(m_target, rows.columns());
-        for (const Row& row : rows.rows()) {
-            m_pending.push_back(m_request.update ? updateStatementOfRow(m_target, rows.columns(), row.values)
-                                                 : head.text + " " +
-                                                       selectOfRow(rows.columns(), row.values, head.columns,
-                                                                   m_target.dialect));
+        const std::vector<Column>& columns = m_buffer.table().columns();
+        for (const Row& row : m_buffer.table().rows()) {
+            m_pending.push_back(m_request.update ? updateStatementOfRow(m_target, columns, row.values)
+                                                 : literalsOfRow(columns, row.values, m_insertHead.columns,
+                                                                 m_target.dialect));
             if (m_pending.size() == m_settings.rowsPerBatch && !sendPending())
                 return false;
         }
         return true;
+    }
+
+    // The statements of rows: updates one by one; inserts of `perStatement` rows each ("insert into [t]
+    // ([a], [b]) values (...), (...)": a database parses and plans one statement for them all), a single
+    // row's insert as the edits of a table make it ("... select ...").
+    std::vector<std::string> statementsOf(std::span<const std::string> rows, size_t perStatement) const {
+        if (m_request.update)
+            return {rows.begin(), rows.end()};
+        std::vector<std::string> statements;
+        for (size_t start = 0; start < rows.size(); start += perStatement) {
+            const size_t end = std::min(rows.size(), start + perStatement);
+            std::string statement = m_insertHead.text;
+            if (end - start == 1)
+                statement.append(" select ").append(rows[start]);
+            else
+                for (size_t i = start; i < end; ++i)
+                    statement.append(i == start ? " values (" : ", (").append(rows[i]).append(")");
+            statements.push_back(std::move(statement));
+        }
+        return statements;
     }
 
     bool identityInsert() const {
@@ -211,34 +231,45 @@ private:
                  "Import stopped: " + std::to_string(m_outcome.rows) + " rows imported");
             return false;
         }
-        std::vector<std::string> statements = std::move(m_pending);
+        const std::vector<std::string> rows = std::move(m_pending);
         m_pending.clear();
-        const BatchReply reply = m_executor.execute(batchText(statements));
-        if (!trimView(reply.reply).empty())
-            m_outcome.replies += reply.reply;
-        if (!reply.ok) {
-            stopAtFailingStatement(statements, reply.message);
+        if (!sendRows(rows, m_settings.rowsPerStatement))
             return false;
-        }
-        m_outcome.rows += statements.size();
         m_progress.rows = m_outcome.rows;
         if (m_settings.progress)
             m_settings.progress(m_progress);
         return true;
     }
 
-    void stopAtFailingStatement(const std::vector<std::string>& statements, const std::string& message) {
+    // Sends the rows as one batch of statements of `perStatement` rows; false (with the outcome set) once a
+    // statement failed. A statement of many rows fails whole, so its rows and those after it go again one
+    // by one, to name the row that fails and count the rows before it.
+    bool sendRows(std::span<const std::string> rows, size_t perStatement) {
+        const std::vector<std::string> statements = statementsOf(rows, perStatement);
+        const BatchReply reply = m_executor.execute(batchText(statements));
+        if (!trimView(reply.reply).empty())
+            m_outcome.replies += reply.reply;
+        if (reply.ok) {
+            m_outcome.rows += rows.size();
+            return true;
+        }
         size_t failed = 0;
-        while (failed < statements.size() && !contains(message, statements[failed]))
+        // The message shown may be cut short; the reply holds the whole statement.
+        while (failed < statements.size() && !contains(reply.message, statements[failed]) &&
+               !contains(reply.reply, statements[failed]))
             ++failed;
         if (failed == statements.size()) {
             stop(ImportStatus::Failed, "Import stopped: " + std::to_string(m_outcome.rows) +
                                            " rows imported before the failing batch");
-            return;
+            return false;
         }
-        m_outcome.rows += failed;
+        const size_t before = failed * perStatement;
+        m_outcome.rows += before;
+        if (perStatement > 1)
+            return sendRows(rows.subspan(before), 1);
         stop(ImportStatus::Failed, "Import stopped: " + std::to_string(m_outcome.rows) +
                                        " rows imported before the failing statement " + statements[failed]);
+        return false;
     }
 
     void stop(ImportStatus status, std::string message) {
@@ -256,7 +287,8 @@ private:
     ClientTable m_buffer;
     ImportOutcome m_outcome;
     ImportProgress m_progress;
-    std::vector<std::string> m_pending; // statements of the next batch
+    InsertHead m_insertHead;
+    std::vector<std::string> m_pending; // the rows of the next batch: their literals, or their updates
 };
 
 } // namespace

@@ -43,7 +43,7 @@ using VolumeSectionReader =
 struct BatchReply {
     bool ok = false;     // every statement ran
     std::string message; // why not: the error, naming the statement where the database did
-    std::string reply;   // the reply text
+    std::string reply;   // the reply text (the failing statement is looked for in it too)
 };
 
 // Runs a batch of statements (each after its separator line) in the destination database.
@@ -71,12 +71,16 @@ struct ImportDestination {
 // Reads the destination: nothing when it cannot (and has said why). Throws Error for a missing table.
 using DestinationReader = std::function<std::optional<ImportDestination>()>;
 
-inline constexpr size_t kImportRowsPerBatch = 500;
+// The rows of one request: a database file writes its journal once per batch.
+inline constexpr size_t kImportRowsPerBatch = 5000;
+// The rows one insert statement of a batch writes ("values (...), (...)"; SQL Server takes at most 1,000).
+inline constexpr size_t kImportRowsPerStatement = 100;
 // The bytes of a TSV file read at a time; a run's memory is bounded by this, not by the file.
 inline constexpr size_t kImportReadSize = 1 << 20;
 
 struct ImportRunSettings {
     size_t rowsPerBatch = kImportRowsPerBatch;
+    size_t rowsPerStatement = kImportRowsPerStatement;
     size_t readSize = kImportReadSize;
     const std::atomic<bool>* cancel = nullptr; // looked at before every batch
     std::function<void(const ImportProgress&)> progress;
@@ -105,13 +109,15 @@ std::string importDestinationQuery(const EditTarget& target);
 // cannot be read fails before any request), the source read (a TSV file through the line reader, `readSize`
 // bytes at a time, its schema line put in front of every piece; the other kinds whole), each piece copied
 // into a buffer of the destination's columns by the request's mapping (by name when it is empty, which fills
-// the request's mapping), the rows' statements sent `rowsPerBatch` at a time, with "set identity_insert [T]
-// on" before and "... off" after them when the request asks for it on SQL Server. A failing batch stops the
-// run with "Import stopped: " + rows + " rows imported before the failing statement " + statement (or "...
-// before the failing batch" when the message names none of its statements); a cancel between batches with
-// "Import stopped: " + rows + " rows imported"; a source whose rows do not fit the mapping (the copy's
-// notices), or a box of the reader, stops it as failed. Throws the errors of the source readers (Error
-// "Cannot open file ..." for an unreadable TSV file).
+// the request's mapping), the rows sent `rowsPerBatch` at a time (inserts `rowsPerStatement` rows to a
+// statement), with "set identity_insert [T] on" before and "... off" after them when the request asks for it
+// on SQL Server. A statement of many rows that fails is undone whole, so its rows and those after it go again
+// one by one (each insert "insert into [T] (...) select ..."), and a failing statement stops the run with
+// "Import stopped: " + rows + " rows imported before the failing statement " + statement (or "... before the
+// failing batch" when the message names none of its statements); a cancel between batches with "Import
+// stopped: " + rows + " rows imported"; a source whose rows do not fit the mapping (the copy's notices), or a
+// box of the reader, stops it as failed. Throws the errors of the source readers (Error "Cannot open file
+// ..." for an unreadable TSV file).
 ImportOutcome runImport(ImportRequest& request, const DestinationReader& openDestination,
                         BatchExecutor& executor, Reporter& reporter, const ImportRunSettings& settings);
 

@@ -81,6 +81,7 @@ struct ImportRunFixture : ::testing::Test {
             "create table items (id integer primary key, name text, price real check (price >= 0))");
         settings.readSize = 128;
         settings.rowsPerBatch = 7;
+        settings.rowsPerStatement = 3;
         settings.progress = [this](const ImportProgress& done) { progress.push_back(done); };
     }
 
@@ -116,10 +117,17 @@ TEST_F(ImportRunFixture, TsvOfManyReadsGoesInWholeInFullBatches) {
     EXPECT_EQ(outcome.message, "");
     EXPECT_EQ(count(), "100");
     EXPECT_EQ(database.rows("select name, price from items where id = 77"), (Rows{{"item 77", "77.0"}}));
-    // The reads cut rows at other places than the batches; batches stay full but for the last.
+    // The reads cut rows at other places than the batches; batches stay full but for the last, each of
+    // statements of three rows.
     ASSERT_EQ(executor.batches.size(), 15u);
     for (size_t i = 0; i + 1 < executor.batches.size(); ++i)
-        EXPECT_EQ(splitView(executor.batches[i], "--new command").size(), 8u) << i;
+        EXPECT_EQ(splitView(executor.batches[i], "--new command").size(), 4u) << i;
+    EXPECT_EQ(executor.batches[0],
+              "--new command\r\ninsert into [items] ([id], [name], [price]) values (1, 'item 1', 1), "
+              "(2, 'item 2', 2), (3, 'item 3', 3)\r\n"
+              "--new command\r\ninsert into [items] ([id], [name], [price]) values (4, 'item 4', 4), "
+              "(5, 'item 5', 5), (6, 'item 6', 6)\r\n"
+              "--new command\r\ninsert into [items] ([id], [name], [price]) select 7, 'item 7', 7\r\n");
     // Progress: rows after every batch, bytes of the file read so far against its size.
     ASSERT_EQ(progress.size(), 15u);
     EXPECT_EQ(progress.back().rows, 100u);
@@ -133,7 +141,8 @@ TEST_F(ImportRunFixture, TsvOfManyReadsGoesInWholeInFullBatches) {
 }
 
 TEST_F(ImportRunFixture, AFailingRowInTheThirdReadStopsWithTheCountAndTheStatement) {
-    // Reads of 128 bytes hold about seven rows: row 17 is in the third.
+    // Reads of 128 bytes hold about seven rows: row 17 is in the third. Its statement of rows 15 to 17
+    // fails whole; rows 15 to 21 go again one by one.
     ImportRequest request = tsvRequest(itemsTsv(60, 17));
     const size_t descriptors = test::openDescriptorCount();
     const ImportOutcome outcome = run(request);
@@ -143,7 +152,9 @@ TEST_F(ImportRunFixture, AFailingRowInTheThirdReadStopsWithTheCountAndTheStateme
               "Import stopped: 16 rows imported before the failing statement insert into [items] "
               "([id], [name], [price]) select 17, 'item 17', -1");
     EXPECT_EQ(count(), "16");
-    EXPECT_EQ(outcome.replies, "reply with error");
+    EXPECT_EQ(outcome.replies, "reply with errorreply with error");
+    ASSERT_EQ(executor.batches.size(), 4u);
+    EXPECT_EQ(splitView(executor.batches[3], "--new command").size(), 8u);
     EXPECT_EQ(test::openDescriptorCount(), descriptors);
 }
 
