@@ -5,6 +5,7 @@
 #include "project/project_details.h"
 #include "project/schema_cache.h"
 #include "protocol/agent_request.h"
+#include "protocol/reply_framing.h"
 #include "util/date_time.h"
 #include "util/error.h"
 #include "util/strings.h"
@@ -31,7 +32,8 @@ public:
         m_errors.holdErrors(true);
         const bool sent = m_client.executeChunk(batch);
         m_errors.holdErrors(false);
-        BatchReply reply{false, m_errors.takeLastError(), m_client.replyText()};
+        BatchReply reply{false, m_errors.takeLastError(),
+                         std::string(textAfterStandardHeader(m_client.replyText()))};
         reply.ok = sent && reply.message.empty();
         lastFailure = reply.message;
         return reply;

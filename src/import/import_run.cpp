@@ -247,8 +247,11 @@ private:
     bool sendRows(std::span<const std::string> rows, size_t perStatement) {
         const std::vector<std::string> statements = statementsOf(rows, perStatement);
         const BatchReply reply = m_executor.execute(batchText(statements));
-        if (!trimView(reply.reply).empty())
+        if (!trimView(reply.reply).empty()) {
+            if (!m_outcome.replies.empty() && !m_outcome.replies.ends_with('\n'))
+                m_outcome.replies += kCrLf;
             m_outcome.replies += reply.reply;
+        }
         if (reply.ok) {
             m_outcome.rows += rows.size();
             return true;

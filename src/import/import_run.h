@@ -94,7 +94,7 @@ struct ImportOutcome {
     std::uint64_t rows = 0; // rows written
     std::string message;    // "Import stopped: ..." for a run that stopped; the reader's own boxes went
                             // to the reporter
-    std::string replies;    // the non-empty reply texts of the batches, one after the other
+    std::string replies;    // the non-empty reply texts of the batches, each on lines of its own
 };
 
 // The statement's target for a request on a database of the dialect: the table (brackets removed), its key

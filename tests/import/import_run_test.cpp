@@ -152,7 +152,7 @@ TEST_F(ImportRunFixture, AFailingRowInTheThirdReadStopsWithTheCountAndTheStateme
               "Import stopped: 16 rows imported before the failing statement insert into [items] "
               "([id], [name], [price]) select 17, 'item 17', -1");
     EXPECT_EQ(count(), "16");
-    EXPECT_EQ(outcome.replies, "reply with errorreply with error");
+    EXPECT_EQ(outcome.replies, "reply with error\r\nreply with error");
     ASSERT_EQ(executor.batches.size(), 4u);
     EXPECT_EQ(splitView(executor.batches[3], "--new command").size(), 8u);
     EXPECT_EQ(test::openDescriptorCount(), descriptors);
