@@ -75,7 +75,8 @@ ImportOutcome ProjectImport::run(const ProjectDetails& details, ImportRequest& r
         return destination;
     };
     AgentBatchExecutor executor(m_client, m_errors);
-    ImportOutcome outcome = runImport(request, openDestination, executor, m_errors, settings);
+    // The source's boxes go straight on: the batches run on a thread of their own meanwhile.
+    ImportOutcome outcome = runImport(request, openDestination, executor, m_errors.inner(), settings);
     if (!executor.lastFailure.empty())
         m_errors.showErrorHeldBack(executor.lastFailure);
     writeImportLogs(projectFolder(details), runName, outcome.replies, nowLocal());

@@ -44,6 +44,7 @@ public:
         std::string takeLastError() { return std::exchange(m_lastError, {}); }
         void holdErrors(bool hold) { m_holdErrors = hold; }
         void showErrorHeldBack(const std::string& message) { m_inner.showError(message); }
+        Reporter& inner() { return m_inner; }
 
     private:
         Reporter& m_inner;

@@ -13,6 +13,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <memory>
 #include <span>
 #include <system_error>
@@ -101,6 +102,8 @@ public:
                               : readWhole();
         if (read && destinationOpen() && !m_pending.empty())
             sendPending();
+        // A batch sent before the run stopped still counts (and fails before what stopped it).
+        land();
         return std::move(m_outcome);
     }
 
@@ -158,6 +161,9 @@ private:
     bool readFailed() {
         if (m_boxes.lastError().empty())
             return false;
+        // The count takes the batch still on its way; one that fails stops the run first.
+        if (!land())
+            return true;
         stop(ImportStatus::Failed, "Import stopped: " + std::to_string(m_outcome.rows) + " rows imported");
         return true;
     }
@@ -224,16 +230,40 @@ private:
         return batch;
     }
 
-    // Sends the statements made so far as one batch; false once the run stopped.
+    // A batch on its way: its rows, its statements and the reply to come.
+    struct Flight {
+        std::vector<std::string> rows;
+        std::vector<std::string> statements;
+        std::future<BatchReply> reply;
+    };
+
+    // Sends the rows made so far as one batch, once the batch before it has come back well; false once the
+    // run stopped. The next rows are read and made while a batch is on its way.
     bool sendPending() {
+        if (!land())
+            return false;
         if (m_settings.cancel && m_settings.cancel->load()) {
             stop(ImportStatus::Cancelled,
                  "Import stopped: " + std::to_string(m_outcome.rows) + " rows imported");
             return false;
         }
-        const std::vector<std::string> rows = std::move(m_pending);
+        Flight flight{std::move(m_pending), {}, {}};
         m_pending.clear();
-        if (!sendRows(rows, m_settings.rowsPerStatement))
+        flight.statements = statementsOf(flight.rows, m_settings.rowsPerStatement);
+        flight.reply = std::async(std::launch::async, [this, batch = batchText(flight.statements)] {
+            return m_executor.execute(batch);
+        });
+        m_flight = std::move(flight);
+        return true;
+    }
+
+    // Waits for the batch on its way, if any; false (with the outcome set) when it failed.
+    bool land() {
+        if (!m_flight)
+            return true;
+        Flight flight = std::move(*m_flight);
+        m_flight.reset();
+        if (!takeReply(flight.rows, flight.statements, m_settings.rowsPerStatement, flight.reply.get()))
             return false;
         m_progress.rows = m_outcome.rows;
         if (m_settings.progress)
@@ -241,12 +271,17 @@ private:
         return true;
     }
 
-    // Sends the rows as one batch of statements of `perStatement` rows; false (with the outcome set) once a
-    // statement failed. A statement of many rows fails whole, so its rows and those after it go again one
-    // by one, to name the row that fails and count the rows before it.
+    // Sends the rows as one batch of statements of `perStatement` rows and waits for the reply.
     bool sendRows(std::span<const std::string> rows, size_t perStatement) {
         const std::vector<std::string> statements = statementsOf(rows, perStatement);
-        const BatchReply reply = m_executor.execute(batchText(statements));
+        return takeReply(rows, statements, perStatement, m_executor.execute(batchText(statements)));
+    }
+
+    // Counts the rows of a batch that came back; false (with the outcome set) once a statement failed. A
+    // statement of many rows fails whole, so its rows and those after it go again one by one, to name the
+    // row that fails and count the rows before it.
+    bool takeReply(std::span<const std::string> rows, const std::vector<std::string>& statements,
+                   size_t perStatement, const BatchReply& reply) {
         if (!trimView(reply.reply).empty()) {
             if (!m_outcome.replies.empty() && !m_outcome.replies.ends_with('\n'))
                 m_outcome.replies += kCrLf;
@@ -292,6 +327,7 @@ private:
     ImportProgress m_progress;
     InsertHead m_insertHead;
     std::vector<std::string> m_pending; // the rows of the next batch: their literals, or their updates
+    std::optional<Flight> m_flight;
 };
 
 } // namespace

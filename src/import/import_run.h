@@ -46,7 +46,8 @@ struct BatchReply {
     std::string reply;   // the reply text (the failing statement is looked for in it too)
 };
 
-// Runs a batch of statements (each after its separator line) in the destination database.
+// Runs a batch of statements (each after its separator line) in the destination database. A run calls it
+// on a thread of its own, one batch at a time, while it reads the next rows.
 class BatchExecutor {
 public:
     virtual ~BatchExecutor() = default;
