@@ -131,11 +131,7 @@ void writeProject(const std::filesystem::path& settings, int port) {
 } // namespace
 
 int main(int argc, char** argv) {
-    std::vector<long> sizes;
-    for (int i = 1; i < argc; ++i)
-        sizes.push_back(std::atol(argv[i]));
-    if (sizes.empty())
-        sizes = {100000, 200000, 400000};
+    const std::vector<long> sizes = bench::sizesOf(argc, argv, {100000, 200000, 400000});
     const std::filesystem::path folder =
         std::filesystem::temp_directory_path() / ("tessix-import-bench-" + std::to_string(getpid()));
     bench::writeAgentFiles(folder);

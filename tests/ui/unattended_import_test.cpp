@@ -22,8 +22,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kRunTimeoutMs = 90000;
-
 constexpr const char* kProductsSchema =
     "ProductId:int\tName:nvarchar:100\tCategory:nvarchar:50\tUnitPrice:float\tInStock:int\r\n";
 
@@ -82,22 +80,13 @@ private:
 class UnattendedImportTest : public QObject {
     Q_OBJECT
 
-private:
-    // Runs the desktop program with `arguments` until it ends by itself.
-    static void runToTheEnd(test::ForeignCopy& copy, const QStringList& arguments) {
-        copy.process.start(TESSIX_DESKTOP_BINARY, arguments);
-        QVERIFY(copy.process.waitForStarted());
-        QVERIFY2(copy.process.waitForFinished(kRunTimeoutMs), "the unattended run did not end by itself");
-        QCOMPARE(copy.process.exitStatus(), QProcess::NormalExit);
-    }
-
 private slots:
     void aSavedTaskPutsItsRowsIntoTheTableAndEndsWithZero() {
         DemoWithTasks demo;
         demo.saveTask("new products", std::string(kProductsSchema) + "9001\tLamp A\tHome\t12.5\t3\r\n"
                                                                      "9002\tLamp B\tHome\t14\t0\r\n");
         test::ForeignCopy copy(demo.home());
-        runToTheEnd(copy, {"project=Demo (embedded)", "sample_import=new products"});
+        test::runDesktopToTheEnd(copy, {"project=Demo (embedded)", "sample_import=new products"});
         const QByteArray errors = copy.process.readAllStandardError();
         QVERIFY2(copy.process.exitCode() == 0, errors.constData());
         QCOMPARE(copy.process.readAllStandardOutput(), QByteArray("2 rows imported\n"));
@@ -112,7 +101,7 @@ private slots:
         demo.saveTask("bad prices", std::string(kProductsSchema) + "9001\tLamp A\tHome\t12.5\t3\r\n"
                                                                    "9002\tLamp B\tHome\t-1\t0\r\n");
         test::ForeignCopy copy(demo.home());
-        runToTheEnd(copy, {"demo", "sample_import=bad prices"});
+        test::runDesktopToTheEnd(copy, {"demo", "sample_import=bad prices"});
         QCOMPARE(copy.process.exitCode(), 1);
         const QByteArray errors = copy.process.readAllStandardError();
         QVERIFY2(errors.contains("Import stopped: 1 rows imported before the failing statement insert into "
@@ -130,7 +119,7 @@ private slots:
     void aMissingTaskEndsWithOne() {
         DemoWithTasks demo;
         test::ForeignCopy copy(demo.home());
-        runToTheEnd(copy, {"demo", "sample_import=weekly"});
+        test::runDesktopToTheEnd(copy, {"demo", "sample_import=weekly"});
         QCOMPARE(copy.process.exitCode(), 1);
         const QByteArray errors = copy.process.readAllStandardError();
         QVERIFY2(errors.contains("Import task weekly could not be opened"), errors.constData());
