@@ -97,6 +97,32 @@ TEST_F(CliImport, ManyRowsGoInBatches) {
               std::vector<std::string>{"1234|761995.0"});
 }
 
+TEST_F(CliImport, AFileOfSeveralReadsGoesInWholeOrStopsAtItsBadRow) {
+    // About 3 MB: the file is read a megabyte at a time.
+    const auto file = [this](const std::string& name, int bad) {
+        std::string text = "id:LargeInt\tname:Text\tprice:Float\r\n";
+        for (int i = 1; i <= 120000; ++i)
+            text += std::to_string(i) + "\tthe name of row " + std::to_string(i) + "\t" +
+                    (i == bad ? "-1" : std::to_string(i % 100)) + "\r\n";
+        return m_folder.write(name, text);
+    };
+    const CliResult run = runCli(import({"--table", "items", file("big.tsv", 0)}));
+    ASSERT_EQ(run.status, kExitSuccess) << run.err;
+    EXPECT_EQ(run.out, "120000 rows imported\n");
+    EXPECT_EQ(queryRows(m_database, "select count(*), sum(price), max(name) from items"),
+              std::vector<std::string>{"120000|5940000.0|the name of row 99999"});
+
+    execSql(m_database, "delete from items");
+    const CliResult bad = runCli(import({"--table", "items", file("bad.tsv", 100001)}));
+    EXPECT_EQ(bad.status, kExitFailed);
+    EXPECT_NE(bad.err.find("Import stopped: 100000 rows imported before the failing statement insert into "
+                           "[items] ([id], [name], [price]) select 100001, 'the name of row 100001', -1"),
+              std::string::npos)
+        << bad.err;
+    EXPECT_EQ(queryRows(m_database, "select count(*), max(id) from items"),
+              std::vector<std::string>{"100000|100000"});
+}
+
 TEST_F(CliImport, UpdateWritesOverTheRowsOfTheKey) {
     execSql(m_database, "insert into items values (1, 'one', 1), (2, 'two', 2), (3, 'three', 3);"
                         "insert into feed values (1, 'ONE', 10), (3, 'THREE', 30);");
