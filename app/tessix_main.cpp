@@ -31,9 +31,8 @@ using namespace tessix;
 
 namespace {
 
-// The unattended runs whose features this version does not have yet ("sample_import" without a task: the
-// import window's sample).
-constexpr const char* kUnavailableSwitches[] = {"incremental_backup", "sample_import"};
+// The unattended runs whose features this version does not have yet.
+constexpr const char* kUnavailableSwitches[] = {"incremental_backup"};
 
 void offerCrashReport(Reporter& reporter) {
     std::optional<std::filesystem::path> report = takeCrashReport(getSettingsFolder());
