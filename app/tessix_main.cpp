@@ -1,8 +1,12 @@
 // tessix: the desktop program.
 
+#include "backup/volume_lines.h"
+#include "cli/project_import.h"
+#include "import/import_task_request.h"
 #include "local_databases/in_process_local_databases.h"
 #include "project/ddl_generation.h"
 #include "project/project_controller.h"
+#include "project/project_details.h"
 #include "project/settings_folder.h"
 #include "ui/built_in_pages.h"
 #include "ui/dialogs/project_dialogs.h"
@@ -20,13 +24,15 @@
 #include <QTimer>
 #include <functional>
 #include <iostream>
+#include <memory>
+#include <thread>
 
 using namespace tessix;
 
 namespace {
 
 // The unattended runs whose features this version does not have yet.
-constexpr const char* kUnavailableSwitches[] = {"incremental_backup", "sample_import"};
+constexpr const char* kUnavailableSwitches[] = {"incremental_backup"};
 
 void offerCrashReport(Reporter& reporter) {
     std::optional<std::filesystem::path> report = takeCrashReport(getSettingsFolder());
@@ -51,19 +57,25 @@ void whenSchemaRefreshEnded(MainWindow& window, const std::function<void()>& the
     QTimer::singleShot(50, &window, [&window, then] { whenSchemaRefreshEnded(window, then); });
 }
 
+// Ends an unattended run once no schema refresh is under way: `message` (if any) on standard error, the
+// program's exit status `status`.
+void endUnattended(MainWindow& window, DesktopApplication& application, int status, const QString& message) {
+    if (!message.isEmpty())
+        std::cerr << "tessix: " << message.toStdString() << '\n';
+    const auto end = [&window, &application, status] {
+        application.requestWorkers().stop();
+        window.close();
+        QApplication::exit(status);
+    };
+    QTimer::singleShot(0, &window, [&window, end] { whenSchemaRefreshEnded(window, end); });
+}
+
 // "get_db_schema": once the project named on the command line is open, generates its database text, waits
 // for the generation (and a schema refresh under way) to end and ends the program: 0 when the text was
 // written, 1 otherwise.
 void generateDdlUnattended(MainWindow& window, DesktopApplication& application) {
     auto finish = [&window, &application](int status, const QString& message) {
-        if (!message.isEmpty())
-            std::cerr << "tessix: " << message.toStdString() << '\n';
-        const auto end = [&window, &application, status] {
-            application.requestWorkers().stop();
-            window.close();
-            QApplication::exit(status);
-        };
-        QTimer::singleShot(0, &window, [&window, end] { whenSchemaRefreshEnded(window, end); });
+        endUnattended(window, application, status, message);
     };
     QObject::connect(
         &window, &MainWindow::ddlGenerationFinished, &window, [finish](bool written, const QString& message) {
@@ -78,6 +90,57 @@ void generateDdlUnattended(MainWindow& window, DesktopApplication& application) 
         if (!window.projectController().ddlGeneration().running() &&
             !window.projectController().generateDdl())
             finish(1, "the database text could not be generated");
+    });
+}
+
+// An import task run without a window: its import and the thread that runs it.
+struct UnattendedImport {
+    explicit UnattendedImport(Reporter& reporter) : import(reporter) {}
+    ProjectImport import;
+    std::thread worker;
+};
+
+// "sample_import=TASK": once the project named on the command line is open, runs its saved import task on a
+// thread of its own and ends the program: 0 with "N rows imported" on standard output, 1 with the message.
+void importUnattended(MainWindow& window, DesktopApplication& application, const std::string& taskName) {
+    auto finish = [&window, &application](int status, const QString& message) {
+        endUnattended(window, application, status, message);
+    };
+    QObject::connect(&window, &MainWindow::initialized, &window, [&window, finish, taskName] {
+        if (!window.projectActive()) {
+            finish(1, "sample_import needs a project named on the command line");
+            return;
+        }
+        const ProjectDetails details = window.projectController().currentDetails;
+        auto run = std::make_shared<UnattendedImport>(window.reporter());
+        TaskImport task;
+        try {
+            task = loadImportTask(projectFolder(details), taskName, window.reporter(), nowLocal());
+        } catch (const std::exception& error) {
+            finish(1, QString::fromStdString(error.what()));
+            return;
+        }
+        run->import.client().copySettingsFrom(window.mainClient());
+        run->worker = std::thread([&window, finish, run, details, task]() mutable {
+            int status = 1;
+            QString message;
+            try {
+                ImportRunSettings settings;
+                settings.volumeSection = readVolumeSection;
+                const ImportOutcome outcome = run->import.run(details, task.request, settings, task.taskFile);
+                if (outcome.status == ImportStatus::Done) {
+                    status = 0;
+                    std::cout << outcome.rows << " rows imported" << std::endl;
+                }
+                message = QString::fromStdString(outcome.message);
+            } catch (const std::exception& error) {
+                message = QString::fromStdString(error.what());
+            }
+            QMetaObject::invokeMethod(&window, [finish, run, status, message] {
+                run->worker.join();
+                finish(status, message);
+            });
+        });
     });
 }
 
@@ -130,6 +193,8 @@ int main(int argc, char** argv) {
     }
     if (commandLine.hasSwitch("get_db_schema"))
         generateDdlUnattended(window, application);
+    if (const std::string task = commandLine.switchValue("sample_import"); !task.empty())
+        importUnattended(window, application, task);
     window.show();
     return application.exec();
 }

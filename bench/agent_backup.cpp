@@ -38,11 +38,7 @@ double secondsOf(const std::function<bool()>& work, bool& ok) {
 } // namespace
 
 int main(int argc, char** argv) {
-    std::vector<long> sizes;
-    for (int i = 1; i < argc; ++i)
-        sizes.push_back(std::atol(argv[i]));
-    if (sizes.empty())
-        sizes = {100000, 1000000};
+    const std::vector<long> sizes = bench::sizesOf(argc, argv, {100000, 1000000});
     std::filesystem::path folder =
         std::filesystem::temp_directory_path() / ("tessix-agent-backup-" + std::to_string(getpid()));
     bench::writeAgentFiles(folder);

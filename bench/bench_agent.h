@@ -19,6 +19,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace bench {
 
@@ -66,6 +67,14 @@ inline pid_t startAgent(const std::filesystem::path& folder, int& port) {
     }
     kill(pid, SIGTERM);
     throw std::runtime_error("the agent did not start");
+}
+
+// The table sizes a benchmark's command line names, else `defaults`.
+inline std::vector<long> sizesOf(int argc, char** argv, std::vector<long> defaults) {
+    std::vector<long> sizes;
+    for (int i = 1; i < argc; ++i)
+        sizes.push_back(std::atol(argv[i]));
+    return sizes.empty() ? defaults : sizes;
 }
 
 // A field of /proc/<pid>/status in kilobytes ("VmRSS", "VmHWM"); -1 when it cannot be read.

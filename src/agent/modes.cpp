@@ -22,6 +22,15 @@ void getConnectionStrings(Page& page) {
         page.buffer().writeX(name + "\r\n");
 }
 
+// A database file runs a batch in one transaction; SQL Server commits statement by statement as before.
+void batchUpdate(Page& page) {
+    const std::string sql = page.fields().decrypted("sql");
+    if (page.compact())
+        page.execBatchInOneTransaction(sql);
+    else
+        page.execMultipleSql(sql);
+}
+
 void openSql(Page& page) {
     std::string sql = page.fields().decrypted("sql");
     if (startsWith(trim(sql), "tessix ")) {
@@ -52,7 +61,7 @@ std::map<std::string, ModeHandler>& modeTable() {
          }},
         {"open_sql", openSql},
         {"exec_sql", execSql},
-        {"batch_update", execSql},
+        {"batch_update", batchUpdate},
         {"set_table_primarykey", setTablePrimaryKeyMode},
         {"backup_database", backupDatabaseMode},
         {"backup_table", backupTableMode},

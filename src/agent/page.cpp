@@ -9,6 +9,9 @@
 #include "util/date_time.h"
 #include "util/strings.h"
 
+#include <algorithm>
+#include <set>
+
 namespace tessix {
 
 std::string localTimestamp() {
@@ -213,12 +216,50 @@ std::vector<std::string> splitNewCommand(const std::string& sql) {
 }
 
 void Page::execMultipleSql(const std::string& sql) {
-    for (const std::string& piece : splitNewCommand(sql)) {
+    runPieces(splitNewCommand(sql));
+}
+
+void Page::runPieces(const std::vector<std::string>& pieces) {
+    for (const std::string& piece : pieces) {
         if (startsWith(piece, "tessix "))
             execTessixCommand(piece);
         else
             ExecSql(piece);
     }
+}
+
+namespace {
+
+// True for a statement that can run inside a transaction the page opens: not a command of the protocol,
+// and none that opens, ends or leaves a transaction or that a database file runs only outside one.
+bool runsInsideTransaction(const std::string& statement) {
+    static const std::set<std::string> outside = {"attach", "begin",   "commit",   "detach",    "end",
+                                                  "pragma", "release", "rollback", "savepoint", "vacuum"};
+    const std::string word = toLowerAscii(statement.substr(0, statement.find_first_of(" \t\r\n;")));
+    return word != "tessix" && !outside.contains(word);
+}
+
+} // namespace
+
+void Page::execBatchInOneTransaction(const std::string& sql) {
+    const std::vector<std::string> pieces = splitNewCommand(sql);
+    if (pieces.size() < 2 || !std::ranges::all_of(pieces, runsInsideTransaction)) {
+        runPieces(pieces);
+        return;
+    }
+    ExecSql("BEGIN");
+    try {
+        runPieces(pieces);
+    } catch (const ReplyFinished&) {
+        // Statements run one by one keep what went before a failing one; so does the batch. (A failure
+        // that undid the whole transaction leaves nothing to commit.)
+        try {
+            m_connection->execute("COMMIT", {}, kDefaultCommandTimeout);
+        } catch (const DbError&) {
+        }
+        throw;
+    }
+    ExecSql("COMMIT");
 }
 
 CommandStatement parseCommandStatement(const std::string& statement) {

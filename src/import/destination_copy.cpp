@@ -41,7 +41,8 @@ EditTarget destinationTarget(const std::string& destinationName, const std::stri
 }
 
 size_t copyToDestination(const Table& source, ClientTable& buffer, const ColumnMapping& mapping,
-                         Reporter& reporter, const std::function<void(const std::string&)>& progress) {
+                         Reporter& reporter, const std::function<void(const std::string&)>& progress,
+                         size_t firstRowNumber) {
     if (mapping.sourceFields().empty()) {
         reporter.showNotice("No source fields defined");
         return 0;
@@ -81,7 +82,7 @@ size_t copyToDestination(const Table& source, ClientTable& buffer, const ColumnM
                                 convertedValue(sourceColumns[pair.source], source.value(row, pair.source),
                                                destinationColumns[pair.destination]));
             } catch (const Error&) {
-                reporter.showNotice("could not insert record " + std::to_string(row + 1) +
+                reporter.showNotice("could not insert record " + std::to_string(firstRowNumber + row) +
                                     " field: " + destinationColumns[pair.destination].name);
             }
         }

@@ -24,8 +24,10 @@ EditTarget destinationTarget(const std::string& destinationName, const std::stri
 // destination field: " + name for the first pair that names no column (the copy stops before any row);
 // "could not insert record " + row number + " field: " + destination field for a value the column cannot
 // hold (the copy goes on). `progress` hears count + " of " + total + " records copied" every 100 rows.
-// Returns the number of rows copied.
+// Returns the number of rows copied. A source that is one piece of a larger file gives the number of its
+// first row in the file as `firstRowNumber`, so the messages name rows of the file.
 size_t copyToDestination(const Table& source, ClientTable& buffer, const ColumnMapping& mapping,
-                         Reporter& reporter, const std::function<void(const std::string&)>& progress);
+                         Reporter& reporter, const std::function<void(const std::string&)>& progress,
+                         size_t firstRowNumber = 1);
 
 } // namespace tessix

@@ -1,6 +1,8 @@
 #include "import/insert_into_files.h"
 
+#include "import/each_box_once.h"
 #include "import/source_file_names.h"
+#include "import/sql_names.h"
 #include "table/client_table.h"
 #include "util/error.h"
 #include "util/file_names.h"
@@ -9,7 +11,6 @@
 #include "util/text_file.h"
 
 #include <filesystem>
-#include <set>
 
 namespace tessix {
 
@@ -33,47 +34,8 @@ void writeLines(const Sink& sink, const std::vector<std::string>& lines) {
 void writeHead(const Sink& sink, const EditTarget& target, bool identityInsert) {
     sink(kUtf8ByteOrderMark);
     if (identityInsert && target.dialect == SqlDialect::SqlServer)
-        writeLine(sink, "set identity_insert " + quoteSqlIdentifier(target.tableName) + " on");
+        writeLine(sink, identityInsertStatement(target.tableName, true));
 }
-
-std::string automaticSchemaLine(std::string_view firstDataLine) {
-    std::vector<std::string> items;
-    for (size_t i = 1; i <= splitView(firstDataLine, "\t").size(); ++i)
-        items.push_back("field" + std::to_string(i) + ":String:255");
-    return join(items, "\t");
-}
-
-// Takes the schema line out of the first read (or makes it from the options).
-std::string schemaLineOfFirstRead(std::vector<std::string>& lines, const TsvSourceOptions& options) {
-    if (options.ignoreFirstLine && !lines.empty())
-        lines.erase(lines.begin());
-    if (options.schema == SourceSchema::Custom)
-        return replaceAll(options.customSchema, ",", "\t");
-    if (options.schema == SourceSchema::Automatic)
-        return lines.empty() ? std::string() : automaticSchemaLine(lines.front());
-    if (lines.empty())
-        return {};
-    std::string schema = std::move(lines.front());
-    lines.erase(lines.begin());
-    return schema;
-}
-
-// Every read of a file is loaded on its own, so the boxes a load shows once (a short line, a long column
-// name) would come again with every read; this passes each kind of box on once for the whole file.
-class EachBoxOnce : public Reporter {
-public:
-    explicit EachBoxOnce(Reporter& target) : m_target(target) {}
-    void showError(const std::string& text) override {
-        if (m_shown.insert(text.substr(0, text.find('\r'))).second)
-            m_target.showError(text);
-    }
-    void showInfo(const std::string& text) override { m_target.showInfo(text); }
-    void showNotice(const std::string& text) override { m_target.showNotice(text); }
-
-private:
-    Reporter& m_target;
-    std::set<std::string> m_shown; // the first line of every box shown
-};
 
 } // namespace
 
@@ -104,7 +66,7 @@ InsertIntoFile writeInsertIntoFromTsv(const std::string& tsvFile, const TsvSourc
              lines = reader.getStreamLines()) {
             processed += lines.size();
             if (first)
-                schemaLine = schemaLineOfFirstRead(lines, options);
+                schemaLine = takeTsvSchemaLine(lines, options);
             first = false;
             lines.insert(lines.begin(), schemaLine);
             piece.setDateFormat(options.dateFormat);

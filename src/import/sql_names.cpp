@@ -12,4 +12,8 @@ std::string quoteIdentifier(std::string_view name, SqlDialect dialect) {
     return quoteSqliteName(name);
 }
 
+std::string identityInsertStatement(std::string_view tableName, bool on) {
+    return "set identity_insert " + quoteSqlIdentifier(tableName) + (on ? " on" : " off");
+}
+
 } // namespace tessix

@@ -3,9 +3,21 @@
 #include "import/source_file_names.h"
 #include "table/client_table.h"
 #include "table/data_packet_reader.h"
+#include "util/strings.h"
 #include "util/text_file.h"
 
 namespace tessix {
+
+namespace {
+
+std::string automaticSchemaLine(std::string_view firstDataLine) {
+    std::vector<std::string> items;
+    for (size_t i = 1; i <= splitView(firstDataLine, "\t").size(); ++i)
+        items.push_back("field" + std::to_string(i) + ":String:255");
+    return join(items, "\t");
+}
+
+} // namespace
 
 std::string customSchemaArgument(const TsvSourceOptions& options) {
     switch (options.schema) {
@@ -35,6 +47,20 @@ void loadTsvSource(ClientTable& source, const std::string& fileName, const TsvSo
 void loadXmlSource(ClientTable& source, const std::string& fileName) {
     checkXmlExtension(fileName);
     source.loadTable(readDataPacket(readFileBytes(fileName)));
+}
+
+std::string takeTsvSchemaLine(std::vector<std::string>& lines, const TsvSourceOptions& options) {
+    if (options.ignoreFirstLine && !lines.empty())
+        lines.erase(lines.begin());
+    if (options.schema == SourceSchema::Custom)
+        return replaceAll(options.customSchema, ",", "\t");
+    if (options.schema == SourceSchema::Automatic)
+        return lines.empty() ? std::string() : automaticSchemaLine(lines.front());
+    if (lines.empty())
+        return {};
+    std::string schema = std::move(lines.front());
+    lines.erase(lines.begin());
+    return schema;
 }
 
 } // namespace tessix

@@ -4,6 +4,7 @@
 #include "util/date_time.h"
 
 #include <string>
+#include <vector>
 
 namespace tessix {
 
@@ -32,6 +33,11 @@ std::string customSchemaArgument(const TsvSourceOptions& options);
 // The TSV file a typed name gives: date variables filled from `when`; throws Error "File does not have a .TSV
 // extension" unless it ends in ".tsv".
 std::string tsvSourceFileName(const std::string& typedName, DateValue when);
+
+// Takes the schema line out of the first read of a TSV file, after dropping the line before it when the
+// options ignore the first line; a custom schema (with TABs for its ",") or an automatic one ("field" + n
+// + ":String:255" for the cells of the first data line) leaves the data lines alone. Empty for no lines.
+std::string takeTsvSchemaLine(std::vector<std::string>& lines, const TsvSourceOptions& options);
 
 // Loads the TSV file into the source table with the options (whole, or the first read of at most 100 lines
 // when "Load entire file" is off); only its schema line when `schemaOnly`. Throws the reader's errors.

@@ -25,6 +25,15 @@ std::string errorReply(std::string_view message) {
     return "error: " + std::string(message);
 }
 
+std::string_view textAfterStandardHeader(std::string_view reply) {
+    constexpr std::string_view end = "<br>";
+    const std::size_t at = reply.find(end);
+    if (at == std::string_view::npos)
+        return reply;
+    const std::size_t text = reply.find_first_not_of("\r\n", at + end.size());
+    return text == std::string_view::npos ? std::string_view() : reply.substr(text);
+}
+
 std::string statementErrorReply(std::string_view serverMessage, std::string_view statement) {
     return errorReply(serverMessage) + "\r\n\r\nsql=" + std::string(statement);
 }

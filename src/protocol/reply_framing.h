@@ -21,6 +21,10 @@ std::string versionSection(std::string_view agentVersion);
 std::string standardHeaderRest(std::string_view serverVersion, std::string_view timestamp,
                                std::string_view database);
 
+// What a reply says after its standard header (the text after the first "<br>" and its line end); the whole
+// reply when it has no header (an error reply).
+std::string_view textAfterStandardHeader(std::string_view reply);
+
 // The text of an error reply: "error: " + message.
 std::string errorReply(std::string_view message);
 

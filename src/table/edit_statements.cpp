@@ -180,12 +180,18 @@ std::string updateStatementOfRow(const EditTarget& target, const std::vector<Col
            keyConditionJoinedBy(target, columns, row, " and ");
 }
 
+std::string literalsOfRow(const std::vector<Column>& columns, const std::vector<Value>& row,
+                          const std::vector<std::size_t>& columnIndices, SqlDialect dialect) {
+    std::string literals;
+    for (std::size_t i = 0; i < columnIndices.size(); ++i)
+        literals.append(i == 0 ? "" : ", ")
+            .append(sqlLiteral(columns[columnIndices[i]], row[columnIndices[i]], dialect));
+    return literals;
+}
+
 std::string selectOfRow(const std::vector<Column>& columns, const std::vector<Value>& row,
                         const std::vector<std::size_t>& columnIndices, SqlDialect dialect) {
-    std::vector<std::string> literals;
-    for (std::size_t c : columnIndices)
-        literals.push_back(sqlLiteral(columns[c], row[c], dialect));
-    return "select " + join(literals, ", ");
+    return "select " + literalsOfRow(columns, row, columnIndices, dialect);
 }
 
 std::vector<std::string> updateScriptOfTable(const EditTarget& target, const Table& table) {

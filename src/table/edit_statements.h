@@ -65,6 +65,10 @@ std::string keyValueText(const std::vector<Column>& columns, const std::vector<V
 std::string updateStatementOfRow(const EditTarget& target, const std::vector<Column>& columns,
                                  const std::vector<Value>& row);
 
+// The literals of the given columns of a row, joined by ", ".
+std::string literalsOfRow(const std::vector<Column>& columns, const std::vector<Value>& row,
+                          const std::vector<std::size_t>& columnIndices, SqlDialect dialect);
+
 // "select " + the literals of the given columns of a row, joined by ", ".
 std::string selectOfRow(const std::vector<Column>& columns, const std::vector<Value>& row,
                         const std::vector<std::size_t>& columnIndices, SqlDialect dialect);

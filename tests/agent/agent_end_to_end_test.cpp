@@ -329,6 +329,32 @@ TEST_F(AgentEndToEnd, ExecSqlRunsPiecesInOrderWithoutTransaction) {
     EXPECT_EQ(afterHeader(compact().post("exec_sql", fields({{"sql", ""}})).text), "");
 }
 
+// A database file runs a batch in one transaction, and keeps what went before a failing statement as
+// statements committed one by one would; a script of its own transactions runs as it is.
+TEST_F(AgentEndToEnd, ABatchKeepsTheStatementsBeforeAFailingOne) {
+    const int before = rowCount(root() / "demo.db", "log");
+    AgentReply failed = compact().post(
+        "batch_update", fields({{"sql", "--new command\r\ninsert into log (text) values ('one')\r\n"
+                                        "--new command\r\ninsert into log (text) values ('two')\r\n"
+                                        "--new command\r\ninsert into nosuch values (3)\r\n"
+                                        "--new command\r\ninsert into log (text) values ('four')\r\n"}}));
+    EXPECT_EQ(failed.text, "error: no such table: nosuch\r\n\r\nsql=insert into nosuch values (3)");
+    EXPECT_EQ(rowCount(root() / "demo.db", "log"), before + 2);
+
+    AgentReply own = compact().post(
+        "batch_update", fields({{"sql", "begin--new command\ninsert into log (text) values ('five')"
+                                        "--new command\ninsert into log (text) values ('six')--new command\n"
+                                        "rollback"}}));
+    EXPECT_EQ(afterHeader(own.text), "");
+    EXPECT_EQ(rowCount(root() / "demo.db", "log"), before + 2);
+
+    sqlite3* other = nullptr;
+    sqlite3_open((root() / "demo.db").c_str(), &other);
+    EXPECT_EQ(sqlite3_exec(other, "insert into log (text) values ('other')", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(other);
+}
+
 // The agent's connection must not keep a lock once the request is answered: another program writes at once.
 TEST_F(AgentEndToEnd, NoRequestLeavesATransactionOpenBehindIt) {
     auto writableByAnother = [] {

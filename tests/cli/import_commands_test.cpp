@@ -97,6 +97,32 @@ TEST_F(CliImport, ManyRowsGoInBatches) {
               std::vector<std::string>{"1234|761995.0"});
 }
 
+TEST_F(CliImport, AFileOfSeveralReadsGoesInWholeOrStopsAtItsBadRow) {
+    // About 3 MB: the file is read a megabyte at a time.
+    const auto file = [this](const std::string& name, int bad) {
+        std::string text = "id:LargeInt\tname:Text\tprice:Float\r\n";
+        for (int i = 1; i <= 120000; ++i)
+            text += std::to_string(i) + "\tthe name of row " + std::to_string(i) + "\t" +
+                    (i == bad ? "-1" : std::to_string(i % 100)) + "\r\n";
+        return m_folder.write(name, text);
+    };
+    const CliResult run = runCli(import({"--table", "items", file("big.tsv", 0)}));
+    ASSERT_EQ(run.status, kExitSuccess) << run.err;
+    EXPECT_EQ(run.out, "120000 rows imported\n");
+    EXPECT_EQ(queryRows(m_database, "select count(*), sum(price), max(name) from items"),
+              std::vector<std::string>{"120000|5940000.0|the name of row 99999"});
+
+    execSql(m_database, "delete from items");
+    const CliResult bad = runCli(import({"--table", "items", file("bad.tsv", 100001)}));
+    EXPECT_EQ(bad.status, kExitFailed);
+    EXPECT_NE(bad.err.find("Import stopped: 100000 rows imported before the failing statement insert into "
+                           "[items] ([id], [name], [price]) select 100001, 'the name of row 100001', -1"),
+              std::string::npos)
+        << bad.err;
+    EXPECT_EQ(queryRows(m_database, "select count(*), max(id) from items"),
+              std::vector<std::string>{"100000|100000"});
+}
+
 TEST_F(CliImport, UpdateWritesOverTheRowsOfTheKey) {
     execSql(m_database, "insert into items values (1, 'one', 1), (2, 'two', 2), (3, 'three', 3);"
                         "insert into feed values (1, 'ONE', 10), (3, 'THREE', 30);");
@@ -160,6 +186,24 @@ TEST_F(CliImport, AFailingRowStopsTheImportAndSaysWhereItStopped) {
     EXPECT_NE(run.err.find("'row 700'"), std::string::npos) << run.err;
     EXPECT_EQ(queryRows(m_database, "select count(*), max(id) from items"),
               std::vector<std::string>{"699|699"});
+    // The reply of the failing statement is in the project's import logs.
+    setSettingsFolderOverride(m_settings);
+    const std::filesystem::path folder = projectFolder(m_details);
+    setSettingsFolderOverride("");
+    const std::string log = readFileBytes(folder / "MssqlImportResults.log");
+    EXPECT_NE(log.find(": " + (m_folder.path() / "bad.tsv").string() +
+                       "\r\nerror: CHECK constraint failed: price >= 0\r\n\r\nsql=insert into [items] ([id], "
+                       "[name], [price]) values (601, 'row 601', 601)"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("\r\nerror: CHECK constraint failed: price >= 0\r\n\r\nsql=insert into [items] ([id], "
+                       "[name], [price]) select 700, 'row 700', -1\r\n"),
+              std::string::npos)
+        << log;
+    const std::string html = readFileBytes(folder / "MssqlImportResults.html");
+    EXPECT_NE(html.find("error: CHECK constraint failed: price >= 0<br>\n<br>\nsql=insert into [items]"),
+              std::string::npos)
+        << html;
 }
 
 TEST_F(CliImport, CtrlCStopsBetweenBatches) {
@@ -225,6 +269,64 @@ TEST_F(CliImport, ASavedTaskRunsWithItsFileTableAndColumnPairs) {
     EXPECT_NE(missing.err.find("weekly"), std::string::npos) << missing.err;
     EXPECT_EQ(runCli(import({"--task", "daily", file})).status, kExitUsage);
     EXPECT_EQ(runCli(import({"--task", "daily", "--table", "feed"})).status, kExitUsage);
+}
+
+TEST_F(CliImport, ASavedTaskTakesTheFirstFilledSource) {
+    execSql(m_database, "insert into feed values (1, 'one', 1.5), (2, 'two', null);"
+                        "create table fruit (\"Fruit\" text, \"Vit A\" integer);");
+    const std::string xml = exportFeed("xml", "feed.xml");
+    execSql(m_database, "insert into items values (5, 'five', 5);");
+    const std::string volume = runBackup();
+    ASSERT_EQ(runCli(backup({"download", "--all"})).status, kExitSuccess);
+    setSettingsFolderOverride(m_settings);
+    const std::string folder = projectFolder(m_details);
+    setSettingsFolderOverride("");
+    struct Case {
+        std::string name;
+        std::vector<std::pair<std::string, std::string>> boxes;
+        std::string table;
+        std::string query;
+        std::vector<std::string> rows;
+    };
+    const std::vector<Case> cases = {
+        {"xml",
+         {{"edXMLFile", xml}, {"edMDBFile", "/nowhere.mdb"}},
+         "items",
+         "select * from items order by id",
+         {"1|one|1.5", "2|two|<null>", "5|five|5.0"}},
+        {"mdb",
+         {{"edMDBFile", std::string(TESSIX_FIXTURES_DIR) + "/import/fruit.mdb"},
+          {"edMDB_Table", "Fruit"},
+          {"edWXTFile", "/nowhere.wxt"}},
+         "fruit",
+         "select * from fruit where \"Fruit\" = 'Apricot'",
+         {"Apricot|420"}},
+        {"wxt",
+         {{"edWXTFile", localName(volume)}, {"edWXT_Table", "items"}},
+         "feed",
+         "select * from feed where id = 5",
+         {"5|five|5.0"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MemoryPropertyHost window;
+        declareImportTaskComponents(window);
+        setNewImportTaskDefaults(window);
+        for (const auto& [box, text] : c.boxes)
+            window.setText(box, text);
+        window.setText("edDestinationTableName", c.table);
+        // SQLite writes an integer key without it.
+        window.setChecked("cbIdentityInsert", true);
+        RecordingReporter reporter;
+        ImportTasks tasks(window, reporter, folder, "");
+        ASSERT_TRUE(tasks.save(c.name));
+        tasks.close();
+        const CliResult run = runCli(import({"--task", c.name}));
+        ASSERT_EQ(run.status, kExitSuccess) << run.err;
+        EXPECT_EQ(queryRows(m_database, c.query), c.rows);
+    }
+    // The batches' replies held nothing but their headers: no log.
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(folder) / "MssqlImportResults.log"));
 }
 
 TEST_F(CliImport, UsageErrorsAndFailures) {

@@ -13,6 +13,14 @@ TEST(ReplyFraming, StandardHeaderLinesEndWithCrLf) {
               "[timestamp]\r\n2024-01-02 03:04:05.006\r\n[database]\r\ndemo\r\n<br>\r\n");
 }
 
+TEST(ReplyFraming, TheTextAfterTheHeaderIsWhatTheReplySays) {
+    const std::string header = versionSection(kAgentVersionMain) + standardHeaderRest("SQLite", "t", "demo");
+    EXPECT_EQ(textAfterStandardHeader(header), "");
+    EXPECT_EQ(textAfterStandardHeader(header + "executing line 1\r\n"), "executing line 1\r\n");
+    EXPECT_EQ(textAfterStandardHeader("[database]\r\ndemo\r\n<br>\nnotice"), "notice");
+    EXPECT_EQ(textAfterStandardHeader("error: no such table: t"), "error: no such table: t");
+}
+
 TEST(ReplyFraming, StatementErrorNamesTheStatementAfterAnEmptyLine) {
     EXPECT_EQ(statementErrorReply("no such table: t", "select * from t"),
               "error: no such table: t\r\n\r\nsql=select * from t");

@@ -3,6 +3,7 @@
 #include "client/local_agent_host.h"
 
 #include <QProcess>
+#include <QTest>
 #include <filesystem>
 
 namespace tessix::test {
@@ -34,5 +35,13 @@ public:
 private:
     std::filesystem::path m_home;
 };
+
+// Runs the desktop program with `arguments` until it ends by itself (within `timeoutMs`), normally.
+inline void runDesktopToTheEnd(ForeignCopy& copy, const QStringList& arguments, int timeoutMs = 90000) {
+    copy.process.start(TESSIX_DESKTOP_BINARY, arguments);
+    QVERIFY(copy.process.waitForStarted());
+    QVERIFY2(copy.process.waitForFinished(timeoutMs), "the unattended run did not end by itself");
+    QCOMPARE(copy.process.exitStatus(), QProcess::NormalExit);
+}
 
 } // namespace tessix::test

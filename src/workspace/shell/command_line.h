@@ -20,8 +20,11 @@ public:
     std::string switchValue(std::string_view name) const;
 
     // True for a run that does one task for the named project and ends ("get_db_schema",
-    // "incremental_backup"): nobody is there to answer a dialog.
-    bool unattended() const { return hasSwitch("get_db_schema") || hasSwitch("incremental_backup"); }
+    // "incremental_backup", "sample_import=TASK"): nobody is there to answer a dialog.
+    bool unattended() const {
+        return hasSwitch("get_db_schema") || hasSwitch("incremental_backup") ||
+               !switchValue("sample_import").empty();
+    }
 
     // The first argument, or empty.
     std::string firstArgument() const { return m_arguments.empty() ? std::string() : m_arguments.front(); }
