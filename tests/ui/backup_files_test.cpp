@@ -115,6 +115,8 @@ private:
     }
 
     MainWindow& window() { return *m_desktop->window; }
+    // The volume or WXT file box of the Data Import page.
+    QString importVolumeBox() { return window().findChild<QLineEdit*>("edWXTFile")->text(); }
     BackupFilesPage& page() { return *window().pages().find<FilesPageHolder>()->page(); }
     const ProjectDetails& details() { return window().projectController().currentDetails; }
     fs::path agentBackups() { return localAgentFolder() / "backups"; }
@@ -414,7 +416,11 @@ private slots:
         selectLocal(m_volumes[0]);
         child<QLineEdit>("edGatherTable")->setText("[Customers]");
         click("bExtractToWxt");
-        QVERIFY(contains(errors(), "The import window is not available"));
+        QVERIFY2(errors().empty(), join(errors(), "\n").c_str());
+        QVERIFY(fs::path(importVolumeBox().toStdString())
+                    .filename()
+                    .string()
+                    .starts_with("Customers_NEWRECORDS_"));
         const fs::path folder = m_sandbox->path() / "combined_tables";
         std::vector<std::string> written;
         for (const auto& entry : fs::directory_iterator(folder))
@@ -444,16 +450,17 @@ private slots:
         QCOMPARE(countRows(target, "orders"), countRows(demoDatabasePath(), "Orders"));
         QCOMPARE(m_revealed.takeLast(), QString::fromStdString(target));
 
-        // For the import window's export list there is no import window here.
+        // The selected volume goes to the import window's export list.
         click("bExtractToSqlite");
-        QVERIFY(contains(errors(), "The import window is not available"));
+        QVERIFY2(errors().empty(), join(errors(), "\n").c_str());
+        QCOMPARE(importVolumeBox(), QString::fromStdString(localName(m_volumes[0])));
     }
 
     void aVolumeGoesToTheImportWindowTheFileManagerOrTheEditor() {
         selectLocal(m_volumes[0]);
         click("bImportSelectedFile");
-        QVERIFY2(errors() == std::vector<std::string>{"The import window is not available"},
-                 join(errors(), "\n").c_str());
+        QVERIFY2(errors().empty(), join(errors(), "\n").c_str());
+        QCOMPARE(importVolumeBox(), QString::fromStdString(localName(m_volumes[0])));
         click("bLocateVolume");
         QCOMPARE(m_revealed.takeLast(), QString::fromStdString(localName(m_volumes[0])));
         click("bOpenVolumeInEditor");
