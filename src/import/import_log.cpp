@@ -7,15 +7,19 @@
 
 namespace tessix {
 
+std::string importReplyPage(std::string_view reply) {
+    return replaceAll(reply, "\r", "<br>");
+}
+
 void writeImportLogs(const std::string& folder, std::string_view runName, std::string_view reply,
-                     DateValue when) {
+                     DateValue when, const ImportLogFiles& files) {
     if (trimView(reply).empty())
         return;
     const std::filesystem::path base(folder);
-    appendLineToLog(base / kImportLogFileName,
-                    std::string(kCrLf) + formatDateTime(when, "yyyy-mm-dd hh:nn:ss") + ": " +
-                        std::string(runName) + std::string(kCrLf) + std::string(reply));
-    writeTextFileUtf8(base / kImportReplyFileName, replaceAll(reply, "\r", "<br>"));
+    appendLineToLog(base / files.log, std::string(kCrLf) + formatDateTime(when, "yyyy-mm-dd hh:nn:ss") +
+                                          ": " + std::string(runName) + std::string(kCrLf) +
+                                          std::string(reply));
+    writeTextFileUtf8(base / files.reply, importReplyPage(reply));
 }
 
 } // namespace tessix

@@ -324,6 +324,13 @@ TEST(ImportLogs, AppendTheRunToTheLogAndWriteTheReplyAsHtml) {
     writeImportLogs(folder.path().string(), "x", "a\r\nb\rc\n", when);
     EXPECT_EQ(readFileBytes(folder.path() / "MssqlImportResults.html"), "\xEF\xBB\xBF"
                                                                         "a<br>\nb<br>c\n");
+
+    // The buffer's changes keep their own pair of files.
+    writeImportLogs(folder.path().string(), "", "delta", when, kDeltaImportLogFiles);
+    EXPECT_EQ(readFileBytes(folder.path() / "ImportResults.log"),
+              "\xEF\xBB\xBF\r\n2026-12-13 20:05:09: \r\ndelta\r\n");
+    EXPECT_EQ(readTextFile(folder.path() / "ImportResults.html"), "delta");
+    EXPECT_EQ(readTextFile(folder.path() / "MssqlImportResults.html"), "a<br>\nb<br>c\n");
 }
 
 TEST(ImportRequestOfSettings, TheFirstFilledFileBoxIsTheSource) {

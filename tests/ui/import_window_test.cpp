@@ -207,18 +207,14 @@ private slots:
         click("bCopyToDestination");
         QCOMPARE(importWindow().destination()->table().rowCount(), 2u);
         QCOMPARE(importWindow().progressText(), QString("2 of 2 records copied"));
-        std::vector<AppliedImportStatements> applied;
-        importWindow().onStatementsApplied = [&applied](const AppliedImportStatements& statements) {
-            applied.push_back(statements);
-        };
         test::executeUpdateDialogWhenShown(this);
         click("bGenerateInsertSql");
-        importWindow().onStatementsApplied = nullptr;
         QCOMPARE(queryValue("select count(*) from ImportItems"), QString("2"));
         QCOMPARE(queryValue("select Name from ImportItems where Id = 1"), QString("O'Brien \u00e7"));
         QCOMPARE(queryValue("select Amount from ImportItems where Id = 1"), QString("2.5"));
         QVERIFY(m_desktop->errors().empty());
-        QVERIFY(applied.empty() || !applied.front().fromDelta);
+        // The SQLite page answers inserts without a text: there is nothing to log.
+        QVERIFY(findFile("MssqlImportResults.log").empty());
     }
 
     void updateStatementsRewriteRowsByKey() {

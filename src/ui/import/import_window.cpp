@@ -24,6 +24,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
+#include <QTextBrowser>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -95,6 +96,9 @@ ImportWindow::ImportWindow(WorkspaceServices& services, QWidget& mainWindow)
     m_mainTabs->setObjectName("pcImport");
     m_mainTabs->addTab(dataPage, tr("Source and Destination"));
     m_mainTabs->addTab(buildMappingPage(), tr("Column Mappings"));
+    m_results = new QTextBrowser;
+    m_results->setObjectName("wbImportResults");
+    m_mainTabs->addTab(m_results, tr("Import Results"));
 
     m_progress = new QLabel;
     m_progress->setObjectName("lbProgress");

@@ -22,6 +22,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
+class QTextBrowser;
 class QTableView;
 class QTableWidget;
 
@@ -34,13 +35,6 @@ class ResultTableModel;
 class WidgetPropertyHost;
 class WorkspaceServices;
 struct ProjectDetails;
-
-// Statements of the destination buffer that went through the update dialog, for the import logs.
-struct AppliedImportStatements {
-    std::string reply;      // the agent's reply to the last chunk
-    std::string taskFile;   // the open task's file, empty without one
-    bool fromDelta = false; // "(source cds+delta)": the buffer's changes
-};
 
 // The import window: a source (TSV, XML/CDS, Access or backup volume / WXT file) shown in a read-only grid,
 // its columns mapped onto the destination table's, copied into the destination buffer and written to the
@@ -128,9 +122,6 @@ public:
     void closeTask();
     void deleteTask();
 
-    // Told after the update dialog applied the buffer's statements (the import logs are written there).
-    std::function<void(const AppliedImportStatements&)> onStatementsApplied;
-
     const ClientTable& source() const { return m_source; }
     AgentTable* destination() const { return m_destination.get(); }
     const ColumnMapping& mapping() const { return m_mapping; }
@@ -202,7 +193,8 @@ private:
     void previewBuffer(bool update);
     EditTarget insertIntoTarget() const;
     void insertIntoSaved(size_t statements, const std::string& file);
-    // Tells onStatementsApplied when the update dialog executed the buffer's statements.
+    // After the update dialog executed the buffer's statements (or its changes, `fromDelta`): a reply with
+    // text goes to the import logs of the project folder and is shown on the "Import Results" page.
     void statementsApplied(bool fromDelta);
 
     // Tasks.
@@ -229,6 +221,7 @@ private:
 
     QTabWidget* m_sourceTabs = nullptr;
     QTabWidget* m_mainTabs = nullptr;
+    QTextBrowser* m_results = nullptr;
     QLineEdit* m_tsvFile = nullptr;
     QLabel* m_commandLineMarker = nullptr;
     QLineEdit* m_xmlFile = nullptr;

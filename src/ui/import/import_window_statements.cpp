@@ -4,10 +4,13 @@
 #include "client/agent_table.h"
 #include "import/destination_copy.h"
 #include "import/destination_rules.h"
+#include "import/import_log.h"
 #include "import/import_tasks.h"
 #include "import/import_window_sources.h"
 #include "import/insert_into_files.h"
+#include "import/sql_names.h"
 #include "import/tsv_source.h"
+#include "protocol/reply_framing.h"
 #include "table/sql_text.h"
 #include "ui/import/import_window.h"
 #include "ui/shell/please_wait_panel.h"
@@ -25,6 +28,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QTextBrowser>
 
 namespace tessix {
 
@@ -46,11 +50,20 @@ bool ImportWindow::giveBufferItsTarget() {
 }
 
 void ImportWindow::statementsApplied(bool fromDelta) {
-    if (!m_destination->editScript().executed() || m_destination->replyText().empty() || !onStatementsApplied)
+    if (!m_destination->editScript().executed())
+        return;
+    const std::string reply(trimView(textAfterStandardHeader(m_destination->replyText())));
+    if (reply.empty())
         return;
     const std::string task = m_tasks ? m_tasks->openTask() : std::string();
-    onStatementsApplied(
-        {m_destination->replyText(), task.empty() ? task : m_tasks->taskFile(task), fromDelta});
+    try {
+        writeImportLogs(m_projectFolder, task.empty() ? task : m_tasks->taskFile(task), reply, nowLocal(),
+                        fromDelta ? kDeltaImportLogFiles : kImportLogFiles);
+    } catch (const Error& error) {
+        m_services.reporter().showError(error.what());
+    }
+    m_results->setHtml(QString::fromStdString(importReplyPage(reply)));
+    m_mainTabs->setCurrentWidget(m_results);
 }
 
 void ImportWindow::previewBuffer(bool update) {
@@ -64,9 +77,7 @@ void ImportWindow::previewBuffer(bool update) {
             std::vector<std::string> lines = m_destination->tableInsertScript();
             if (m_identityInsert->isChecked() && dialect() == SqlDialect::SqlServer)
                 lines.insert(lines.begin(),
-                             "set identity_insert " +
-                                 quoteSqlIdentifier(m_destination->editScript().bracketedTableName()) +
-                                 " on");
+                             identityInsertStatement(m_destination->editScript().bracketedTableName(), true));
             m_destination->previewScript(join(lines, "\r\n"), {}, true, dialog);
         }
     } catch (const Error& error) {
