@@ -4,6 +4,7 @@
 #include "project/ddl_generation.h"
 #include "project/project_controller.h"
 #include "project/settings_folder.h"
+#include "ui/backup/backup_workspace_page.h"
 #include "ui/built_in_pages.h"
 #include "ui/dialogs/project_dialogs.h"
 #include "ui/shell/desktop_application.h"
@@ -26,7 +27,7 @@ using namespace tessix;
 namespace {
 
 // The unattended runs whose features this version does not have yet.
-constexpr const char* kUnavailableSwitches[] = {"incremental_backup", "sample_import"};
+constexpr const char* kUnavailableSwitches[] = {"sample_import"};
 
 void offerCrashReport(Reporter& reporter) {
     std::optional<std::filesystem::path> report = takeCrashReport(getSettingsFolder());
@@ -81,6 +82,27 @@ void generateDdlUnattended(MainWindow& window, DesktopApplication& application) 
     });
 }
 
+// "incremental_backup": once the project named on the command line is open, runs its incremental backup
+// without questions on the backup page and ends the program: 0 once the run completed (and the files page's
+// download after it ended), 1 with the message otherwise.
+void incrementalBackupUnattended(MainWindow& window, DesktopApplication& application) {
+    BackupWorkspacePage* page = window.pages().find<BackupWorkspacePage>();
+    if (!page)
+        return;
+    QObject::connect(page, &BackupWorkspacePage::unattendedEnded, &window,
+                     [&window, &application](int status, const QString& message) {
+                         if (!message.isEmpty())
+                             std::cerr << "tessix: " << message.toStdString() << '\n';
+                         QTimer::singleShot(0, &window, [&window, &application, status] {
+                             application.requestWorkers().stop();
+                             window.close();
+                             QApplication::exit(status);
+                         });
+                     });
+    QObject::connect(&window, &MainWindow::initialized, page,
+                     [&window, page] { whenSchemaRefreshEnded(window, [page] { page->runUnattended(); }); });
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -130,6 +152,8 @@ int main(int argc, char** argv) {
     }
     if (commandLine.hasSwitch("get_db_schema"))
         generateDdlUnattended(window, application);
+    if (commandLine.hasSwitch("incremental_backup"))
+        incrementalBackupUnattended(window, application);
     window.show();
     return application.exec();
 }

@@ -13,6 +13,11 @@ namespace {
 
 constexpr double kDateTolerance = 1e-5;
 
+// SQL Server's "int", or "integer" of the SQLite page (its integer type).
+bool isIntegerType(std::string_view type) {
+    return equalsIgnoreCase(type, "int") || equalsIgnoreCase(type, "integer");
+}
+
 bool isDateType(std::string_view type) {
     return equalsIgnoreCase(type, "datetime") || equalsIgnoreCase(type, "smalldatetime");
 }
@@ -28,8 +33,7 @@ std::string backupFieldsFault(const SchemaCache& cache, const std::string& table
     for (const std::string& name : names)
         if (!trim(name).empty() && cache.getFieldType(table, trim(name)).empty())
             return "Unknown field: " + trim(name) + ". Consider refreshing the database schema.";
-    if (const std::string id = trim(names[0]);
-        !id.empty() && !equalsIgnoreCase(cache.getFieldType(table, id), "int"))
+    if (const std::string id = trim(names[0]); !id.empty() && !isIntegerType(cache.getFieldType(table, id)))
         return "\"Backup ID\" should be an \"integer\" field";
     for (int date : {1, 2})
         if (const std::string name = trim(names[date]);

@@ -20,8 +20,9 @@ using BackupFieldNames = std::array<std::string, 3>;
 std::string fieldNameOfChoice(std::string_view choice);
 
 // The first fault of the typed names (trimmed), checked in order against the table's cached columns:
-// "Unknown field: " + name + ". Consider refreshing the database schema.", then a backup id that is not
-// "int", then a datetime field that is neither "datetime" nor "smalldatetime"; empty when there is none.
+// "Unknown field: " + name + ". Consider refreshing the database schema.", then a backup id that is neither
+// "int" nor "integer" (SQLite's), then a datetime field that is neither "datetime" nor "smalldatetime"; empty
+// when there is none.
 std::string backupFieldsFault(const SchemaCache& cache, const std::string& table,
                               const BackupFieldNames& names);
 

@@ -1,5 +1,6 @@
 #include "ui/built_in_pages.h"
 
+#include "ui/backup/backup_workspace_page.h"
 #include "ui/browser/browser_workspace_page.h"
 #include "ui/compare/compare_workspace_page.h"
 #include "ui/query/query_workspace_page.h"
@@ -13,6 +14,7 @@ void registerBuiltInPages(PageRegistry& registry, const PageContext& context) {
     registry.add(std::make_unique<BrowserWorkspacePage>(context));
     registry.add(std::make_unique<TableEditorWorkspacePage>(context));
     registry.add(std::make_unique<CompareWorkspacePage>(context));
+    registry.add(std::make_unique<BackupWorkspacePage>(context));
 }
 
 } // namespace tessix

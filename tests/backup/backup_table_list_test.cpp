@@ -27,7 +27,8 @@ SchemaCache smallCache() {
              {"Orders", "OrderDate", "datetime"},
              {"Orders", "ShippedAt", "smalldatetime"},
              {"Orders", "Note", "nvarchar"},
-             {"Orders", "Total", "money"}})
+             {"Orders", "Total", "money"},
+             {"Orders", "RowNo", "INTEGER"}})
         cache.addField({table, field, type});
     return cache;
 }
@@ -124,6 +125,7 @@ TEST(BackupFieldEditor, ChecksInOrderAndNamesTheFault) {
     const SchemaCache cache = smallCache();
     const std::map<std::string, BackupFieldNames> cases = {
         {"", {" OrderId ", "OrderDate", "ShippedAt"}},
+        {"", {"RowNo", "", ""}},
         {"", {"", "", ""}},
         {"Unknown field: Nope. Consider refreshing the database schema.", {"Note", "OrderDate", "Nope"}},
         {"\"Backup ID\" should be an \"integer\" field", {"Note", "OrderDate", ""}},
