@@ -87,8 +87,8 @@ std::optional<std::string> backupStateMismatchQuestion(std::string_view sessionT
     const std::string server = incrementalSessionText(getReplySection(initReply, "last incremental state"));
     if (server.empty() || server == client)
         return std::nullopt;
-    return "State of last incremental backup is different between server/client. \r\nContinue anyway? "
-           "(Shift+Cancel: diff tool)\r\n\r\nClient: " +
+    return "State of last incremental backup is different between server/client. \r\nContinue "
+           "anyway?\r\n\r\nClient: " +
            client.substr(0, kShownStateLength) + "\r\n" +
            "\r\nServer: " + server.substr(0, kShownStateLength);
 }

@@ -233,10 +233,9 @@ TEST(BackupStateEdit, TakeOverAndServerComparison) {
         backupStateMismatchQuestion(
             session + "\r\n", "[last incremental state]\r\n...[job_id]\r\n...1\r\n...[A]\r\n...Id=5\r\n"),
         std::nullopt);
-    EXPECT_EQ(
-        backupStateMismatchQuestion(session, "[last incremental state]\r\n...[job_id]\r\n...2\r\n"),
-        "State of last incremental backup is different between server/client. \r\nContinue anyway? "
-        "(Shift+Cancel: diff tool)\r\n\r\nClient: [job_id]\r\n1\r\n[A]\r\nId=5\r\n\r\nServer: [job_id]\r\n2");
+    EXPECT_EQ(backupStateMismatchQuestion(session, "[last incremental state]\r\n...[job_id]\r\n...2\r\n"),
+              "State of last incremental backup is different between server/client. \r\nContinue anyway?"
+              "\r\n\r\nClient: [job_id]\r\n1\r\n[A]\r\nId=5\r\n\r\nServer: [job_id]\r\n2");
 }
 
 TEST(BackupStateEdit, CheckLastBackupDecisions) {

@@ -292,8 +292,59 @@ private slots:
         QVERIFY(m_desktop->waitUntilIdle());
     }
 
+    void checkLastBackupFindsNoActiveRun() {
+        window().findChild<QAction*>("bQuickBackup")->trigger();
+        page().showTables();
+        const size_t infos = m_desktop->infos().size();
+        page().widget()->findChild<QPushButton*>("bCheckLastBackup")->click();
+        QCOMPARE(m_desktop->infos().size(), infos + 1);
+        QCOMPARE(m_desktop->infos().back(), std::string("There are no active backups (custom/incremental)"));
+        QVERIFY(!page().runner().running());
+    }
+
+    void oneTableIsBackedUpWithItsCondition() {
+        const std::set<fs::path> before = volumesUnder(m_sandbox->path());
+        tables().selectRow(rowOf("Orders"));
+        tables().openTableBackup();
+        QVERIFY(tables().tableBackupPanel()->isVisible());
+        QCOMPARE(tables().tableBackupPanel()->findChild<QComboBox*>("cbDownloadTable")->currentText(),
+                 QString("Orders"));
+        tables()
+            .tableBackupPanel()
+            ->findChild<QLineEdit*>("edDownloadTableCondition")
+            ->setText("OrderId > 1490");
+        tables().tableBackupPanel()->findChild<QPushButton*>("bDownloadTableRun")->click();
+        QVERIFY(m_desktop->waitUntilIdle());
+        QVERIFY(!tables().tableBackupPanel()->isVisible());
+        std::vector<fs::path> written;
+        for (const fs::path& volume : volumesUnder(m_sandbox->path()))
+            if (!before.contains(volume))
+                written.push_back(volume);
+        QCOMPARE(written.size(), 1u);
+        const VolumeSummary summary = examineVolume(written.front().string());
+        QCOMPARE(summary.blocks.size(), 1u);
+        QCOMPARE(summary.blocks.front().rowCount, std::int64_t(12));
+    }
+
+    void aClientStateThatDiffersFromTheServersIsQuestionedAndRefused() {
+        const std::set<fs::path> before = volumesUnder(m_sandbox->path());
+        m_desktop->questions.answers = {true};
+        tables().resetValues();
+        QVERIFY(tables().takeOver(false));
+        asked().clear();
+        m_desktop->questions.answers = {true, false};
+        QVERIFY(runBackup(0).empty());
+        QCOMPARE(asked().size(), 2u);
+        QVERIFY(
+            asked().back().starts_with("State of last incremental backup is different between server/client. "
+                                       "\r\nContinue anyway?\r\n\r\nClient: [job_type]"));
+        QVERIFY(!page().statusPanel().isVisible());
+        QVERIFY(page().widget()->findChild<QPushButton*>("bBackupNow")->isEnabled());
+        QCOMPARE(volumesUnder(m_sandbox->path()), before);
+    }
+
     void aLongRunIsCancelledAndSaysSo() {
-        makeBigTable(300000);
+        makeBigTable(1000000);
         page().showTables();
         tables().editFields(rowOf("BigTable"));
         tables().fieldsPanel()->findChild<QComboBox*>("cbBackupId")->setEditText("Id");
@@ -303,8 +354,11 @@ private slots:
         page().widget()->findChild<QPushButton*>("bBackupNow")->click();
         QTRY_VERIFY_WITH_TIMEOUT(!page().statusPanel().lines().isEmpty() || !page().runner().running(),
                                  30000);
-        QTRY_VERIFY_WITH_TIMEOUT(page().statusPanel().lines().size() >= 3 || !page().runner().running(), 30000);
-        QVERIFY2(page().runner().running(), "the run ended before it could be cancelled");
+        QTRY_VERIFY_WITH_TIMEOUT(page().statusPanel().lines().size() >= 3 || !page().runner().running(),
+                                 30000);
+        QVERIFY2(page().runner().running(), m_desktop->errors().empty()
+                                                ? "the run ended before it could be cancelled"
+                                                : m_desktop->errors().back().c_str());
         page().statusPanel().window()->resize(1200, 700);
         QVERIFY(page().statusPanel().grab().save(QString(TESSIX_SOURCE_DIR) +
                                                  "/docs/screenshots/backup_status.png"));

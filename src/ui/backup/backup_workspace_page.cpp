@@ -80,10 +80,8 @@ BackupWorkspacePage::BackupWorkspacePage(const PageContext& context)
                 m_status->progressStatus()->setPlainText(progress);
                 m_status->messages()->setPlainText(messages);
             });
-    connect(m_files, &BackupFilesPage::nextIncrementalStateTakenOver, this, [this](const QString& text) {
-        m_nextState = text.toStdString();
-        rebuildTables();
-    });
+    // The files page has stored the state already: read it back with its file time.
+    connect(m_files, &BackupFilesPage::nextIncrementalStateTakenOver, this, [this] { readStateFile(); });
 }
 
 BackupWorkspacePage::~BackupWorkspacePage() = default;
