@@ -3,6 +3,7 @@
 #include "client/local_agent_host.h"
 
 #include <QProcess>
+#include <QTest>
 #include <filesystem>
 
 namespace tessix::test {
@@ -26,6 +27,14 @@ public:
     }
     ForeignCopy(const ForeignCopy&) = delete;
     ForeignCopy& operator=(const ForeignCopy&) = delete;
+
+    // Runs `program` with the arguments until it ends by itself, as an unattended run does.
+    void runToTheEnd(const QString& program, const QStringList& arguments, int timeoutMs = 90000) {
+        process.start(program, arguments);
+        QVERIFY(process.waitForStarted());
+        QVERIFY2(process.waitForFinished(timeoutMs), "the unattended run did not end by itself");
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    }
 
     std::filesystem::path agentFolder() const { return m_home / "tessix-studio" / "TessixService"; }
 

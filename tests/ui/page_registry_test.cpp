@@ -138,8 +138,7 @@ private slots:
         QAction* button = window().findChild<QAction*>("bShowRecordingPage");
         QVERIFY(button);
         const QList<QAction*> onBar = bar->actions();
-        QCOMPARE(onBar.indexOf(button),
-                 onBar.indexOf(window().findChild<QAction*>("bShowCompareDdlPage")) + 1);
+        QCOMPARE(onBar.indexOf(button), onBar.indexOf(window().findChild<QAction*>("bQuickBackup")) + 1);
         QCOMPARE(button->text(), QString(" Recording"));
         QCOMPARE(m_page->widget()->accessibleName(), QString("Recording"));
         QCOMPARE(m_page->widget()->parent(), window().findChild<QStackedWidget*>("pcMain"));

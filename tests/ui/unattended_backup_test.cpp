@@ -14,8 +14,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kRunTimeoutMs = 90000;
-
 // The files under `folder` with this name or extension.
 std::vector<fs::path> filesUnder(const fs::path& folder, const std::string& nameOrExtension) {
     std::vector<fs::path> found;
@@ -33,20 +31,12 @@ std::vector<fs::path> filesUnder(const fs::path& folder, const std::string& name
 class UnattendedBackupTest : public QObject {
     Q_OBJECT
 
-private:
-    static void runToTheEnd(test::ForeignCopy& copy, const QStringList& arguments) {
-        copy.process.start(TESSIX_DESKTOP_BINARY, arguments);
-        QVERIFY(copy.process.waitForStarted());
-        QVERIFY2(copy.process.waitForFinished(kRunTimeoutMs), "the unattended run did not end by itself");
-        QCOMPARE(copy.process.exitStatus(), QProcess::NormalExit);
-    }
-
 private slots:
     void theDemoProjectIsBackedUpItsStateStoredAndTheRunEndsWithZero() {
         test::TempFolder home;
         test::ForeignCopy copy(home.path());
         fs::create_directories(copy.agentFolder() / "backups");
-        runToTheEnd(copy, {"demo", "incremental_backup"});
+        copy.runToTheEnd(TESSIX_DESKTOP_BINARY, {"demo", "incremental_backup"});
         const QByteArray errors = copy.process.readAllStandardError();
         QVERIFY2(copy.process.exitCode() == 0, errors.constData());
         QCOMPARE(filesUnder(copy.agentFolder() / "backups", ".db_bak").size(), size_t(1));
@@ -60,7 +50,7 @@ private slots:
         test::TempFolder home;
         test::ForeignCopy copy(home.path());
         // No backup folder on the agent: the volume cannot be written.
-        runToTheEnd(copy, {"demo", "incremental_backup"});
+        copy.runToTheEnd(TESSIX_DESKTOP_BINARY, {"demo", "incremental_backup"});
         const QByteArray errors = copy.process.readAllStandardError();
         QCOMPARE(copy.process.exitCode(), 1);
         QVERIFY2(errors.contains("permission denied, while initializing file"), errors.constData());
@@ -70,7 +60,7 @@ private slots:
     void aRunWithoutAProjectEndsWithOne() {
         test::TempFolder home;
         test::ForeignCopy copy(home.path());
-        runToTheEnd(copy, {"NoSuchProject", "incremental_backup"});
+        copy.runToTheEnd(TESSIX_DESKTOP_BINARY, {"NoSuchProject", "incremental_backup"});
         QCOMPARE(copy.process.exitCode(), 1);
         QVERIFY(copy.process.readAllStandardError().contains(
             "incremental_backup needs a project named on the command line"));

@@ -12,8 +12,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kRunTimeoutMs = 90000;
-
 // The files under `folder` whose names start with `prefix` and end with ".sql".
 std::vector<fs::path> sqlFilesStartingWith(const fs::path& folder, const std::string& prefix) {
     std::vector<fs::path> found;
@@ -30,20 +28,11 @@ std::vector<fs::path> sqlFilesStartingWith(const fs::path& folder, const std::st
 class UnattendedDdlTest : public QObject {
     Q_OBJECT
 
-private:
-    // Runs the desktop program with `arguments` until it ends by itself.
-    static void runToTheEnd(test::ForeignCopy& copy, const QStringList& arguments) {
-        copy.process.start(TESSIX_DESKTOP_BINARY, arguments);
-        QVERIFY(copy.process.waitForStarted());
-        QVERIFY2(copy.process.waitForFinished(kRunTimeoutMs), "the unattended run did not end by itself");
-        QCOMPARE(copy.process.exitStatus(), QProcess::NormalExit);
-    }
-
 private slots:
     void theDemoProjectsDatabaseTextIsWrittenWithItsCopyAndTheRunEndsWithZero() {
         test::TempFolder home;
         test::ForeignCopy copy(home.path());
-        runToTheEnd(copy, {"demo", "get_db_schema"});
+        copy.runToTheEnd(TESSIX_DESKTOP_BINARY, {"demo", "get_db_schema"});
         const QByteArray errors = copy.process.readAllStandardError();
         QVERIFY2(copy.process.exitCode() == 0, errors.constData());
         const std::vector<fs::path> ddl = sqlFilesStartingWith(home.path(), "MsSqlDdl");
@@ -57,7 +46,7 @@ private slots:
     void aRunWithoutAProjectEndsWithOneAndSaysWhy() {
         test::TempFolder home;
         test::ForeignCopy copy(home.path());
-        runToTheEnd(copy, {"NoSuchProject", "get_db_schema"});
+        copy.runToTheEnd(TESSIX_DESKTOP_BINARY, {"NoSuchProject", "get_db_schema"});
         QCOMPARE(copy.process.exitCode(), 1);
         QVERIFY(copy.process.readAllStandardError().contains(
             "get_db_schema needs a project named on the command line"));

@@ -1,5 +1,7 @@
 #include "ui/backup/backup_status_panel.h"
 
+#include "ui/compare/named_controls.h"
+
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -8,18 +10,6 @@
 #include <QVBoxLayout>
 
 namespace tessix {
-
-namespace {
-
-QPlainTextEdit* memo(const char* objectName, QWidget* parent) {
-    auto* made = new QPlainTextEdit(parent);
-    made->setObjectName(objectName);
-    made->setReadOnly(true);
-    made->setLineWrapMode(QPlainTextEdit::NoWrap);
-    return made;
-}
-
-} // namespace
 
 BackupStatusPanel::BackupStatusPanel(QWidget* parent)
     : CaptionPanel("panelActionIncrementalBackup", tr("Database Backup Status"), parent),
@@ -31,9 +21,9 @@ BackupStatusPanel::BackupStatusPanel(QWidget* parent)
     auto* notification = new QTabWidget(this);
     notification->setObjectName("panelBackupNotification");
     notification->setToolTip(tr("Database Backup Notification"));
-    m_processedValues = memo("edTab1_MaxValues", notification);
-    m_progressStatus = memo("edProgressStatus", notification);
-    m_messages = memo("edBackupMessages", notification);
+    m_processedValues = readOnlyMemo("edTab1_MaxValues", notification);
+    m_progressStatus = readOnlyMemo("edProgressStatus", notification);
+    m_messages = readOnlyMemo("edBackupMessages", notification);
     notification->addTab(m_processedValues, tr("Processed (max) values"));
     notification->addTab(m_progressStatus, tr("Progress status"));
     notification->addTab(m_messages, tr("Messages"));

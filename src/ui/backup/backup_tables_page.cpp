@@ -11,6 +11,7 @@
 #include "project/property_host.h"
 #include "protocol/reply_sections.h"
 #include "ui/backup/backup_table_model.h"
+#include "ui/compare/named_controls.h"
 #include "ui/shell/gui_dispatcher.h"
 #include "ui/shell/workspace_services.h"
 #include "ui/widgets/caption_panel.h"
@@ -46,20 +47,6 @@ QString qt(const std::string& text) {
 
 std::string text(const QLineEdit* edit) {
     return edit->text().toStdString();
-}
-
-QPushButton* button(const char* objectName, const QString& caption, QWidget* parent) {
-    auto* made = new QPushButton(caption, parent);
-    made->setObjectName(objectName);
-    return made;
-}
-
-QPlainTextEdit* memo(const char* objectName, QWidget* parent) {
-    auto* made = new QPlainTextEdit(parent);
-    made->setObjectName(objectName);
-    made->setReadOnly(true);
-    made->setLineWrapMode(QPlainTextEdit::NoWrap);
-    return made;
 }
 
 } // namespace
@@ -102,21 +89,21 @@ QWidget* BackupTablesPage::buildButtons() {
     rows->addLayout(first);
     rows->addLayout(second);
 
-    auto* editFieldsButton = button("bEditTableFields", tr("Edit table fields"), bar);
+    auto* editFieldsButton = namedButton(tr("Edit table fields"), "bEditTableFields", bar);
     connect(editFieldsButton, &QPushButton::clicked, this, [this] { editFields(selectedRow()); });
-    auto* editValuesButton = button("bEditTableValues", tr("Edit table values"), bar);
+    auto* editValuesButton = namedButton(tr("Edit table values"), "bEditTableValues", bar);
     connect(editValuesButton, &QPushButton::clicked, this, [this] { editValues(selectedRow()); });
-    auto* resetValuesButton = button("bResetValues", tr("Reset Values"), bar);
+    auto* resetValuesButton = namedButton(tr("Reset Values"), "bResetValues", bar);
     connect(resetValuesButton, &QPushButton::clicked, this, &BackupTablesPage::resetValues);
-    auto* resetFieldsButton = button("bResetFields", tr("Reset Fields"), bar);
+    auto* resetFieldsButton = namedButton(tr("Reset Fields"), "bResetFields", bar);
     connect(resetFieldsButton, &QPushButton::clicked, this, &BackupTablesPage::resetFields);
     m_changesAfter = new QDateTimeEdit(QDateTime::currentDateTime(), bar);
     m_changesAfter->setObjectName("dtDownloadChangesAfter");
     m_changesAfter->setDisplayFormat("yyyy-MM-dd HH:mm:ss");
     m_changesAfter->setCalendarPopup(true);
-    auto* setButton = button("bSetDates", tr("Set"), bar);
+    auto* setButton = namedButton(tr("Set"), "bSetDates", bar);
     connect(setButton, &QPushButton::clicked, this, &BackupTablesPage::setDates);
-    auto* tableBackup = button("bDownloadTable", tr("Download Table"), bar);
+    auto* tableBackup = namedButton(tr("Download Table"), "bDownloadTable", bar);
     tableBackup->setFlat(true);
     connect(tableBackup, &QPushButton::clicked, this, &BackupTablesPage::openTableBackup);
     for (QWidget* control : std::initializer_list<QWidget*>{editFieldsButton, editValuesButton,
@@ -129,16 +116,16 @@ QWidget* BackupTablesPage::buildButtons() {
     first->addStretch(1);
     first->addWidget(tableBackup);
 
-    auto* selectAll = button("bSelectAll", tr("Select all"), bar);
+    auto* selectAll = namedButton(tr("Select all"), "bSelectAll", bar);
     connect(selectAll, &QPushButton::clicked, this, [this] { setSkipOfAll(false); });
-    auto* deselectAll = button("bDeselectAll", tr("Deselect all"), bar);
+    auto* deselectAll = namedButton(tr("Deselect all"), "bDeselectAll", bar);
     connect(deselectAll, &QPushButton::clicked, this, [this] { setSkipOfAll(true); });
-    auto* selectSelected = button("bSelectSelected", tr("Select selected"), bar);
+    auto* selectSelected = namedButton(tr("Select selected"), "bSelectSelected", bar);
     connect(selectSelected, &QPushButton::clicked, this, [this] { setSkipOfSelected(false); });
-    auto* deselectSelected = button("bDeselectSelected", tr("Deselect selected"), bar);
+    auto* deselectSelected = namedButton(tr("Deselect selected"), "bDeselectSelected", bar);
     connect(deselectSelected, &QPushButton::clicked, this, [this] { setSkipOfSelected(true); });
     auto* takeOverButton =
-        button("bTakeOver", tr("<< Take over displayed values into next incremental"), bar);
+        namedButton(tr("<< Take over displayed values into next incremental"), "bTakeOver", bar);
     connect(takeOverButton, &QPushButton::clicked, this, [this] { takeOver(); });
     m_backupPath = new QLineEdit(bar);
     m_backupPath->setObjectName("edBackupRelativePathShown");
@@ -168,10 +155,10 @@ QWidget* BackupTablesPage::buildDebugPanel() {
         layout->addLayout(box);
         return shown;
     };
-    m_currentMemo = column(tr("Current backup state"), memo("edCurrentBackupState", m_debugPanel));
-    m_newMemo = column(tr("New backup state"), memo("edNewBackupState", m_debugPanel));
-    m_inPlaceMemo = column(tr("In place backup"), memo("edInPlaceBackup", m_debugPanel));
-    m_maxValuesMemo = column(tr("Current max values"), memo("edCurrentMaxValues", m_debugPanel));
+    m_currentMemo = column(tr("Current backup state"), readOnlyMemo("edCurrentBackupState", m_debugPanel));
+    m_newMemo = column(tr("New backup state"), readOnlyMemo("edNewBackupState", m_debugPanel));
+    m_inPlaceMemo = column(tr("In place backup"), readOnlyMemo("edInPlaceBackup", m_debugPanel));
+    m_maxValuesMemo = column(tr("Current max values"), readOnlyMemo("edCurrentMaxValues", m_debugPanel));
     m_debugPanel->hide();
     return m_debugPanel;
 }
@@ -204,7 +191,7 @@ void BackupTablesPage::buildFieldsPanel() {
                    m_fieldsPanel);
     note->setWordWrap(true);
     m_fieldsPanel->bodyLayout()->addWidget(note);
-    auto* update = button("bUpdateBackupFields", tr("Update"), m_fieldsPanel);
+    auto* update = namedButton(tr("Update"), "bUpdateBackupFields", m_fieldsPanel);
     connect(update, &QPushButton::clicked, this, &BackupTablesPage::applyFieldsEdit);
     m_fieldsPanel->bodyLayout()->addWidget(update, 0, Qt::AlignRight);
     m_fieldsPanel->hide();
@@ -224,7 +211,7 @@ void BackupTablesPage::buildValuesPanel() {
         form->addRow(captions[at], m_valueEdits[at]);
     }
     m_valuesPanel->bodyLayout()->addLayout(form);
-    auto* update = button("bUpdateTableValues", tr("Update"), m_valuesPanel);
+    auto* update = namedButton(tr("Update"), "bUpdateTableValues", m_valuesPanel);
     connect(update, &QPushButton::clicked, this, &BackupTablesPage::applyValuesEdit);
     m_valuesPanel->bodyLayout()->addWidget(update, 0, Qt::AlignRight);
     m_valuesPanel->hide();
@@ -243,7 +230,7 @@ void BackupTablesPage::buildTableBackupPanel() {
     form->addRow(tr("Table"), m_tableBackupTable);
     form->addRow(tr("SQL condition e.g. id>1000"), m_tableBackupCondition);
     m_tableBackupPanel->bodyLayout()->addLayout(form);
-    auto* download = button("bDownloadTableRun", tr("Download"), m_tableBackupPanel);
+    auto* download = namedButton(tr("Download"), "bDownloadTableRun", m_tableBackupPanel);
     connect(download, &QPushButton::clicked, this, [this] {
         emit tableBackupRequested(m_tableBackupTable->currentText().trimmed(),
                                   m_tableBackupCondition->text());

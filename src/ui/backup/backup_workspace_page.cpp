@@ -13,6 +13,7 @@
 #include "ui/backup/backup_files_page.h"
 #include "ui/backup/backup_status_panel.h"
 #include "ui/backup/backup_tables_page.h"
+#include "ui/compare/named_controls.h"
 #include "ui/shell/gui_dispatcher.h"
 #include "ui/shell/workspace_services.h"
 #include "ui/widgets/caption_panel.h"
@@ -44,12 +45,6 @@ constexpr const char* kUnattendedSwitch = "incremental_backup";
 
 QString qt(const std::string& text) {
     return QString::fromStdString(text);
-}
-
-QPushButton* toolButton(const char* objectName, const QString& caption, QWidget* parent) {
-    auto* made = new QPushButton(caption, parent);
-    made->setObjectName(objectName);
-    return made;
 }
 
 } // namespace
@@ -98,18 +93,18 @@ QWidget* BackupWorkspacePage::buildToolBar() {
         if (index == 0)
             rebuildTables();
     });
-    m_backupNow = toolButton("bBackupNow", tr(" Backup Now!"), bar);
+    m_backupNow = namedButton(tr(" Backup Now!"), "bBackupNow", bar);
     m_backupNow->setIcon(themeIcon("document-save", QStyle::SP_DialogSaveButton));
     connect(m_backupNow, &QPushButton::clicked, this, [this] { backupNow(); });
-    auto* cancel = toolButton("bCancelBackup", tr("Cancel Backup"), bar);
+    auto* cancel = namedButton(tr("Cancel Backup"), "bCancelBackup", bar);
     connect(cancel, &QPushButton::clicked, m_runner, &BackupRunner::cancel);
-    auto* check = toolButton("bCheckLastBackup", tr("Check Last Backup"), bar);
+    auto* check = namedButton(tr("Check Last Backup"), "bCheckLastBackup", bar);
     connect(check, &QPushButton::clicked, this, &BackupWorkspacePage::checkLastBackup);
-    auto* scan = toolButton("bScanTables", tr("Scan tables"), bar);
+    auto* scan = namedButton(tr("Scan tables"), "bScanTables", bar);
     connect(scan, &QPushButton::clicked, this, &BackupWorkspacePage::scanTables);
-    auto* tables = toolButton("bShowBackupTables", tr(" Tables"), bar);
+    auto* tables = namedButton(tr(" Tables"), "bShowBackupTables", bar);
     connect(tables, &QPushButton::clicked, this, &BackupWorkspacePage::showTables);
-    auto* files = toolButton("bShowBackupFiles", tr(" Files"), bar);
+    auto* files = namedButton(tr(" Files"), "bShowBackupFiles", bar);
     connect(files, &QPushButton::clicked, this, &BackupWorkspacePage::showFiles);
     m_downloadAfter = new QCheckBox(tr("Download after backup"), bar);
     m_downloadAfter->setObjectName("cbDownloadAfterBackup");
