@@ -13,6 +13,7 @@
 #include "ui/backup/backup_status_panel.h"
 #include "ui/backup/backup_tables_page.h"
 #include "ui/backup/backup_workspace_page.h"
+#include "ui/shell/please_wait_panel.h"
 #include "ui/table_editor/field_rows.h"
 #include "ui/table_editor/table_editor_workspace_page.h"
 #include "ui/table_editor/table_structure_editor.h"
@@ -326,6 +327,28 @@ private slots:
         QCOMPARE(summary.blocks.front().rowCount, std::int64_t(12));
     }
 
+    void backupThisRunsTheInPlaceStateWithoutAsking() {
+        page().debugRevealed();
+        QVERIFY(tables().findChild<QWidget*>("panelBackupStates")->isVisible());
+        asked().clear();
+        tables().findChild<QPushButton*>("bBackupThis")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!page().runner().running(), kRunTimeoutMs);
+        QVERIFY(asked().empty());
+        QCOMPARE(page().statusPanel().status(), QString("Custom backup -- completed"));
+    }
+
+    void aTableBackupThatFailsSaysWhyAndLeavesNothingRunning() {
+        const size_t errors = m_desktop->errors().size();
+        page().backupTable("Orders", "NoSuchColumn > 1");
+        QVERIFY(m_desktop->waitUntilIdle());
+        QCOMPARE(m_desktop->errors().size(), errors + 1);
+        QVERIFY2(m_desktop->errors().back().find("NoSuchColumn") != std::string::npos,
+                 m_desktop->errors().back().c_str());
+        QVERIFY(!window().tasks().tasksInProgress());
+        QVERIFY(!window().pleaseWaitMain()->isVisible());
+        QTRY_COMPARE(m_desktop->workers.running(), size_t(0));
+    }
+
     void aClientStateThatDiffersFromTheServersIsQuestionedAndRefused() {
         const std::set<fs::path> before = volumesUnder(m_sandbox->path());
         m_desktop->questions.answers = {true};
@@ -368,6 +391,8 @@ private slots:
         QCOMPARE(page().statusPanel().status(), QString("Backup canceled"));
         QCOMPARE(page().statusPanel().lines().front(), QString("Backup canceled"));
         QCOMPARE(storedState(), before);
+        QVERIFY(!window().tasks().tasksInProgress());
+        QTRY_COMPARE_WITH_TIMEOUT(m_desktop->workers.running(), size_t(0), 30000);
         // The agent's run ends as cancelled too.
         std::shared_ptr<AgentTable> check = window().newRequestClient();
         QTRY_COMPARE_WITH_TIMEOUT(
@@ -376,6 +401,31 @@ private slots:
                                        BackupType::Custom),
             -2, 30000);
         QVERIFY(m_desktop->waitUntilIdle());
+    }
+
+    void aRunThatAnotherCopyHasStartedIsRefusedByTheAgent() {
+        // Another copy of the program on this workstation starts a long custom run first.
+        const std::string workStationId = project().applicationSettings().owner().text("edWorkStationId");
+        std::shared_ptr<AgentTable> other = window().newRequestClient();
+        QVERIFY(other->initBackupProgress(tables().backupFolder(), workStationId, BackupType::Custom));
+        other->requestState().backup = {
+            tables().backupFolder(), tables().inPlaceState(), workStationId, BackupType::Custom, {}, {}};
+        bool otherEnded = false;
+        m_desktop->workers.start(other, RequestOperation::BackupDatabase,
+                                 [&otherEnded](AgentTable&, const RequestOutcome&) { otherEnded = true; });
+        QTest::qWait(300);
+        const size_t errors = m_desktop->errors().size();
+        page().typeBox()->setCurrentIndex(1);
+        page().widget()->findChild<QPushButton*>("bBackupNow")->click();
+        QVERIFY(!page().runner().running());
+        QCOMPARE(m_desktop->errors().size(), errors + 1);
+        QVERIFY2(m_desktop->errors().back().find("another backup is in progress") != std::string::npos,
+                 m_desktop->errors().back().c_str());
+        QVERIFY(!page().statusPanel().isVisible());
+        QVERIFY(!window().tasks().tasksInProgress());
+        window().newRequestClient()->cancelBackupProgress(tables().backupFolder(), workStationId,
+                                                          BackupType::Custom);
+        QTRY_VERIFY_WITH_TIMEOUT(otherEnded, 30000);
     }
 
     void closingTheWindowDuringARunAsksAndCancelsIt() {

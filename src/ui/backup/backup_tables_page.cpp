@@ -158,6 +158,9 @@ QWidget* BackupTablesPage::buildDebugPanel() {
     m_currentMemo = column(tr("Current backup state"), readOnlyMemo("edCurrentBackupState", m_debugPanel));
     m_newMemo = column(tr("New backup state"), readOnlyMemo("edNewBackupState", m_debugPanel));
     m_inPlaceMemo = column(tr("In place backup"), readOnlyMemo("edInPlaceBackup", m_debugPanel));
+    auto* backupThis = namedButton(tr("Backup This"), "bBackupThis", m_debugPanel);
+    connect(backupThis, &QPushButton::clicked, this, &BackupTablesPage::backupThisRequested);
+    layout->itemAt(layout->count() - 1)->layout()->addWidget(backupThis);
     m_maxValuesMemo = column(tr("Current max values"), readOnlyMemo("edCurrentMaxValues", m_debugPanel));
     m_debugPanel->hide();
     return m_debugPanel;

@@ -90,6 +90,8 @@ signals:
     void nextStateTakenOver(const QString& nextIncrementalState);
     // A read-only run reported its "progress details" and "[debug messages]".
     void runReported(const QString& progressStatus, const QString& messages);
+    // "Backup This" beside the in-place state.
+    void backupThisRequested();
     // "Download" of the "Download table" panel.
     void tableBackupRequested(const QString& table, const QString& condition);
 

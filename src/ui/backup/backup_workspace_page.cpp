@@ -70,6 +70,7 @@ BackupWorkspacePage::BackupWorkspacePage(const PageContext& context)
     connect(m_tables, &BackupTablesPage::nextStateTakenOver, this,
             [this](const QString& text) { saveNextIncrementalState(text.toStdString()); });
     connect(m_tables, &BackupTablesPage::tableBackupRequested, this, &BackupWorkspacePage::backupTable);
+    connect(m_tables, &BackupTablesPage::backupThisRequested, this, &BackupWorkspacePage::backupThis);
     connect(m_tables, &BackupTablesPage::runReported, this,
             [this](const QString& progress, const QString& messages) {
                 m_status->progressStatus()->setPlainText(progress);
@@ -272,6 +273,14 @@ bool BackupWorkspacePage::backupNow(bool unattended) {
         return false;
     m_runner->setTarget(m_tables->backupFolder(), m_context.settings.text("edWorkStationId"));
     return m_runner->start(type, custom ? m_tables->inPlaceState() : m_nextState, !unattended);
+}
+
+bool BackupWorkspacePage::backupThis() {
+    if (!m_context.services.projectActive() || m_runner->running())
+        return false;
+    m_tables->generateSessionTexts();
+    m_runner->setTarget(m_tables->backupFolder(), m_context.settings.text("edWorkStationId"));
+    return m_runner->start(BackupType::Custom, m_tables->inPlaceState(), true);
 }
 
 void BackupWorkspacePage::runEnded(const BackupRunEnd& end) {

@@ -51,6 +51,8 @@ public:
     // " Backup Now!" of the chosen type; an unattended run asks nothing and refuses a state that differs from
     // the agent's. False when the run did not start.
     bool backupNow(bool unattended = false);
+    // "Backup This": a custom run of the in-place state, without asking.
+    bool backupThis();
     // "Check Last Backup".
     void checkLastBackup();
     // "Scan tables": reloads the schema, then the current values.
