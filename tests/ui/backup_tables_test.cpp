@@ -293,6 +293,23 @@ private slots:
         QVERIFY(m_desktop->waitUntilIdle());
     }
 
+    void aStateAnotherCopyStoredIsReadWhenTheProgramIsActivatedAgain() {
+        const std::string mine = page().nextIncrementalState();
+        window().findChild<QAction*>("bQuickBackup")->trigger();
+        page().showTables();
+        // The other copy replaced the file a little later than this one last noted it.
+        writeTextFileLines(stateFile(), {"...[job_id]", "...00042", "...[Orders]", "...orderid=7"});
+        fs::last_write_time(stateFile(), fs::last_write_time(stateFile()) + std::chrono::seconds(10));
+        page().applicationActivated();
+        QCOMPARE(page().nextIncrementalState(),
+                 std::string("...[job_id]\r\n...00042\r\n...[Orders]\r\n...orderid=7\r\n"));
+        QCOMPARE(record("Orders").backupId().lastValue, std::string("7"));
+        QVERIFY(tables().newState().find("[job_id]\r\n00042\r\n") != std::string::npos);
+        // Put back what this copy had stored.
+        page().saveNextIncrementalState(mine);
+        QCOMPARE(page().nextIncrementalState(), mine);
+    }
+
     void checkLastBackupFindsNoActiveRun() {
         window().findChild<QAction*>("bQuickBackup")->trigger();
         page().showTables();
