@@ -219,6 +219,7 @@ std::string BackupWorkspacePage::closeQuestion() const {
 
 void BackupWorkspacePage::saveSession(PropertyHost&) {
     m_runner->cancel();
+    m_files->cancelDownload();
 }
 
 std::vector<OwnedTaskGroup> BackupWorkspacePage::ownedTasks() {

@@ -42,7 +42,8 @@ public:
     void applicationActivated() override;
     std::string closeQuestion() const override;
     std::vector<OwnedTaskGroup> ownedTasks() override;
-    // The window closes (after the close question was answered Yes): a run still going is cancelled.
+    // The window closes (after the close question was answered Yes): a run still going is cancelled, and a
+    // download stops after its current chunk.
     void saveSession(PropertyHost& host) override;
 
     void renameTable(const QString& oldName, const QString& newName) override;
