@@ -49,7 +49,7 @@ void execute(const std::string& database, const std::string& sql) {
     QVERIFY2(result == SQLITE_OK, message.c_str());
 }
 
-// The backup volumes under `folder`, by name.
+// The backup volumes the agent holds in its backup folder, by name (the files page may download copies).
 std::set<fs::path> volumesUnder(const fs::path& folder) {
     std::set<fs::path> found;
     for (const auto& entry : fs::recursive_directory_iterator(folder))
@@ -91,14 +91,14 @@ private:
 
     // Runs " Backup Now!" of the type until the run has ended; the volumes it wrote.
     std::set<fs::path> runBackup(int type) {
-        const std::set<fs::path> before = volumesUnder(m_sandbox->path());
+        const std::set<fs::path> before = volumesUnder(localAgentFolder() / "backups");
         page().typeBox()->setCurrentIndex(type);
         page().widget()->findChild<QPushButton*>("bBackupNow")->click();
         if (!QTest::qWaitFor([this] { return !page().runner().running(); }, kRunTimeoutMs))
             return {};
         m_desktop->waitUntilIdle();
         std::set<fs::path> written;
-        for (const fs::path& volume : volumesUnder(m_sandbox->path()))
+        for (const fs::path& volume : volumesUnder(localAgentFolder() / "backups"))
             if (!before.contains(volume))
                 written.insert(volume);
         return written;
@@ -321,7 +321,7 @@ private slots:
     }
 
     void oneTableIsBackedUpWithItsCondition() {
-        const std::set<fs::path> before = volumesUnder(m_sandbox->path());
+        const std::set<fs::path> before = volumesUnder(localAgentFolder() / "backups");
         tables().selectRow(rowOf("Orders"));
         tables().openTableBackup();
         QVERIFY(tables().tableBackupPanel()->isVisible());
@@ -335,7 +335,7 @@ private slots:
         QVERIFY(m_desktop->waitUntilIdle());
         QVERIFY(!tables().tableBackupPanel()->isVisible());
         std::vector<fs::path> written;
-        for (const fs::path& volume : volumesUnder(m_sandbox->path()))
+        for (const fs::path& volume : volumesUnder(localAgentFolder() / "backups"))
             if (!before.contains(volume))
                 written.push_back(volume);
         QCOMPARE(written.size(), 1u);
@@ -367,7 +367,7 @@ private slots:
     }
 
     void aClientStateThatDiffersFromTheServersIsQuestionedAndRefused() {
-        const std::set<fs::path> before = volumesUnder(m_sandbox->path());
+        const std::set<fs::path> before = volumesUnder(localAgentFolder() / "backups");
         m_desktop->questions.answers = {true};
         tables().resetValues();
         QVERIFY(tables().takeOver(false));
@@ -380,7 +380,7 @@ private slots:
                                        "\r\nContinue anyway?\r\n\r\nClient: [job_type]"));
         QVERIFY(!page().statusPanel().isVisible());
         QVERIFY(page().widget()->findChild<QPushButton*>("bBackupNow")->isEnabled());
-        QCOMPARE(volumesUnder(m_sandbox->path()), before);
+        QCOMPARE(volumesUnder(localAgentFolder() / "backups"), before);
     }
 
     void aLongRunIsCancelledAndSaysSo() {

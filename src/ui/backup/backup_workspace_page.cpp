@@ -200,7 +200,6 @@ void BackupWorkspacePage::readStateFile() {
     ProjectDetails& details = m_context.services.projectController().currentDetails;
     m_nextState = readBackupState(m_stateFile);
     details.projectBackupStateDt = fileModificationTime(m_stateFile);
-    m_files->showNextIncrementalState(qt(m_nextState));
     rebuildTables();
 }
 
@@ -208,9 +207,11 @@ void BackupWorkspacePage::applicationActivated() {
     // Another copy of the program may have run a backup of the same project meanwhile.
     if (m_stateFile.empty() || m_runner->running())
         return;
-    if (isFileChangedSince(m_stateFile,
-                           m_context.services.projectController().currentDetails.projectBackupStateDt))
-        readStateFile();
+    if (!isFileChangedSince(m_stateFile,
+                            m_context.services.projectController().currentDetails.projectBackupStateDt))
+        return;
+    readStateFile();
+    m_files->showNextIncrementalState(qt(m_nextState));
 }
 
 std::string BackupWorkspacePage::closeQuestion() const {
@@ -237,6 +238,7 @@ void BackupWorkspacePage::saveNextIncrementalState(const std::string& text) {
         return;
     }
     readStateFile();
+    m_files->showNextIncrementalState(qt(m_nextState));
 }
 
 void BackupWorkspacePage::renameTable(const QString& oldName, const QString& newName) {

@@ -91,6 +91,7 @@ private:
     void endTableBackup();
     // Ends an unattended run once the files page is idle.
     void endUnattended(int status, const QString& message);
+    // Reads "LastBackupState.ini" as the next incremental state, notes its file time, rebuilds the list.
     void readStateFile();
     void rebuildTables();
     BackupType chosenType() const;
