@@ -58,6 +58,13 @@ std::set<fs::path> volumesUnder(const fs::path& folder) {
     return found;
 }
 
+// Saves a picture of the widget into TESSIX_SCREENSHOTS_DIR when that is set (the README's screenshots).
+void saveScreenshot(QWidget& widget, const QString& name) {
+    const QString folder = qEnvironmentVariable("TESSIX_SCREENSHOTS_DIR");
+    if (!folder.isEmpty())
+        QVERIFY(widget.grab().save(folder + "/" + name));
+}
+
 } // namespace
 
 class BackupTablesTest : public QObject {
@@ -126,7 +133,6 @@ private slots:
         QVERIFY(m_desktop->waitUntilIdle());
         // The agent writes volumes into a backup folder that is there already.
         fs::create_directories(localAgentFolder() / "backups");
-        fs::create_directories(fs::path(TESSIX_SOURCE_DIR) / "docs/screenshots");
     }
     void cleanupTestCase() { m_desktop.reset(); }
 
@@ -151,8 +157,8 @@ private slots:
         QCOMPARE(cell("Orders", 5), QString("1,500"));
         QVERIFY(tables().currentValuesMemo()->toPlainText().contains("[Orders]"));
         QVERIFY(m_desktop->errors().empty());
-        tables().window()->resize(1200, 700);
-        QVERIFY(tables().grab().save(QString(TESSIX_SOURCE_DIR) + "/docs/screenshots/backup_tables.png"));
+        window().resize(1400, 800);
+        saveScreenshot(*page().widget(), "backup_tables.png");
     }
 
     void fieldAndValueEditorsCheckTheirInputAndTakeOverStoresTheDefinitions() {
@@ -399,9 +405,7 @@ private slots:
         QVERIFY2(page().runner().running(), m_desktop->errors().empty()
                                                 ? "the run ended before it could be cancelled"
                                                 : m_desktop->errors().back().c_str());
-        page().statusPanel().window()->resize(1200, 700);
-        QVERIFY(page().statusPanel().grab().save(QString(TESSIX_SOURCE_DIR) +
-                                                 "/docs/screenshots/backup_status.png"));
+        saveScreenshot(page().statusPanel(), "backup_status.png");
         page().widget()->findChild<QPushButton*>("bCancelBackup")->click();
         QCOMPARE(page().statusPanel().buttonCaption(), QString("Cancelling..."));
         QTRY_VERIFY_WITH_TIMEOUT(!page().runner().running(), 30000);
