@@ -8,6 +8,7 @@
 #include "project/project_controller.h"
 #include "project/project_details.h"
 #include "project/settings_folder.h"
+#include "ui/backup/backup_workspace_page.h"
 #include "ui/built_in_pages.h"
 #include "ui/dialogs/project_dialogs.h"
 #include "ui/shell/desktop_application.h"
@@ -32,7 +33,6 @@ using namespace tessix;
 namespace {
 
 // The unattended runs whose features this version does not have yet.
-constexpr const char* kUnavailableSwitches[] = {"incremental_backup"};
 
 void offerCrashReport(Reporter& reporter) {
     std::optional<std::filesystem::path> report = takeCrashReport(getSettingsFolder());
@@ -144,17 +144,27 @@ void importUnattended(MainWindow& window, DesktopApplication& application, const
     });
 }
 
+// "incremental_backup": once the project named on the command line is open, runs its incremental backup
+// without questions on the backup page and ends the program: 0 once the run completed (and the files page's
+// download after it ended), 1 with the message otherwise.
+void incrementalBackupUnattended(MainWindow& window, DesktopApplication& application) {
+    BackupWorkspacePage* page = window.pages().find<BackupWorkspacePage>();
+    if (!page)
+        return;
+    QObject::connect(page, &BackupWorkspacePage::unattendedEnded, &window,
+                     [&window, &application](int status, const QString& message) {
+                         endUnattended(window, application, status, message);
+                     });
+    QObject::connect(&window, &MainWindow::initialized, page,
+                     [&window, page] { whenSchemaRefreshEnded(window, [page] { page->runUnattended(); }); });
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     QElapsedTimer sinceStart;
     sinceStart.start();
     const CommandLine commandLine(std::vector<std::string>(argv + 1, argv + argc));
-    for (const char* name : kUnavailableSwitches)
-        if (commandLine.hasSwitch(name)) {
-            std::cerr << "tessix: \"" << name << "\" is not available in this version of Tessix Studio.\n";
-            return 2;
-        }
     setNoInstall(commandLine.hasSwitch("noinstall"));
 
     DesktopApplication application(argc, argv);
@@ -195,6 +205,8 @@ int main(int argc, char** argv) {
         generateDdlUnattended(window, application);
     if (const std::string task = commandLine.switchValue("sample_import"); !task.empty())
         importUnattended(window, application, task);
+    if (commandLine.hasSwitch("incremental_backup"))
+        incrementalBackupUnattended(window, application);
     window.show();
     return application.exec();
 }

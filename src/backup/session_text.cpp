@@ -25,18 +25,28 @@ std::string incrementalSessionText(std::string_view storedState) {
 
 std::string customSessionText(std::string_view storedState, const std::vector<std::string>& tables) {
     const std::vector<std::string> state = splitLines(replaceAll(storedState, kStatePrefix, ""));
-    std::string text = "[job_type]\r\ncustom_backup\r\n";
+    std::vector<SessionTableSection> sections;
     for (const std::string& table : tables) {
-        text += "[" + table + "]\r\n";
+        SessionTableSection& section = sections.emplace_back(SessionTableSection{table, {}});
         for (const std::string& line : readIniSection(state, "[" + table + "]", true)) {
-            const std::string entry = trim(line);
+            std::string entry = trim(line);
             if (entry != kSkipTable && entry != kNoActionTaken)
-                text += entry + "\r\n";
+                section.lines.push_back(std::move(entry));
         }
     }
+    return customSessionText(sections);
+}
+
+std::string customSessionText(const std::vector<SessionTableSection>& sections) {
+    std::string text = "[job_type]\r\ncustom_backup\r\n";
+    for (const SessionTableSection& section : sections) {
+        text += "[" + section.table + "]\r\n";
+        for (const std::string& line : section.lines)
+            text += line + "\r\n";
+    }
     text += "[container_tables]\r\n";
-    for (const std::string& table : tables)
-        text += table + "\r\n";
+    for (const SessionTableSection& section : sections)
+        text += section.table + "\r\n";
     return text;
 }
 

@@ -16,6 +16,16 @@ std::string incrementalSessionText(std::string_view storedState);
 // detect the table's fields; last "[container_tables]" and the names, one per line. Lines end with CR LF.
 std::string customSessionText(std::string_view storedState, const std::vector<std::string>& tables);
 
+// A table's section of a session text: its name and the lines under its header.
+struct SessionTableSection {
+    std::string table;
+    std::vector<std::string> lines;
+};
+
+// The session text of a custom run of these sections: "[job_type]", "custom_backup", each section under its
+// header "[" + table + "]", then "[container_tables]" and the tables, one per line. Lines end with CR LF.
+std::string customSessionText(const std::vector<SessionTableSection>& sections);
+
 // The names of a comma-separated list, trimmed, the empty ones left out and surrounding brackets removed.
 std::vector<std::string> tableNamesOfList(std::string_view list);
 

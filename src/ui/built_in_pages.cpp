@@ -1,5 +1,6 @@
 #include "ui/built_in_pages.h"
 
+#include "ui/backup/backup_workspace_page.h"
 #include "ui/browser/browser_workspace_page.h"
 #include "ui/compare/compare_workspace_page.h"
 #include "ui/import/import_workspace_page.h"
@@ -15,6 +16,7 @@ void registerBuiltInPages(PageRegistry& registry, const PageContext& context) {
     registry.add(std::make_unique<TableEditorWorkspacePage>(context));
     registry.add(std::make_unique<CompareWorkspacePage>(context));
     registry.add(std::make_unique<ImportWorkspacePage>(context));
+    registry.add(std::make_unique<BackupWorkspacePage>(context));
 }
 
 } // namespace tessix

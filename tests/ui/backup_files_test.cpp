@@ -10,6 +10,7 @@
 #include "project/project_controller.h"
 #include "project/project_details.h"
 #include "ui/backup/backup_files_page.h"
+#include "ui/backup/backup_workspace_page.h"
 #include "ui/backup/download_progress_panel.h"
 #include "ui/backup/volume_list_view.h"
 #include "util/strings.h"
@@ -31,28 +32,6 @@ using namespace tessix;
 namespace fs = std::filesystem;
 
 namespace {
-
-// The files page on a page of its own, as the Backup tab embeds it.
-class FilesPageHolder : public WorkspacePage {
-public:
-    explicit FilesPageHolder(const PageContext& context) : m_page(new BackupFilesPage(context)) {}
-    QString id() const override { return "backupFilesTest"; }
-    QString caption() const override { return "Backup Files"; }
-    PageAction action() const override { return {"Action_BackupFilesTest", "Files"}; }
-    QWidget* widget() const override { return m_page; }
-    void activated() override { m_page->activated(); }
-    void projectOpened(const OpenedProject& project) override { m_page->projectOpened(project); }
-    void projectClosed() override { m_page->projectClosed(); }
-    BackupFilesPage* page() const { return m_page; }
-
-private:
-    BackupFilesPage* m_page;
-};
-
-void registerPagesWithFiles(PageRegistry& registry, const PageContext& context) {
-    registerBuiltInPages(registry, context);
-    registry.add(std::make_unique<FilesPageHolder>(context));
-}
 
 std::int64_t countRows(const std::string& database, const std::string& table) {
     sqlite3* db = nullptr;
@@ -117,7 +96,7 @@ private:
     MainWindow& window() { return *m_desktop->window; }
     // The volume or WXT file box of the Data Import page.
     QString importVolumeBox() { return window().findChild<QLineEdit*>("edWXTFile")->text(); }
-    BackupFilesPage& page() { return *window().pages().find<FilesPageHolder>()->page(); }
+    BackupFilesPage& page() { return window().pages().find<BackupWorkspacePage>()->filesPage(); }
     const ProjectDetails& details() { return window().projectController().currentDetails; }
     fs::path agentBackups() { return localAgentFolder() / "backups"; }
     template <class Widget = QWidget> Widget* child(const char* name) {
@@ -187,8 +166,7 @@ private:
 private slots:
     void initTestCase() {
         m_sandbox = std::make_unique<test::DesktopSandbox>();
-        m_desktop = std::make_unique<test::Desktop>(std::vector<std::string>{}, DialogServiceFactory{},
-                                                    registerPagesWithFiles);
+        m_desktop = std::make_unique<test::Desktop>();
         QVERIFY(m_desktop->waitUntilIdle());
         QTRY_VERIFY_WITH_TIMEOUT(!window().projectController().schemaCache().objects().empty(), 20000);
         QVERIFY(m_desktop->waitUntilIdle());
@@ -210,7 +188,7 @@ private slots:
         m_volumes.push_back(runBackup({"--custom", "Customers,Products"}));
         for (const std::string& volume : m_volumes)
             QVERIFY2(volume.ends_with(".db_bak"), volume.c_str());
-        window().findChild<QAction*>("Action_BackupFilesTest")->trigger();
+        window().findChild<QAction*>("bQuickBackup")->trigger();
     }
     void cleanupTestCase() {
         m_desktop.reset();

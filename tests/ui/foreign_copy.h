@@ -28,6 +28,14 @@ public:
     ForeignCopy(const ForeignCopy&) = delete;
     ForeignCopy& operator=(const ForeignCopy&) = delete;
 
+    // Runs `program` with the arguments until it ends by itself, as an unattended run does.
+    void runToTheEnd(const QString& program, const QStringList& arguments, int timeoutMs = 90000) {
+        process.start(program, arguments);
+        QVERIFY(process.waitForStarted());
+        QVERIFY2(process.waitForFinished(timeoutMs), "the unattended run did not end by itself");
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    }
+
     std::filesystem::path agentFolder() const { return m_home / "tessix-studio" / "TessixService"; }
 
     QProcess process;
@@ -35,13 +43,5 @@ public:
 private:
     std::filesystem::path m_home;
 };
-
-// Runs the desktop program with `arguments` until it ends by itself (within `timeoutMs`), normally.
-inline void runDesktopToTheEnd(ForeignCopy& copy, const QStringList& arguments, int timeoutMs = 90000) {
-    copy.process.start(TESSIX_DESKTOP_BINARY, arguments);
-    QVERIFY(copy.process.waitForStarted());
-    QVERIFY2(copy.process.waitForFinished(timeoutMs), "the unattended run did not end by itself");
-    QCOMPARE(copy.process.exitStatus(), QProcess::NormalExit);
-}
 
 } // namespace tessix::test

@@ -32,7 +32,7 @@ private slots:
     void theDemoProjectsDatabaseTextIsWrittenWithItsCopyAndTheRunEndsWithZero() {
         test::TempFolder home;
         test::ForeignCopy copy(home.path());
-        test::runDesktopToTheEnd(copy, {"demo", "get_db_schema"});
+        copy.runToTheEnd(TESSIX_DESKTOP_BINARY, {"demo", "get_db_schema"});
         const QByteArray errors = copy.process.readAllStandardError();
         QVERIFY2(copy.process.exitCode() == 0, errors.constData());
         const std::vector<fs::path> ddl = sqlFilesStartingWith(home.path(), "MsSqlDdl");
@@ -46,7 +46,7 @@ private slots:
     void aRunWithoutAProjectEndsWithOneAndSaysWhy() {
         test::TempFolder home;
         test::ForeignCopy copy(home.path());
-        test::runDesktopToTheEnd(copy, {"NoSuchProject", "get_db_schema"});
+        copy.runToTheEnd(TESSIX_DESKTOP_BINARY, {"NoSuchProject", "get_db_schema"});
         QCOMPARE(copy.process.exitCode(), 1);
         QVERIFY(copy.process.readAllStandardError().contains(
             "get_db_schema needs a project named on the command line"));

@@ -86,7 +86,7 @@ private slots:
         demo.saveTask("new products", std::string(kProductsSchema) + "9001\tLamp A\tHome\t12.5\t3\r\n"
                                                                      "9002\tLamp B\tHome\t14\t0\r\n");
         test::ForeignCopy copy(demo.home());
-        test::runDesktopToTheEnd(copy, {"project=Demo (embedded)", "sample_import=new products"});
+        copy.runToTheEnd(TESSIX_DESKTOP_BINARY, {"project=Demo (embedded)", "sample_import=new products"});
         const QByteArray errors = copy.process.readAllStandardError();
         QVERIFY2(copy.process.exitCode() == 0, errors.constData());
         QCOMPARE(copy.process.readAllStandardOutput(), QByteArray("2 rows imported\n"));
@@ -101,7 +101,7 @@ private slots:
         demo.saveTask("bad prices", std::string(kProductsSchema) + "9001\tLamp A\tHome\t12.5\t3\r\n"
                                                                    "9002\tLamp B\tHome\t-1\t0\r\n");
         test::ForeignCopy copy(demo.home());
-        test::runDesktopToTheEnd(copy, {"demo", "sample_import=bad prices"});
+        copy.runToTheEnd(TESSIX_DESKTOP_BINARY, {"demo", "sample_import=bad prices"});
         QCOMPARE(copy.process.exitCode(), 1);
         const QByteArray errors = copy.process.readAllStandardError();
         QVERIFY2(errors.contains("Import stopped: 1 rows imported before the failing statement insert into "
@@ -119,7 +119,7 @@ private slots:
     void aMissingTaskEndsWithOne() {
         DemoWithTasks demo;
         test::ForeignCopy copy(demo.home());
-        test::runDesktopToTheEnd(copy, {"demo", "sample_import=weekly"});
+        copy.runToTheEnd(TESSIX_DESKTOP_BINARY, {"demo", "sample_import=weekly"});
         QCOMPARE(copy.process.exitCode(), 1);
         const QByteArray errors = copy.process.readAllStandardError();
         QVERIFY2(errors.contains("Import task weekly could not be opened"), errors.constData());

@@ -6,6 +6,7 @@
 #include "project/project_window.h"
 #include "project/schema_cache.h"
 #include "project/schema_names.h"
+#include "ui/shell/backup_state_access.h"
 #include "ui/shell/object_browse_access.h"
 #include "ui/shell/page_registry.h"
 #include "ui/shell/workspace_services.h"
@@ -234,11 +235,19 @@ void TableEditorWorkspacePage::addEditor(TableStructureEditor* editor, const QSt
                      });
     QObject::connect(editor, &TableStructureEditor::closeRequested, m_tabs,
                      [this, editor] { removeEditor(editor); });
-    // The lock follows the table to its new name, so another copy cannot open it under that name.
+    // The lock follows the table to its new name, so another copy cannot open it under that name; the
+    // stored backup state follows too.
     QObject::connect(editor, &TableStructureEditor::tableRenamed, m_tabs,
-                     [this, editor](const QString&, const QString& name) {
+                     [this, editor](const QString& oldName, const QString& name) {
                          if (std::unique_ptr<NamedLock> lock = tryLock(name.toStdString()))
                              editor->holdLock(std::move(lock));
+                         if (auto* backup = m_context.pages.find<BackupStateAccess>())
+                             backup->renameTable(oldName, name);
+                     });
+    QObject::connect(editor, &TableStructureEditor::fieldRenamed, m_tabs,
+                     [this](const QString& table, const QString& oldField, const QString& newField) {
+                         if (auto* backup = m_context.pages.find<BackupStateAccess>())
+                             backup->renameField(table, oldField, newField);
                      });
     m_tabList->addItem(caption);
     m_tabs->setCurrentIndex(m_tabs->addTab(editor, caption));

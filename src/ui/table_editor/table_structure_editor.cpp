@@ -552,10 +552,14 @@ void TableStructureEditor::createField() {
 
 void TableStructureEditor::renameField() {
     const int row = m_rows->selectedRow();
-    if (runChange([this] {
+    const QString oldField = m_selectedRowName;
+    const QString newField = m_fieldName->text().trimmed();
+    if (!runChange([this] {
             return renameColumnScript(table(), m_selectedRowName.toStdString(), text(m_fieldName));
         }))
-        reloadAndReselect(row, nameOfRow);
+        return;
+    reloadAndReselect(row, nameOfRow);
+    emit fieldRenamed(m_editingTable, oldField, newField);
 }
 
 void TableStructureEditor::changeFieldType() {

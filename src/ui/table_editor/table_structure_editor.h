@@ -84,6 +84,8 @@ signals:
     void closeRequested();
     // The table was renamed on the server (the editor shows the new name already).
     void tableRenamed(const QString& oldName, const QString& newName);
+    // A column of the table was renamed on the server.
+    void fieldRenamed(const QString& table, const QString& oldField, const QString& newField);
 
 private:
     void buildTopBar();
