@@ -7,12 +7,10 @@
 #include "import/sql_names.h"
 #include "table/client_table.h"
 #include "util/error.h"
-#include "util/stream_lines.h"
 #include "util/strings.h"
-#include "util/text_codec.h"
+#include "util/text_file_lines.h"
 
 #include <filesystem>
-#include <fstream>
 #include <future>
 #include <memory>
 #include <span>
@@ -47,41 +45,6 @@ Table readWholeSource(const ImportRequest& request, Reporter& reporter, const Vo
         loadTsvSource(source, request.fileName, request.tsv, false);
     return source.table();
 }
-
-// The first bytes of a file, up to `count`.
-std::string fileStart(const std::string& fileName, size_t count) {
-    std::ifstream file(fileName, std::ios::binary);
-    std::string bytes(count, '\0');
-    file.read(bytes.data(), static_cast<std::streamsize>(count));
-    bytes.resize(static_cast<size_t>(file.gcount()));
-    return bytes;
-}
-
-// A TSV file's lines piece by piece, as the line reader detects the file; but a file without byte-order mark
-// whose first read is well-formed UTF-8 is read as UTF-8, as a file read whole would be.
-class TsvLines {
-public:
-    TsvLines(const std::string& fileName, size_t readSize) : m_detected(fileName, false, readSize) {
-        if (m_detected.exitCode() == LineReader::kExitUnreadable)
-            throw Error("Cannot open file \"" + fileName + "\".");
-        if (m_detected.fileType() != kFileTypeAnsi)
-            return;
-        const std::string start = fileStart(fileName, readSize);
-        // Up to the last line end no character is cut off.
-        const size_t lineEnd = start.find_last_of("\r\n");
-        if (isValidUtf8(
-                std::string_view(start).substr(0, lineEnd == std::string::npos ? start.size() : lineEnd)))
-            m_utf8 = std::make_unique<AnsiLineReader>(fileName, readSize);
-    }
-
-    std::vector<std::string> next() {
-        return m_utf8 ? m_utf8->getStreamLinesUtf8() : m_detected.getStreamLines();
-    }
-
-private:
-    LineReader m_detected;
-    std::unique_ptr<AnsiLineReader> m_utf8;
-};
 
 std::uint64_t fileSize(const std::string& fileName) {
     std::error_code error;
@@ -118,7 +81,7 @@ private:
     }
 
     bool readTsvPieces() {
-        TsvLines reader(m_request.fileName, m_settings.readSize);
+        TextFileLines reader(m_request.fileName, m_settings.readSize);
         m_progress.totalBytes = fileSize(m_request.fileName);
         ClientTable piece(m_boxes);
         std::string schemaLine;

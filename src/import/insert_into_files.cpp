@@ -9,6 +9,7 @@
 #include "util/reporter.h"
 #include "util/strings.h"
 #include "util/text_file.h"
+#include "util/text_file_lines.h"
 
 #include <filesystem>
 
@@ -51,9 +52,7 @@ InsertIntoFile writeInsertIntoFromTsv(const std::string& tsvFile, const TsvSourc
         target.tableName = *fileTable;
     if (trimView(target.tableName).empty())
         throw Error("No destination table name");
-    LineReader reader(tsvFile, false, bufferSize);
-    if (reader.exitCode() == LineReader::kExitUnreadable)
-        throw Error("Cannot open file \"" + tsvFile + "\".");
+    TextFileLines reader(tsvFile, bufferSize);
     InsertIntoFile result;
     EachBoxOnce boxes(reporter);
     ClientTable piece(boxes);
@@ -62,8 +61,7 @@ InsertIntoFile writeInsertIntoFromTsv(const std::string& tsvFile, const TsvSourc
         std::string schemaLine;
         bool first = true;
         size_t processed = 0;
-        for (std::vector<std::string> lines = reader.getStreamLines(); !lines.empty();
-             lines = reader.getStreamLines()) {
+        for (std::vector<std::string> lines = reader.next(); !lines.empty(); lines = reader.next()) {
             processed += lines.size();
             if (first)
                 schemaLine = takeTsvSchemaLine(lines, options);

@@ -1,9 +1,9 @@
 #include "table/client_table.h"
 #include "util/error.h"
 #include "util/reporter.h"
-#include "util/stream_lines.h"
 #include "util/strings.h"
 #include "util/text_file.h"
+#include "util/text_file_lines.h"
 
 namespace tessix {
 
@@ -36,8 +36,7 @@ std::vector<std::string> readImportLines(const std::string& fn, int maxRows, boo
     if (maxRows == -1 && !loadSchemaOnly)
         return readTextFileLines(fn);
     // A sample of the file: the lines of the line reader's first read.
-    LineReader reader(fn, false);
-    std::vector<std::string> lines = reader.getStreamLines();
+    std::vector<std::string> lines = TextFileLines(fn).next();
     if (loadSchemaOnly && lines.size() > 1)
         lines.resize(1);
     return lines;

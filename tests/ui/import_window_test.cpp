@@ -478,8 +478,8 @@ private slots:
 
     void anInsertIntoFileRunsInABatch() {
         execute("delete from ImportItems");
-        // The chunk reader takes a file without byte-order mark for Windows-1252, so this one carries it.
-        loadTsv(writeFile("items_bom.tsv", "\xEF\xBB\xBF" + readTextFile(itemsTsv())));
+        // UTF-8 without byte-order mark, read in pieces: it must not be taken for Windows-1252.
+        loadTsv(itemsTsv());
         destination("ImportItems");
         click("bInsertIntoFile");
         const QString file = edit("edBatchFile")->text();
