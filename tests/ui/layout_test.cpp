@@ -54,6 +54,17 @@ private slots:
                 page->pageList()->fontMetrics().horizontalAdvance("editor_001.sql"));
     }
 
+    void everyToolBarButtonFitsAt1280() {
+        auto* bar = window().findChild<QToolBar*>("ToolBarMainTop");
+        for (QAction* action : bar->actions()) {
+            if (!action->isVisible() || action->isSeparator())
+                continue;
+            QWidget* button = bar->widgetForAction(action);
+            QVERIFY2(button && button->isVisible() && bar->rect().contains(button->geometry()),
+                     qPrintable(action->text() + " is not on the tool bar"));
+        }
+    }
+
     void theWindowShowsTheDemoResult() {
         QTableView* grid = test::queryPage(window())->results()->grid()->view();
         QVERIFY(grid->model()->rowCount() > 0);

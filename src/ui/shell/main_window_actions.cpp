@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLayout>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QToolBar>
@@ -106,7 +107,9 @@ void MainWindow::buildToolBar() {
     bar->setObjectName("ToolBarMainTop");
     bar->setMovable(false);
     bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    bar->setIconSize(QSize(20, 20));
+    // Every page button fits at 1280 pixels: small icons, and no room between the buttons.
+    bar->setIconSize(QSize(16, 16));
+    bar->layout()->setSpacing(0);
     m_newProjectButton =
         bar->addAction(themeIcon("document-new", QStyle::SP_FileIcon), tr("New project"), this, [this] {
             if (m_dialogs.newProject)
