@@ -7,6 +7,9 @@
 
 namespace tessix {
 
+// The backup folder on the agent (relative to its page) used when a project keeps none.
+inline constexpr const char* kDefaultServerBackupPath = "backups";
+
 // The two kinds of backup run: incremental (the rows that are new or changed since the last run) and
 // custom (a full copy of chosen tables that leaves the incremental state alone).
 enum class BackupType { Incremental = 0, Custom = 1 };

@@ -1,6 +1,7 @@
 #include "client/local_agent_host.h"
 
 #include "client/agent_table.h"
+#include "client/backup_type.h"
 #include "client/child_process.h"
 #include "client/client_environment.h"
 #include "protocol/scramble.h"
@@ -127,6 +128,8 @@ bool refreshLocalAgentFolder(const fs::path& resources, const fs::path& folder, 
         }
     }
     ensureLocalCredentials(folder);
+    // The agent writes backups only into a folder that exists: projects on this agent start with the default.
+    fs::create_directory(folder / kDefaultServerBackupPath, error);
     return true;
 }
 

@@ -1,14 +1,13 @@
 #pragma once
 
+#include "client/backup_type.h"
+
 #include <string>
 
 namespace tessix {
 
 class Reporter;
 struct ProjectDetails;
-
-// The backup folder on the agent (relative to its page) used when a project keeps none.
-inline constexpr const char* kDefaultServerBackupPath = "backups";
 
 // The workstation id of the application settings of the settings folder, made and saved there when it is
 // missing, as the desktop does at start (generateWorkStationId). The other settings in the file are kept.

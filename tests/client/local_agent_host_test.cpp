@@ -41,6 +41,8 @@ TEST_F(LocalAgentFolder, IsFilledWithTheAgentFilesAndAnAccountOfItsOwn) {
     EXPECT_EQ(fs::status(folder / kLocalCredentialsFile).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all);
+    // A project's first backup finds the agent's default backup folder there.
+    EXPECT_TRUE(fs::is_directory(folder / "backups"));
 
     // A changed resource is copied again; the folder keeps its account.
     temp.write("resources/web.config", "<configuration><appSettings/></configuration>");

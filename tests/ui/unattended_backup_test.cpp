@@ -8,6 +8,7 @@
 
 #include <QTest>
 #include <filesystem>
+#include <fstream>
 
 using namespace tessix;
 namespace fs = std::filesystem;
@@ -35,7 +36,7 @@ private slots:
     void theDemoProjectIsBackedUpItsStateStoredAndTheRunEndsWithZero() {
         test::TempFolder home;
         test::ForeignCopy copy(home.path());
-        fs::create_directories(copy.agentFolder() / "backups");
+        // A fresh settings folder: the local agent's backup folder is made with it.
         copy.runToTheEnd(TESSIX_DESKTOP_BINARY, {"demo", "incremental_backup"});
         const QByteArray errors = copy.process.readAllStandardError();
         QVERIFY2(copy.process.exitCode() == 0, errors.constData());
@@ -49,7 +50,9 @@ private slots:
     void aRunThatFailsEndsWithOneAndSaysWhy() {
         test::TempFolder home;
         test::ForeignCopy copy(home.path());
-        // No backup folder on the agent: the volume cannot be written.
+        // A file stands where the agent's backup folder belongs: the volume cannot be written.
+        fs::create_directories(copy.agentFolder());
+        std::ofstream(copy.agentFolder() / "backups") << "not a folder";
         copy.runToTheEnd(TESSIX_DESKTOP_BINARY, {"demo", "incremental_backup"});
         const QByteArray errors = copy.process.readAllStandardError();
         QCOMPARE(copy.process.exitCode(), 1);
