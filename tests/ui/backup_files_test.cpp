@@ -9,6 +9,7 @@
 #include "project/named_lock.h"
 #include "project/project_controller.h"
 #include "project/project_details.h"
+#include "table/export_readers.h"
 #include "ui/backup/backup_files_page.h"
 #include "ui/backup/backup_workspace_page.h"
 #include "ui/backup/download_progress_panel.h"
@@ -33,21 +34,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The number of rows of a table of a SQLite file.
 std::int64_t countRows(const std::string& database, const std::string& table) {
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-        sqlite3_close(db);
-        return -1;
-    }
-    sqlite3_stmt* statement = nullptr;
-    std::int64_t count = -1;
-    if (sqlite3_prepare_v2(db, ("select count(*) from " + table).c_str(), -1, &statement, nullptr) ==
-            SQLITE_OK &&
-        sqlite3_step(statement) == SQLITE_ROW)
-        count = sqlite3_column_int64(statement, 0);
-    sqlite3_finalize(statement);
-    sqlite3_close(db);
-    return count;
+    return std::stoll(test::sqliteRows(database, "select count(*) from " + table).at(0).at(0));
 }
 
 void execSql(const std::string& database, const std::string& sql) {
