@@ -1,6 +1,7 @@
 #include "import/import_task_request.h"
 
 #include "import/import_tasks.h"
+#include "import/import_window_sources.h"
 #include "project/memory_property_host.h"
 #include "table/date_reading.h"
 #include "util/error.h"
@@ -35,21 +36,6 @@ void setSource(ImportRequest& request, const PropertyHost& window, DateValue now
     }
 }
 
-TsvSourceOptions tsvOptionsOf(const PropertyHost& window) {
-    TsvSourceOptions options;
-    options.ignoreFirstLine = window.checked("cbIgnoreFirstLine");
-    options.dateFormat = window.checked("date_mmddyy")   ? 1
-                         : window.checked("date_ddmmyy") ? 2
-                                                         : kDateFormatIso;
-    options.convertFixedWidth = window.checked("cbConvertFixedToCSV");
-    if (window.checked("cbSchema_Auto"))
-        options.schema = SourceSchema::Automatic;
-    else if (window.checked("cbSchema_Custom"))
-        options.schema = SourceSchema::Custom;
-    options.customSchema = window.text("edSchemaSource");
-    return options;
-}
-
 } // namespace
 
 ImportRequest importRequestOfSettings(const PropertyHost& window, DateValue now) {
@@ -60,7 +46,7 @@ ImportRequest importRequestOfSettings(const PropertyHost& window, DateValue now)
         request.key = window.text("edDestinationPrimaryKey");
     request.insertPrimaryKey = window.checked("cbInsertPrimaryKey");
     request.identityInsert = window.checked("cbIdentityInsert");
-    request.tsv = tsvOptionsOf(window);
+    request.tsv = tsvSourceOptionsOf(window, true);
     request.mapping.setLists(window.lines("lbSourceFields"), window.lines("lbDestinationFields"));
     return request;
 }
