@@ -24,11 +24,7 @@ namespace {
 void loadVolumeTable(ClientTable& source, const ImportRequest& request, const VolumeSectionReader& read) {
     if (!read)
         throw Error("Volume sources cannot be read here");
-    std::vector<std::string> lines = read(request.fileName, request.sourceTable);
-    std::erase_if(lines, [](const std::string& line) { return line.starts_with("//"); });
-    if (lines.empty())
-        throw Error("Table " + request.sourceTable + " not found in " + request.fileName);
-    source.loadFromSlTsvViaXml(lines);
+    loadVolumeSource(source, request.fileName, request.sourceTable, read);
 }
 
 // A source read whole: an Access table, a volume's table, an XML data packet, or a TSV file that is

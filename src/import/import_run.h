@@ -35,10 +35,6 @@ struct ImportRequest {
     ColumnMapping mapping;        // empty: by name
 };
 
-// The lines of one table's section of a backup volume or WXT file (the backup layer's reader).
-using VolumeSectionReader =
-    std::function<std::vector<std::string>(const std::string& file, const std::string& table)>;
-
 // What the database made of one batch.
 struct BatchReply {
     bool ok = false;     // every statement ran

@@ -3,6 +3,7 @@
 #include "import/source_file_names.h"
 #include "table/client_table.h"
 #include "table/data_packet_reader.h"
+#include "util/error.h"
 #include "util/strings.h"
 #include "util/text_file.h"
 
@@ -61,6 +62,15 @@ std::string takeTsvSchemaLine(std::vector<std::string>& lines, const TsvSourceOp
     std::string schema = std::move(lines.front());
     lines.erase(lines.begin());
     return schema;
+}
+
+void loadVolumeSource(ClientTable& source, const std::string& fileName, const std::string& tableName,
+                      const VolumeSectionReader& read) {
+    std::vector<std::string> lines = read(fileName, tableName);
+    std::erase_if(lines, [](const std::string& line) { return line.starts_with("//"); });
+    if (lines.empty())
+        throw Error("Table " + tableName + " not found in " + fileName);
+    source.loadFromSlTsvViaXml(lines);
 }
 
 } // namespace tessix

@@ -3,6 +3,7 @@
 #include "table/date_reading.h"
 #include "util/date_time.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -47,5 +48,14 @@ void loadTsvSource(ClientTable& source, const std::string& fileName, const TsvSo
 // Loads an XML data packet file (".xml" or ".cds") into the source table. Throws Error "File does not have a
 // .CDS or .XML extension", the file's read error and the packet reader's errors.
 void loadXmlSource(ClientTable& source, const std::string& fileName);
+
+// The lines of one table's section of a backup volume or WXT file (the backup layer's reader).
+using VolumeSectionReader =
+    std::function<std::vector<std::string>(const std::string& file, const std::string& table)>;
+
+// Loads a table's block of a backup volume or WXT file into the source table: its schema line and rows, the
+// comment lines dropped. Throws Error "Table " + table + " not found in " + file, and the reader's errors.
+void loadVolumeSource(ClientTable& source, const std::string& fileName, const std::string& tableName,
+                      const VolumeSectionReader& read);
 
 } // namespace tessix

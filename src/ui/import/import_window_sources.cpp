@@ -174,13 +174,7 @@ void ImportWindow::listVolumeTables() {
 void ImportWindow::openVolumeTable() {
     const std::string fileName = text(m_volumeFile);
     const std::string table = text(m_volumeTable);
-    const bool loaded = loadSource([&] {
-        std::vector<std::string> lines = readVolumeSection(fileName, table);
-        std::erase_if(lines, [](const std::string& line) { return line.starts_with("//"); });
-        if (lines.empty())
-            throw Error("Table " + table + " not found in " + fileName);
-        m_source.loadFromSlTsvViaXml(lines);
-    });
+    const bool loaded = loadSource([&] { loadVolumeSource(m_source, fileName, table, readVolumeSection); });
     if (loaded)
         setDestinationTable(volumeTableTarget(table).destination);
 }
