@@ -51,7 +51,7 @@ BackupProgressFollower::State BackupProgressFollower::take(std::string_view repl
     if (hasLine(lines, "<canceled>"))
         return m_state = State::Canceled;
     if (m_newLines.empty() && !m_anyLine)
-        return m_state = State::NoActiveBackup;
+        return m_state = m_ownRunGoing ? State::Running : State::NoActiveBackup;
     m_anyLine = m_anyLine || !m_newLines.empty();
     return m_state;
 }

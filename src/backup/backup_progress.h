@@ -53,6 +53,9 @@ public:
     // for a custom one, each line with its "..." as the agent wrote it.
     std::string nextSessionText() const;
 
+    // Whether the caller's own run request is still going: the run starts its progress file afresh, so while
+    // it goes a poll that finds no line yet leaves the run Running rather than NoActiveBackup.
+    void setOwnRunGoing(bool going) { m_ownRunGoing = going; }
     // The number of new rows the run is expected to take from the table.
     void setTableRowEstimate(const std::string& table, std::int64_t rows);
 
@@ -65,6 +68,7 @@ private:
     std::vector<Line> m_newLines;
     std::vector<std::string> m_progressFile;
     bool m_anyLine = false;
+    bool m_ownRunGoing = false;
     std::string m_currentTable;
     std::map<std::string, std::int64_t> m_rowEstimates;
 };

@@ -95,6 +95,15 @@ TEST(BackupProgress, EachWayARunEndsOrNeverStarted) {
         EXPECT_EQ(state, c.state) << c.replies.back();
         EXPECT_EQ(follower.statusText(), c.status) << c.replies.back();
     }
+    // The run starts its progress file afresh: while this desktop's run request goes on, an empty poll is
+    // no sign that nothing runs; once the request ended it is.
+    BackupProgressFollower own(BackupType::Incremental);
+    own.setOwnRunGoing(true);
+    EXPECT_EQ(own.take(poll("")), State::Running);
+    EXPECT_EQ(own.take(kNothing), State::Running);
+    own.setOwnRunGoing(false);
+    EXPECT_EQ(own.take(poll("")), State::NoActiveBackup);
+
     BackupProgressFollower custom(BackupType::Custom);
     custom.take(poll("[database_backup_CUSTOM]\r\n...[A]\r\n...id=3\r\n[finalization]\r\n<completed>"));
     EXPECT_EQ(custom.nextSessionText(), "...[A]\r\n...id=3");

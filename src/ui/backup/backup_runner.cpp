@@ -168,17 +168,12 @@ void BackupRunner::pollFinished(AgentTable& request, const RequestOutcome& outco
         m_services.reporter().showError(outcome.message);
     if (outcome.succeeded()) {
         m_position = request.backupStreamPosition;
+        m_follower->setOwnRunGoing(m_runRequest && !runWasOver);
         m_follower->take(request.replyText());
         for (const BackupProgressFollower::Line& line : m_follower->newLines())
             m_panel.addLineOnTop(qt(line.text));
     }
-    BackupProgressFollower::State state = m_follower->state();
-    // The agent's run starts its progress file afresh, so a poll may find it empty before the run wrote its
-    // first line: while this desktop's run request goes on, that is no reason to stop following.
-    if (state == BackupProgressFollower::State::NoActiveBackup && m_runRequest && !runWasOver) {
-        m_follower.emplace(m_type);
-        state = BackupProgressFollower::State::Running;
-    }
+    const BackupProgressFollower::State state = m_follower->state();
     if (state == BackupProgressFollower::State::NoActiveBackup && m_panel.lines().isEmpty()) {
         m_panel.setStatus("There are no active backups");
         m_panel.addLineOnTop("There are no active backups");
