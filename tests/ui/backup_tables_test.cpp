@@ -13,6 +13,8 @@
 #include "ui/backup/backup_status_panel.h"
 #include "ui/backup/backup_tables_page.h"
 #include "ui/backup/backup_workspace_page.h"
+#include "ui/query/query_page.h"
+#include "ui/results/sql_execution.h"
 #include "ui/shell/please_wait_panel.h"
 #include "ui/table_editor/field_rows.h"
 #include "ui/table_editor/table_editor_workspace_page.h"
@@ -219,6 +221,15 @@ private slots:
         // The list is rebuilt from what was stored.
         QCOMPARE(record("Customers").backupId().lastValue, std::string("150"));
         QVERIFY(record("OrderLines").skip);
+    }
+
+    void aBackupStatementInTheQueryPageAsksTheBackupTabsQuestion() {
+        asked().clear();
+        m_desktop->questions.answers = {false};
+        test::queryPage(window())->execution().execute("backup_database", {});
+        QCOMPARE(asked(), std::vector<std::string>{"Perform incremental backup?"});
+        QCOMPARE(window().currentPage(), static_cast<WorkspacePage*>(&page()));
+        QVERIFY(!page().runner().running());
     }
 
     void anIncrementalRunIsFollowedToItsEndAndItsStateStored() {

@@ -264,6 +264,11 @@ BackupType BackupWorkspacePage::chosenType() const {
     return m_type->currentIndex() == 1 ? BackupType::Custom : BackupType::Incremental;
 }
 
+void BackupWorkspacePage::backupFromStatement() {
+    m_context.host.showPage(*this);
+    backupNow();
+}
+
 bool BackupWorkspacePage::backupNow(bool unattended) {
     WorkspaceServices& services = m_context.services;
     if (!services.projectActive() || m_runner->running())

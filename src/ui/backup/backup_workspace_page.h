@@ -46,6 +46,7 @@ public:
     // download stops after its current chunk.
     void saveSession(PropertyHost& host) override;
 
+    void backupFromStatement() override;
     void renameTable(const QString& oldName, const QString& newName) override;
     void renameField(const QString& table, const QString& oldField, const QString& newField) override;
 

@@ -45,7 +45,8 @@ QToolBar* newToolBar(const QString& objectName, QWidget* parent) {
 
 } // namespace
 
-QueryPage::QueryPage(WorkspaceServices& services, QWidget* window, QWidget* parent)
+QueryPage::QueryPage(WorkspaceServices& services, QWidget* window, std::function<void()> startBackup,
+                     QWidget* parent)
     : QWidget(parent), m_services(services) {
     setObjectName("tsQueryEditor");
     m_editor = new SqlEditor("mainSynEdit", this);
@@ -53,7 +54,8 @@ QueryPage::QueryPage(WorkspaceServices& services, QWidget* window, QWidget* pare
     m_results = new ResultViews(services.reporter(), this);
     m_gridEditing = new GridEditing(services, *m_results, window);
     m_execution = std::make_unique<SqlExecution>(
-        services, m_results->history(), *this, [this](AgentTable& request, const std::string& statement) {
+        services, m_results->history(), *this,
+        [this](AgentTable& request, const std::string& statement) {
             // The result moves into the main client table, which the grid shows and edits.
             AgentTable& main = m_services.mainClient();
             main.takeResultOf(request);
@@ -61,7 +63,8 @@ QueryPage::QueryPage(WorkspaceServices& services, QWidget* window, QWidget* pare
                                   statement);
             m_gridEditing->resultShown(
                 updateTableAtCaret(*m_editor, m_services.projectController().schemaCache()));
-        });
+        },
+        std::move(startBackup));
     m_searchPanel = new QuerySearchPanel(*m_pages, services.reporter(), window);
     m_searchPanel->appendAndExecute = [this](const QString& statement) {
         appendStatementAndExecute(statement);

@@ -4,6 +4,7 @@
 #include "ui/query/statement_text.h"
 
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -26,7 +27,9 @@ class QueryPage : public QWidget {
     Q_OBJECT
 public:
     // `window` hosts the page's floating panel (the query search).
-    QueryPage(WorkspaceServices& services, QWidget* window, QWidget* parent = nullptr);
+    // A statement "backup_database..." calls `startBackup` instead of running.
+    QueryPage(WorkspaceServices& services, QWidget* window, std::function<void()> startBackup,
+              QWidget* parent = nullptr);
     ~QueryPage() override;
 
     SqlEditor* editor() const { return m_editor; }

@@ -16,8 +16,11 @@
 #include "ui/results/grid_editing.h"
 #include "ui/results/result_views.h"
 #include "ui/results/sql_execution.h"
+#include "ui/shell/backup_state_access.h"
+#include "ui/shell/page_registry.h"
 #include "ui/shell/workspace_services.h"
 #include "ui/widgets/icons.h"
+#include "util/reporter.h"
 #include "workspace/browser/field_generators.h"
 #include "workspace/query/query_pages.h"
 #include "workspace/shell/command_line.h"
@@ -37,7 +40,15 @@ constexpr const char* kCurrentPageFile = "edCurrentEditorFileName";
 } // namespace
 
 QueryWorkspacePage::QueryWorkspacePage(const PageContext& context)
-    : m_context(context), m_page(new QueryPage(context.services, &context.window)) {
+    : m_context(context),
+      m_page(new QueryPage(
+          context.services, &context.window, [&pages = context.pages, &services = context.services] {
+              // The Backup page registers after this one: it is looked for when a statement asks for it.
+              if (auto* backup = pages.find<BackupStateAccess>())
+                  backup->backupFromStatement();
+              else
+                  services.reporter().showError("The incremental database backup is not available.");
+          })) {
     m_windowActions = makeQueryWindowActions(*m_page, *this, context);
     m_completionDebug = new CompletionDebugPanel(
         [&services = context.services]() -> const SchemaCache& {

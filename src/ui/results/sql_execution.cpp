@@ -29,8 +29,9 @@ std::string firstCharacters(std::string_view text, size_t count) {
 } // namespace
 
 SqlExecution::SqlExecution(WorkspaceServices& services, SqlHistory& history, QObject& page,
-                           ResultSink showResult)
-    : m_services(services), m_history(history), m_page(page), m_showResult(std::move(showResult)) {}
+                           ResultSink showResult, std::function<void()> startBackup)
+    : m_services(services), m_history(history), m_page(page), m_showResult(std::move(showResult)),
+      m_startBackup(std::move(startBackup)) {}
 
 bool SqlExecution::working() const {
     return m_services.mainClient().requestState().busy;
@@ -47,7 +48,7 @@ void SqlExecution::execute(const std::string& statement, const std::string& blan
         return;
     }
     if (check.startsBackup) {
-        m_services.reporter().showError("The incremental database backup is not available in this version.");
+        m_startBackup();
         return;
     }
     if (trim(statement).empty()) {

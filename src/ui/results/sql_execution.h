@@ -21,8 +21,10 @@ public:
     // Shows a loaded result: the request's table, the statement that produced it.
     using ResultSink = std::function<void(AgentTable& request, const std::string& statement)>;
 
-    // Results go to the page; those that arrive after the page is gone are dropped.
-    SqlExecution(WorkspaceServices& services, SqlHistory& history, QObject& page, ResultSink showResult);
+    // Results go to the page; those that arrive after the page is gone are dropped. A statement beginning
+    // with "backup_database" runs nothing and calls `startBackup` instead.
+    SqlExecution(WorkspaceServices& services, SqlHistory& history, QObject& page, ResultSink showResult,
+                 std::function<void()> startBackup);
 
     // bExecuteSqlClick for a statement already chosen (selection, whole page or custom statement); a blank
     // one runs nothing and puts `blankNotice` in the status bar.
@@ -45,6 +47,7 @@ private:
     SqlHistory& m_history;
     QObject& m_page;
     ResultSink m_showResult;
+    std::function<void()> m_startBackup;
 };
 
 } // namespace tessix
