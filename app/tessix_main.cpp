@@ -8,6 +8,7 @@
 #include "project/project_controller.h"
 #include "project/project_details.h"
 #include "project/settings_folder.h"
+#include "tessix_version.h"
 #include "ui/backup/backup_workspace_page.h"
 #include "ui/built_in_pages.h"
 #include "ui/dialogs/project_dialogs.h"
@@ -165,6 +166,11 @@ int main(int argc, char** argv) {
     QElapsedTimer sinceStart;
     sinceStart.start();
     const CommandLine commandLine(std::vector<std::string>(argv + 1, argv + argc));
+    // Before the application object: printing the version needs no display.
+    if (commandLine.arguments() == std::vector<std::string>{"--version"}) {
+        std::cout << "tessix " << kTessixVersion << '\n';
+        return 0;
+    }
     setNoInstall(commandLine.hasSwitch("noinstall"));
 
     DesktopApplication application(argc, argv);
