@@ -177,7 +177,7 @@ int main(int argc, char** argv) {
     QApplication::setStyle("Fusion");
     QApplication::setApplicationName("Tessix Studio");
     // No display name: the window system would append it to a title that already starts with the product.
-    QApplication::setWindowIcon(QIcon::fromTheme("applications-development"));
+    QApplication::setWindowIcon(QIcon::fromTheme("tessix", QIcon::fromTheme("applications-development")));
     installCrashHandler(getSettingsFolder());
     // An unattended run writes its messages to standard error: a message box would wait for nobody.
     GuiReporter guiReporter;
