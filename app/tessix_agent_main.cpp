@@ -4,6 +4,7 @@
 #include "agent/local_host.h"
 #include "agent/providers/odbc/mssql_page.h"
 #include "agent/providers/sqlite/sqlite_page.h"
+#include "tessix_version.h"
 #include "util/error.h"
 #include "util/strings.h"
 
@@ -21,12 +22,13 @@ using namespace tessix;
 
 constexpr int kLocalHostDefaultPort = 82;
 
-void printUsage() {
-    std::cerr << "usage: tessix-agent --root FOLDER [--port N] [--bind ADDR] [--cert FILE --key FILE] "
-                 "[--threads N] "
-                 "[--head-timeout S] [--body-timeout S] [--idle-timeout S] [--quiet]\n"
-                 "       tessix-agent --local-host FOLDER [--port N]\n"
-                 "       tessix-agent --stop FOLDER\n";
+void printUsage(std::ostream& out) {
+    out << "usage: tessix-agent --root FOLDER [--port N] [--bind ADDR] [--cert FILE --key FILE] "
+           "[--threads N] "
+           "[--head-timeout S] [--body-timeout S] [--idle-timeout S] [--quiet]\n"
+           "       tessix-agent --local-host FOLDER [--port N]\n"
+           "       tessix-agent --stop FOLDER\n"
+           "       tessix-agent --help | --version\n";
 }
 
 struct CommandLine {
@@ -34,6 +36,8 @@ struct CommandLine {
     std::string localHostFolder;
     std::string stopFolder;
     bool portGiven = false;
+    bool help = false;
+    bool version = false;
 };
 
 int numberArgument(const std::string& name, const std::string& text) {
@@ -53,6 +57,14 @@ CommandLine parseCommandLine(int argc, char** argv) {
         std::string name = argv[i];
         if (name == "--quiet") {
             line.options.logRequests = false;
+            continue;
+        }
+        if (name == "--help") {
+            line.help = true;
+            continue;
+        }
+        if (name == "--version") {
+            line.version = true;
             continue;
         }
         if (i + 1 >= argc)
@@ -163,6 +175,14 @@ int runLocalHost(CommandLine& line) {
 int main(int argc, char** argv) {
     try {
         CommandLine line = parseCommandLine(argc, argv);
+        if (line.version) {
+            std::cout << "tessix-agent " << kTessixVersion << '\n';
+            return 0;
+        }
+        if (line.help) {
+            printUsage(std::cout);
+            return 0;
+        }
         blockStopSignals();
         if (!line.stopFolder.empty()) {
             if (!stopLocalHost(line.stopFolder)) {
@@ -174,7 +194,7 @@ int main(int argc, char** argv) {
         if (!line.localHostFolder.empty())
             return runLocalHost(line);
         if (line.options.root.empty()) {
-            printUsage();
+            printUsage(std::cerr);
             return 2;
         }
         return runServer(line);

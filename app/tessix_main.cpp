@@ -8,6 +8,7 @@
 #include "project/project_controller.h"
 #include "project/project_details.h"
 #include "project/settings_folder.h"
+#include "tessix_version.h"
 #include "ui/backup/backup_workspace_page.h"
 #include "ui/built_in_pages.h"
 #include "ui/dialogs/project_dialogs.h"
@@ -165,13 +166,18 @@ int main(int argc, char** argv) {
     QElapsedTimer sinceStart;
     sinceStart.start();
     const CommandLine commandLine(std::vector<std::string>(argv + 1, argv + argc));
+    // Before the application object: printing the version needs no display.
+    if (commandLine.arguments() == std::vector<std::string>{"--version"}) {
+        std::cout << "tessix " << kTessixVersion << '\n';
+        return 0;
+    }
     setNoInstall(commandLine.hasSwitch("noinstall"));
 
     DesktopApplication application(argc, argv);
     QApplication::setStyle("Fusion");
     QApplication::setApplicationName("Tessix Studio");
     // No display name: the window system would append it to a title that already starts with the product.
-    QApplication::setWindowIcon(QIcon::fromTheme("applications-development"));
+    QApplication::setWindowIcon(QIcon::fromTheme("tessix", QIcon::fromTheme("applications-development")));
     installCrashHandler(getSettingsFolder());
     // An unattended run writes its messages to standard error: a message box would wait for nobody.
     GuiReporter guiReporter;

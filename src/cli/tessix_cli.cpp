@@ -11,6 +11,7 @@
 #include "cli/volume_commands.h"
 #include "client/client_environment.h"
 #include "project/settings_folder.h"
+#include "tessix_version.h"
 #include "util/strings.h"
 
 #include <algorithm>
@@ -146,6 +147,7 @@ void applyEnvironment(const SharedOptions& options) {
 std::string tessixCliHelp() {
     std::string text =
         "usage: tessix-cli COMMAND [OPTIONS] [ARGUMENT...]\n"
+        "       tessix-cli --help | --version\n"
         "Runs one command against a Tessix agent, or on backup volumes, without the desktop.\n\n"
         "Commands:\n";
     for (const CliCommand& command : allCommands()) {
@@ -170,6 +172,10 @@ std::string commandHelp(const std::string& name) {
 
 int runTessixCli(const std::vector<std::string>& arguments, std::istream& in, std::ostream& out,
                  std::ostream& err) {
+    if (arguments.size() == 1 && arguments.front() == "--version") {
+        out << "tessix-cli " << kTessixVersion << '\n';
+        return kExitSuccess;
+    }
     const std::vector<CliCommand> commands = allCommands();
     CommandLine line;
     try {

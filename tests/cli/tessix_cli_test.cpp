@@ -308,6 +308,12 @@ TEST(CliProgram, ExitStatusAndStandardOutputOfTheProgram) {
     EXPECT_EQ(queryHelp.status, kExitSuccess);
     EXPECT_EQ(queryHelp.out, commandHelp("query"));
     std::cout << help.out << "\n" << queryHelp.out; // the help texts, as a user sees them
+
+    const CliResult version = runProgram("--version");
+    EXPECT_EQ(version.status, kExitSuccess);
+    EXPECT_EQ(version.out, std::string("tessix-cli ") + TESSIX_PROJECT_VERSION + "\n");
+    // Only alone: after a command it is an option that command does not know.
+    EXPECT_EQ(runProgram("query --version").status, kExitUsage);
 }
 
 } // namespace

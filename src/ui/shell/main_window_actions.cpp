@@ -4,6 +4,7 @@
 #include "client/client_environment.h"
 #include "client/local_agent_host.h"
 #include "project/project_controller.h"
+#include "tessix_version.h"
 #include "ui/shell/debug_page.h"
 #include "ui/shell/main_window.h"
 #include "ui/shell/page_stack.h"
@@ -96,9 +97,11 @@ void MainWindow::buildMenus() {
     QMenu* help = menuBar()->addMenu(tr("&Help"));
     help->addAction(tr("Shortcuts"), this, [this] { showPanelCentered(m_shortcutsPanel); });
     help->addAction(themeIcon("help-about"), tr("About"), this, [this] {
-        QMessageBox::about(this, tr("About Tessix Studio"),
-                           tr("<b>Tessix Studio</b><p>A workbench for SQL Server databases reached over HTTP."
-                              "<p>Licence: GPL-3.0-or-later."));
+        QMessageBox::about(
+            this, tr("About Tessix Studio"),
+            tr("<b>Tessix Studio %1</b><p>A workbench for SQL Server databases reached over HTTP."
+               "<p>Licence: GPL-3.0-or-later.")
+                .arg(QString::fromUtf8(kTessixVersion.data(), kTessixVersion.size())));
     });
 }
 
