@@ -50,9 +50,9 @@ std::optional<std::string> renameTableInBackupState(std::string_view state, std:
 
 std::optional<std::string> renameFieldInBackupState(std::string_view state, std::string_view table,
                                                     std::string_view oldField, std::string_view newField) {
-    const std::string header = "...[" + stripBrackets(table) + "]";
-    const std::string from = "..." + stripBrackets(oldField) + "=";
-    const std::string to = "..." + stripBrackets(newField) + "=";
+    const std::string header = std::string(kStatePrefix) + "[" + stripBrackets(table) + "]";
+    const std::string from = std::string(kStatePrefix) + stripBrackets(oldField) + "=";
+    const std::string to = std::string(kStatePrefix) + stripBrackets(newField) + "=";
     std::string result;
     bool inBlock = false;
     bool changed = false;
@@ -77,7 +77,7 @@ std::optional<std::string> renameFieldInBackupState(std::string_view state, std:
 std::string takenOverBackupState(std::string_view sessionText) {
     std::string state;
     for (const std::string& line : splitLines(sessionText))
-        state += "..." + line + "\r\n";
+        state += std::string(kStatePrefix) + line + "\r\n";
     return state;
 }
 

@@ -12,7 +12,6 @@ namespace tessix {
 
 namespace {
 
-constexpr std::string_view kStatePrefix = "...";
 constexpr std::string_view kSkipTable = "skip_table";
 constexpr std::string_view kNoKey = "no_key";
 constexpr std::string_view kEmptyBackupId = "-1";
@@ -68,7 +67,7 @@ std::vector<std::string> sessionLines(const BackupRecord& record, bool withSkip)
 } // namespace
 
 std::string currentBackupState(std::string_view nextIncrementalState) {
-    const std::string text = replaceAll(nextIncrementalState, kStatePrefix, "");
+    const std::string text = withoutStatePrefixes(nextIncrementalState);
     std::vector<std::string> lines = splitLines(text);
     const auto blank =
         std::find_if(lines.begin(), lines.end(), [](const std::string& line) { return line.empty(); });
@@ -139,7 +138,7 @@ std::string customListSessionText(const std::vector<BackupRecord>& records) {
 
 void applyCurrentValues(std::vector<BackupRecord>& records, std::string_view maxValuesText,
                         BackupListNotes& notes) {
-    const std::vector<std::string> state = splitLines(replaceAll(maxValuesText, kStatePrefix, ""));
+    const std::vector<std::string> state = splitLines(withoutStatePrefixes(maxValuesText));
     for (BackupRecord& record : records) {
         for (BackupField& field : record.fields)
             field.currentValue.clear();
@@ -171,7 +170,7 @@ std::vector<std::string> unknownBackupTables(std::string_view nextSessionText, c
     static const std::vector<std::string> kHeaders = {"[job_id]", "[max_values]", "[progress details]",
                                                       "[debug messages]"};
     std::vector<std::string> unknown;
-    for (const std::string& line : splitLines(replaceAll(nextSessionText, kStatePrefix, ""))) {
+    for (const std::string& line : splitLines(withoutStatePrefixes(nextSessionText))) {
         const std::string entry = trim(line);
         if (!entry.starts_with("[") || std::find(kHeaders.begin(), kHeaders.end(), entry) != kHeaders.end())
             continue;

@@ -1,5 +1,6 @@
 #include "backup/row_estimates.h"
 
+#include "backup/session_text.h"
 #include "util/ini_sections.h"
 #include "util/strings.h"
 
@@ -27,7 +28,7 @@ std::map<std::string, std::int64_t> rowEstimates(std::string_view sessionText,
     const std::vector<std::string> session = splitLines(sessionText);
     std::map<std::string, std::int64_t> estimates;
     std::string table;
-    for (const std::string& stateLine : splitLines(replaceAll(maxValuesText, "...", ""))) {
+    for (const std::string& stateLine : splitLines(withoutStatePrefixes(maxValuesText))) {
         const std::string line = trim(stateLine);
         if (line.starts_with("[") && line.ends_with("]")) {
             table = line.substr(1, line.size() - 2);

@@ -7,7 +7,6 @@ namespace tessix {
 
 namespace {
 
-constexpr std::string_view kStatePrefix = "...";
 constexpr std::string_view kNoActionTaken = "no_action_taken";
 constexpr std::string_view kSkipTable = "skip_table";
 
@@ -19,12 +18,16 @@ std::string withoutBrackets(std::string_view name) {
 
 } // namespace
 
+std::string withoutStatePrefixes(std::string_view text) {
+    return replaceAll(text, kStatePrefix, "");
+}
+
 std::string incrementalSessionText(std::string_view storedState) {
-    return trim(replaceAll(replaceAll(storedState, kStatePrefix, ""), kNoActionTaken, ""));
+    return trim(replaceAll(withoutStatePrefixes(storedState), kNoActionTaken, ""));
 }
 
 std::string customSessionText(std::string_view storedState, const std::vector<std::string>& tables) {
-    const std::vector<std::string> state = splitLines(replaceAll(storedState, kStatePrefix, ""));
+    const std::vector<std::string> state = splitLines(withoutStatePrefixes(storedState));
     std::vector<SessionTableSection> sections;
     for (const std::string& table : tables) {
         SessionTableSection& section = sections.emplace_back(SessionTableSection{table, {}});

@@ -6,6 +6,12 @@
 
 namespace tessix {
 
+// What every line of a stored state or next-session text begins with.
+inline constexpr std::string_view kStatePrefix = "...";
+
+// The text with every "..." removed.
+std::string withoutStatePrefixes(std::string_view text);
+
 // The session text of an incremental run: the stored next incremental state with every "..." and every
 // "no_action_taken" removed, trimmed.
 std::string incrementalSessionText(std::string_view storedState);
