@@ -17,6 +17,8 @@
 
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTreeWidget>
 #include <csignal>
 #include <sys/wait.h>
@@ -198,6 +200,21 @@ private slots:
         const std::string settings = readTextFile(m_sandbox->path() / "tessix.ini");
         QVERIFY(settings.find("[edWorkStationId.Text]\r\n>") != std::string::npos);
         QVERIFY(settings.find("[edSplitterHeight.Value]") != std::string::npos);
+    }
+
+    void theMenusHoldThePagesItemsWithTheirKeys() {
+        const auto menuItems = [this](const QString& title) {
+            QStringList items;
+            for (QAction* menu : window().menuBar()->actions())
+                if (menu->text() == title)
+                    for (QAction* item : menu->menu()->actions())
+                        if (!item->isSeparator() && item->isVisible())
+                            items << item->text() + "|" + item->shortcut().toString();
+            return items;
+        };
+        QCOMPARE(menuItems("&Database"),
+                 QStringList({"Browse Schema|F8", "Refresh Schema|Shift+F8", "View Database Text|"}));
+        QVERIFY(menuItems("&Edit").contains("Refresh Cache|"));
     }
 
     void theToolsMenuStartsAndStopsTheLocalAgent() {

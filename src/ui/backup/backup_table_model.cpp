@@ -2,6 +2,7 @@
 
 #include "backup/backup_definition_edit.h"
 #include "ui/widgets/icons.h"
+#include "ui/widgets/palette_colours.h"
 #include "util/strings.h"
 
 #include <QBrush>
@@ -95,10 +96,10 @@ QVariant BackupTableModel::data(const QModelIndex& index, int role) const {
     if (role != Qt::ForegroundRole)
         return {};
     if (part == 1)
-        return QBrush(Qt::blue);
+        return QBrush(legibleText(Qt::blue));
     const int field = fieldOfColumn(column);
     if (part == 2 && currentValueDiffers(record.fields[size_t(field)], field != BackupRecord::BackupId))
-        return QBrush(Qt::red);
+        return QBrush(legibleText(Qt::red));
     return {};
 }
 

@@ -121,8 +121,9 @@ void BrowserWorkspacePage::buildActions() {
         QObject::connect(created, &QAction::triggered, m_editorPage, handler);
         return created;
     };
-    m_windowActions << action("ActionBrowseSchemaF8", QObject::tr("Browse Schema"), {Qt::Key_F8},
-                              [this] { browseSchema(); });
+    QAction* browseSchemaAction = action("ActionBrowseSchemaF8", QObject::tr("Browse Schema"), {Qt::Key_F8},
+                                         [this] { browseSchema(); });
+    m_windowActions << browseSchemaAction;
     QAction* viewText = action("ActionViewDatabaseText", QObject::tr("View Database Text"), {},
                                [this] { showDatabaseText(); });
     m_windowActions << viewText;
@@ -157,8 +158,12 @@ void BrowserWorkspacePage::buildActions() {
     QAction* refreshCache = action("bRefreshCache", QObject::tr(" Refresh Cache"), {},
                                    [refreshSchema] { refreshSchema->trigger(); });
     refreshCache->setIcon(themeIcon("view-refresh", QStyle::SP_BrowserReload));
+    QAction* refreshCacheItem = action("miRefreshCache", QObject::tr("Refresh Cache"), {},
+                                       [refreshSchema] { refreshSchema->trigger(); });
     m_toolBarActions << browse << refreshCache << viewText;
-    m_refreshActions << refreshSchema << refreshCache;
+    m_editMenuActions << refreshCacheItem;
+    m_databaseMenuActions << browseSchemaAction << refreshSchema << viewText;
+    m_refreshActions << refreshSchema << refreshCache << refreshCacheItem;
 }
 
 void BrowserWorkspacePage::connectTree() {

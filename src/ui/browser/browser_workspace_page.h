@@ -33,6 +33,8 @@ public:
     QWidget* sidePanel() const override;
     QList<QAction*> windowActions() const override { return m_windowActions; }
     QList<QAction*> toolBarActions() const override { return m_toolBarActions; }
+    QList<QAction*> editMenuActions() const override { return m_editMenuActions; }
+    QList<QAction*> databaseMenuActions() const override { return m_databaseMenuActions; }
     void yieldWindowKeys(const QList<QKeySequence>& keys) override;
     void activated() override;
     bool editorHasFocus() const override;
@@ -94,6 +96,8 @@ private:
     QPointer<SqlEditor> m_insertTarget;
     QList<QAction*> m_windowActions;
     QList<QAction*> m_toolBarActions;
+    QList<QAction*> m_editMenuActions;
+    QList<QAction*> m_databaseMenuActions;
     QList<QAction*> m_refreshActions;
 };
 

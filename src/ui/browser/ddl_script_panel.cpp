@@ -1,6 +1,7 @@
 #include "ui/browser/ddl_script_panel.h"
 
 #include "ui/query/sql_editor.h"
+#include "ui/widgets/palette_colours.h"
 #include "util/text_file.h"
 
 #include <QAction>
@@ -97,9 +98,9 @@ void DdlScriptPanel::findNext() {
         return;
     // From the caret on, wrapping at the end.
     if (!m_editor->findFirst(wanted, false, false, false, true))
-        m_search->setStyleSheet("background: #fdd");
+        setBackgroundTint(*m_search, QColor(255, 221, 221), QPalette::Base);
     else
-        m_search->setStyleSheet({});
+        m_search->setPalette(QPalette());
 }
 
 } // namespace tessix

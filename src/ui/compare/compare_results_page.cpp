@@ -2,6 +2,7 @@
 
 #include "ui/compare/named_controls.h"
 #include "ui/compare/project_box.h"
+#include "ui/widgets/palette_colours.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -170,9 +171,7 @@ void CompareResultsPage::showRightProject(const QString& server, const QString& 
 
 void CompareResultsPage::showRightKindProject(bool project) {
     m_rightPages->setCurrentIndex(project ? 0 : 1);
-    QPalette palette = m_rightPanel->palette();
-    palette.setColor(QPalette::Window, project ? kProjectColour : kHistoryColour);
-    m_rightPanel->setPalette(palette);
+    setBackgroundTint(*m_rightPanel, project ? kProjectColour : kHistoryColour);
     m_rightType->setText(project ? tr("Type: <project>") : tr("Type: <history>"));
 }
 

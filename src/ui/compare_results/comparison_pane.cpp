@@ -1,6 +1,7 @@
 #include "ui/compare_results/comparison_pane.h"
 
 #include "compare/object_details.h"
+#include "ui/widgets/palette_colours.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -44,7 +45,7 @@ public:
         painter->setFont(item.font);
         painter->setPen(item.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
         painter->drawText(area, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, head);
-        painter->setPen(Qt::red);
+        painter->setPen(legibleText(Qt::red, item.palette));
         const int offset = QFontMetrics(item.font).horizontalAdvance(head);
         painter->drawText(area.adjusted(offset, 0, 0, 0),
                           Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text.mid(redFrom));

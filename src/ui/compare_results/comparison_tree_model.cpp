@@ -1,6 +1,7 @@
 #include "ui/compare_results/comparison_tree_model.h"
 
 #include "ui/browser/browser_icons.h"
+#include "ui/widgets/palette_colours.h"
 #include "workspace/browser/object_kinds.h"
 
 #include <QBrush>
@@ -78,9 +79,9 @@ QVariant ComparisonTreeModel::data(const QModelIndex& index, int role) const {
         return int(object.state);
     case Qt::ForegroundRole:
         if (object.state == CompareState::LeftOnly)
-            return QBrush(Qt::blue);
+            return QBrush(legibleText(Qt::blue));
         if (object.state == CompareState::RightOnly)
-            return QBrush(QColor(0x80, 0, 0));
+            return QBrush(legibleText(QColor(0x80, 0, 0)));
         return {};
     case Qt::FontRole: {
         if (object.state == CompareState::Identical)

@@ -7,6 +7,7 @@
 #include "ui/shell/please_wait_panel.h"
 #include "ui/shell/widget_property_host.h"
 #include "ui/shell/workspace_services.h"
+#include "ui/widgets/palette_colours.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -173,7 +174,10 @@ QWidget* ImportWindow::buildTsvPage() {
     connect(m_tsvFile, &QLineEdit::textEdited, this, [this] { m_commandLineMarker->hide(); });
     m_commandLineMarker = new QLabel("!");
     m_commandLineMarker->setObjectName("lbCommandLineFile");
-    m_commandLineMarker->setStyleSheet("color: red; font-weight: bold");
+    setTextColour(*m_commandLineMarker, Qt::red);
+    QFont bold = m_commandLineMarker->font();
+    bold.setBold(true);
+    m_commandLineMarker->setFont(bold);
     m_commandLineMarker->setToolTip(tr("Filename retrieved from command line"));
     m_commandLineMarker->hide();
     auto* file = new QHBoxLayout;
@@ -275,7 +279,9 @@ QWidget* ImportWindow::buildOptions() {
     layout->addWidget(check(tr("Ignore First Line"), "cbIgnoreFirstLine", false), 0, 0);
     layout->addWidget(check(tr("convert from fixed_width"), "cbConvertFixedToCSV", false), 0, 1);
     layout->addWidget(m_loadEntireFile, 0, 2);
+    // The rows sit in a grid whose spacing is tight: the labels keep their distance from the radio buttons.
     auto* dateRow = new QHBoxLayout;
+    dateRow->setSpacing(8);
     dateRow->addWidget(fixedLabel(tr("Source date format")));
     dateRow->addWidget(radio("mm/dd/yy", "date_mmddyy", false, dates));
     dateRow->addWidget(radio("dd/mm/yy", "date_ddmmyy", false, dates));
@@ -283,6 +289,7 @@ QWidget* ImportWindow::buildOptions() {
     dateRow->addStretch(1);
     layout->addLayout(dateRow, 1, 0, 1, 3);
     auto* schemaRow = new QHBoxLayout;
+    schemaRow->setSpacing(8);
     schemaRow->addWidget(fixedLabel(tr("Source Schema")));
     schemaRow->addWidget(radio(tr("From input file"), "cbSchema_FromFile", true, schemas));
     schemaRow->addWidget(radio(tr("Custom Source Schema"), "cbSchema_Custom", false, schemas));

@@ -2,6 +2,7 @@
 
 #include "ui/query/statement_text.h"
 #include "ui/widgets/icons.h"
+#include "ui/widgets/palette_colours.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -39,7 +40,6 @@ SqlEditor::SqlEditor(const QString& objectName, QWidget* parent) : QsciScintilla
     setMarginWidth(0, QString("00000"));
     setMarginsFont(font);
     setCaretLineVisible(true);
-    setCaretLineBackgroundColor(QColor(245, 245, 235));
     setBraceMatching(SloppyBraceMatch);
     setTabWidth(4);
     setIndentationsUseTabs(false);
@@ -71,10 +71,33 @@ void SqlEditor::setPageText(const std::string& text) {
 
 void SqlEditor::setPageLocked(bool locked) {
     setReadOnly(locked);
-    const QColor paper = locked ? kLockedColor : QColor(Qt::white);
+    m_locked = locked;
+    followPalette();
+}
+
+void SqlEditor::followPalette() {
+    const QPalette& colours = palette();
+    const bool dark = isDarkPalette(colours);
+    const QColor unlockedPaper = dark ? colours.color(QPalette::Base) : QColor(Qt::white);
+    const QColor paper = m_locked ? tintedBackground(kLockedColor, colours) : unlockedPaper;
+    // Styles without a description are not used by the highlighter.
+    for (int style = 0; style <= QsciScintillaBase::STYLE_MAX; ++style)
+        if (!m_lexer->description(style).isEmpty())
+            m_lexer->setColor(style == QsciLexerSQL::Default && dark
+                                  ? colours.color(QPalette::Text)
+                                  : legibleText(m_lexer->defaultColor(style), colours),
+                              style);
     m_lexer->setDefaultPaper(paper);
     m_lexer->setPaper(paper);
     setPaper(paper);
+    setCaretForegroundColor(colours.color(QPalette::Text));
+    setCaretLineBackgroundColor(tintedBackground(QColor(245, 245, 235), colours));
+}
+
+void SqlEditor::changeEvent(QEvent* event) {
+    QsciScintilla::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        followPalette();
 }
 
 void SqlEditor::yieldKeys(const QList<QKeySequence>& keys) {

@@ -81,12 +81,16 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     int positionOfOffset(const QString& text, int offset) const;
     void fixCaretAfterClick();
+    // The highlighting, caret and background follow the palette (light or dark).
+    void followPalette();
 
     QsciLexerSQL* m_lexer;
+    bool m_locked = false;
     QTimer* m_caretFix;
 };
 

@@ -3,6 +3,7 @@
 #include "table/cell_conversion.h"
 #include "table/client_table.h"
 #include "table/value_text.h"
+#include "ui/widgets/palette_colours.h"
 #include "util/date_time.h"
 
 #include <QColor>
@@ -137,9 +138,9 @@ QVariant ResultTableModel::changeMarker(size_t row, size_t column) const {
     if (!change)
         return {};
     if (change->kind == ChangeLog::Kind::Inserted)
-        return kInsertedRow;
+        return tintedBackground(kInsertedRow);
     if (change->original && (*change->original)[column] != table.value(row, column))
-        return kChangedCell;
+        return tintedBackground(kChangedCell);
     return {};
 }
 
@@ -176,7 +177,7 @@ QVariant ResultTableModel::data(const QModelIndex& index, int role) const {
     if (role == Qt::BackgroundRole)
         return changeMarker(row, column);
     if (role == Qt::ForegroundRole && null)
-        return QColor(Qt::gray);
+        return legibleText(Qt::gray);
     if (role == Qt::FontRole && null) {
         QFont italic;
         italic.setItalic(true);

@@ -107,7 +107,7 @@ void MainWindow::setDialogServiceFactory(const DialogServiceFactory& factory) {
     m_dialogs = factory(*this);
     m_newProject->setVisible(bool(m_dialogs.newProject));
     m_newProjectButton->setVisible(bool(m_dialogs.newProject));
-    m_databaseMenu->setVisible(bool(m_dialogs.executeHugeSql));
+    m_executeHugeSql->setVisible(bool(m_dialogs.executeHugeSql));
 }
 
 void MainWindow::buildPanels() {

@@ -180,7 +180,6 @@ private:
     QAction* m_newProject = nullptr;
     QAction* m_newProjectButton = nullptr;
     QAction* m_executeHugeSql = nullptr;
-    QAction* m_databaseMenu = nullptr;
     // The Tools menu with the local agent host's items, hidden until the debug action.
     QList<QAction*> m_localAgentActions;
 };

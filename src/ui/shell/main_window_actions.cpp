@@ -75,13 +75,14 @@ void MainWindow::buildMenus() {
     m_registry.forEach([edit](WorkspacePage& page) { edit->addActions(page.editMenuActions()); });
 
     QMenu* database = menuBar()->addMenu(tr("&Database"));
+    m_registry.forEach([database](WorkspacePage& page) { database->addActions(page.databaseMenuActions()); });
+    database->addSeparator();
     m_executeHugeSql = database->addAction(tr("Execute Huge Sql"), this, [this] {
         if (m_dialogs.executeHugeSql)
             m_dialogs.executeHugeSql();
     });
     m_executeHugeSql->setObjectName("miExecuteHugeSql");
-    m_databaseMenu = database->menuAction();
-    m_databaseMenu->setVisible(false);
+    m_executeHugeSql->setVisible(false);
 
     QMenu* tools = menuBar()->addMenu(tr("&Tools"));
     m_localAgentActions = {tools->addAction(tr("Start TessixService"), this, &MainWindow::startLocalAgent),

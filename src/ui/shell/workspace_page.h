@@ -83,6 +83,8 @@ public:
     virtual QList<QAction*> fileMenuActions() const { return {}; }
     // The Edit menu items of the page.
     virtual QList<QAction*> editMenuActions() const { return {}; }
+    // The Database menu items of the page.
+    virtual QList<QAction*> databaseMenuActions() const { return {}; }
     // Commands the page puts on the main tool bar, before the page buttons.
     virtual QList<QAction*> toolBarActions() const { return {}; }
     // The keys of all the window's actions: the page's editors give them up, so that the actions also work

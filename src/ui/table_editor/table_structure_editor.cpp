@@ -16,6 +16,7 @@
 #include "ui/shell/workspace_services.h"
 #include "ui/table_editor/field_rows.h"
 #include "ui/widgets/caption_panel.h"
+#include "ui/widgets/palette_colours.h"
 #include "util/error.h"
 #include "util/reporter.h"
 #include "util/strings.h"
@@ -98,7 +99,7 @@ TableStructureEditor::TableStructureEditor(WorkspaceServices& services, QWidget*
     bold.setBold(true);
     m_caption->setFont(bold);
     m_viewNotice->setObjectName("lbViewNotice");
-    m_viewNotice->setStyleSheet("color: red");
+    setTextColour(*m_viewNotice, Qt::red);
     m_viewNotice->hide();
     m_fieldTabs->setObjectName("pcFieldTabs");
     m_changes->setObjectName("edTableChanges");

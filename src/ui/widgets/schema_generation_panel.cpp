@@ -1,5 +1,7 @@
 #include "ui/widgets/schema_generation_panel.h"
 
+#include "ui/widgets/palette_colours.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
@@ -12,9 +14,9 @@ namespace {
 
 constexpr int kStartedProgress = 10;
 
-void setStatus(QLabel* label, const QString& text, const QString& color) {
+void setStatus(QLabel* label, const QString& text, const QColor& colour) {
     label->setText(text);
-    label->setStyleSheet("color: " + color);
+    setTextColour(*label, colour);
 }
 
 } // namespace
@@ -63,7 +65,7 @@ void SchemaGenerationPanel::sideStarted(Side side) {
     started.working = true;
     started.failed = false;
     started.progress->setValue(kStartedProgress);
-    setStatus(started.status, tr("Working..."), "blue");
+    setStatus(started.status, tr("Working..."), Qt::blue);
     m_button->setText(tr("Cancel"));
     if (!isVisible())
         showPanelCentered(this);
@@ -89,15 +91,15 @@ void SchemaGenerationPanel::sideEnded(Side side, Ending ending) {
     switch (ending) {
     case Ending::Written:
         ended.progress->setValue(ended.progress->maximum());
-        setStatus(ended.status, tr("OK"), "green");
+        setStatus(ended.status, tr("OK"), Qt::darkGreen);
         break;
     case Ending::Failed:
         ended.progress->setValue(ended.progress->maximum());
-        setStatus(ended.status, tr("Error..."), "red");
+        setStatus(ended.status, tr("Error..."), Qt::red);
         break;
     case Ending::Cancelled:
         ended.progress->setValue(0);
-        setStatus(ended.status, tr("Canceled"), "red");
+        setStatus(ended.status, tr("Canceled"), Qt::red);
         break;
     }
     if (working())
