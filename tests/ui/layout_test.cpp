@@ -1,14 +1,17 @@
 // The main window's look: controls that do not overlap, the page switched by its tool-bar button, and
 // (with TESSIX_SCREENSHOTS_DIR set) the screenshots of the README.
 
+#include "dark_palette.h"
 #include "desktop_fixture.h"
 #include "ui/query/query_page.h"
 #include "ui/query/sql_editor.h"
 #include "ui/results/result_grid.h"
 #include "ui/results/result_table_model.h"
 #include "ui/results/result_views.h"
+#include "ui/widgets/palette_colours.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QStatusBar>
@@ -81,6 +84,30 @@ private slots:
         save(&window(), "main-window-please-wait.png");
         window().setMainPleaseWait(0, {});
         QVERIFY(!panel->isVisible());
+    }
+
+    // No control of any page keeps a colour of its own that vanishes on a dark palette.
+    void everyPageReadsWellOnADarkPalette() {
+        const QPalette light = QApplication::palette();
+        QApplication::setPalette(test::darkPalette());
+        for (QAction* pageButton : window().findChild<QToolBar*>("ToolBarMainTop")->actions()) {
+            if (!pageButton->isCheckable())
+                continue;
+            pageButton->trigger();
+            QApplication::processEvents();
+            for (QWidget* control : window().findChildren<QWidget*>()) {
+                if (!control->isVisible())
+                    continue;
+                const QPalette& colours = control->palette();
+                QVERIFY2(
+                    contrastRatio(colours.color(QPalette::WindowText), colours.color(QPalette::Window)) >=
+                            4.5 &&
+                        contrastRatio(colours.color(QPalette::Text), colours.color(QPalette::Base)) >= 4.5,
+                    qPrintable(control->objectName() + " on " + pageButton->objectName()));
+            }
+            save(&window(), "dark-" + pageButton->objectName() + ".png");
+        }
+        QApplication::setPalette(light);
     }
 };
 

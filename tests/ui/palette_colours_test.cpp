@@ -1,5 +1,6 @@
 // The colours that carry a meaning stay legible on a dark palette and are left as they are on a light one.
 
+#include "dark_palette.h"
 #include "ui/query/sql_editor.h"
 #include "ui/widgets/palette_colours.h"
 
@@ -12,20 +13,6 @@
 using namespace tessix;
 
 namespace {
-
-QPalette darkPalette() {
-    QPalette palette;
-    palette.setColor(QPalette::Window, QColor(53, 53, 53));
-    palette.setColor(QPalette::WindowText, Qt::white);
-    palette.setColor(QPalette::Base, QColor(42, 42, 42));
-    palette.setColor(QPalette::AlternateBase, QColor(66, 66, 66));
-    palette.setColor(QPalette::Text, Qt::white);
-    palette.setColor(QPalette::Button, QColor(53, 53, 53));
-    palette.setColor(QPalette::ButtonText, Qt::white);
-    palette.setColor(QPalette::Highlight, QColor(42, 130, 218));
-    palette.setColor(QPalette::HighlightedText, Qt::black);
-    return palette;
-}
 
 QPalette lightPalette() {
     QPalette palette;
@@ -63,7 +50,7 @@ private slots:
 
     void textColours() {
         QFETCH(QColor, colour);
-        const QPalette dark = darkPalette();
+        const QPalette dark = test::darkPalette();
         QVERIFY2(contrastRatio(legibleText(colour, dark), dark.color(QPalette::Base)) >= kLegible,
                  qPrintable(legibleText(colour, dark).name()));
         QVERIFY(contrastRatio(legibleText(colour, dark), dark.color(QPalette::Window)) >= kLegible);
@@ -78,12 +65,11 @@ private slots:
         QTest::newRow("compared project") << QColor(135, 206, 235);
         QTest::newRow("compared history") << QColor(188, 224, 209);
         QTest::newRow("text not found") << QColor(255, 221, 221);
-        QTest::newRow("caret line") << QColor(245, 245, 235);
     }
 
     void backgroundTints() {
         QFETCH(QColor, tint);
-        const QPalette dark = darkPalette();
+        const QPalette dark = test::darkPalette();
         const QColor behindText = tintedBackground(tint, dark);
         QVERIFY2(contrastRatio(behindText, dark.color(QPalette::Text)) >= kLegible,
                  qPrintable(behindText.name()));
@@ -94,7 +80,7 @@ private slots:
 
     void theEditorFollowsAPaletteChange() {
         SqlEditor editor("edTest");
-        editor.setPalette(darkPalette());
+        editor.setPalette(test::darkPalette());
         const QColor paper = editor.backgroundColor();
         QVERIFY(contrastRatio(paper, Qt::white) >= kLegible);
         auto* lexer = static_cast<QsciLexerSQL*>(editor.lexer());

@@ -91,7 +91,9 @@ void SqlEditor::followPalette() {
     m_lexer->setPaper(paper);
     setPaper(paper);
     setCaretForegroundColor(colours.color(QPalette::Text));
-    setCaretLineBackgroundColor(tintedBackground(QColor(245, 245, 235), colours));
+    setCaretLineBackgroundColor(dark ? colours.color(QPalette::AlternateBase) : QColor(245, 245, 235));
+    setMarginsBackgroundColor(colours.color(QPalette::Button));
+    setMarginsForegroundColor(colours.color(QPalette::ButtonText));
 }
 
 void SqlEditor::changeEvent(QEvent* event) {
