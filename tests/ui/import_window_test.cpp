@@ -16,8 +16,10 @@
 #include "util/text_file.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -30,6 +32,7 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QTimer>
+#include <QToolButton>
 #include <filesystem>
 #include <fstream>
 #include <sqlite3.h>
@@ -186,6 +189,31 @@ private slots:
             const QString component = QString::fromStdString(property).section('.', 0, 0);
             QVERIFY2(importWindow().findChild<QWidget*>(component), qPrintable(component));
         }
+    }
+
+    // "..." beside a source box chooses the file; a cancelled chooser leaves the box as it was.
+    void aChosenFileFillsTheSourceBox() {
+        const QString chosen = QString::fromStdString(itemsTsv());
+        edit("edTSVFile")->setText("kept.tsv");
+        const auto choose = [](const QString& file) {
+            QTimer::singleShot(0, [file] {
+                auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+                QVERIFY(dialog);
+                if (file.isEmpty())
+                    return dialog->reject();
+                dialog->selectFile(file);
+                QMetaObject::invokeMethod(dialog, "accept");
+            });
+        };
+        auto* browse = importWindow().findChild<QToolButton*>("bBrowseTsvFile");
+        choose({});
+        browse->click();
+        QCOMPARE(edit("edTSVFile")->text(), QString("kept.tsv"));
+        choose(chosen);
+        browse->click();
+        QCOMPARE(edit("edTSVFile")->text(), chosen);
+        for (const char* other : {"bBrowseXmlFile", "bBrowseMdbFile", "bBrowseWxtFile"})
+            QVERIFY2(importWindow().findChild<QToolButton*>(other), other);
     }
 
     void aTsvGoesIntoATableThroughInsertStatements() {

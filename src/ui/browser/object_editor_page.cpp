@@ -46,6 +46,8 @@ ObjectEditorPage::ObjectEditorPage(WorkspaceServices& services, QWidget* parent)
     m_name->setEditable(true);
     m_name->setInsertPolicy(QComboBox::NoInsert);
     m_name->setMinimumContentsLength(40);
+    m_name->lineEdit()->setPlaceholderText(
+        tr("Type a procedure, view, function or trigger name and press Enter, or pick one with \"...\""));
     connect(m_name->lineEdit(), &QLineEdit::returnPressed, this, &ObjectEditorPage::fetch);
     m_browse->setObjectName("bBrowseSPs");
     m_browse->setToolTip(tr("Browse objects"));

@@ -7,6 +7,7 @@
 #include "ui/shell/please_wait_panel.h"
 #include "ui/shell/widget_property_host.h"
 #include "ui/shell/workspace_services.h"
+#include "ui/widgets/file_browse_button.h"
 #include "ui/widgets/palette_colours.h"
 
 #include <QButtonGroup>
@@ -23,6 +24,7 @@
 #include <QRadioButton>
 #include <QSplitter>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTextBrowser>
@@ -184,6 +186,7 @@ QWidget* ImportWindow::buildTsvPage() {
     file->addWidget(new QLabel(tr("TSV file:")));
     file->addWidget(m_tsvFile, 1);
     file->addWidget(m_commandLineMarker);
+    file->addWidget(makeFileBrowseButton(*m_tsvFile, tr("TSV files (*.tsv)"), "bBrowseTsvFile"));
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(button(tr("Load File"), "bLoadTsv", [this] { loadTsv(false); }));
     buttons->addWidget(button(tr("get schema"), "bTsvSchema", [this] { loadTsv(true); }));
@@ -203,6 +206,7 @@ QWidget* ImportWindow::buildXmlPage() {
     auto* file = new QHBoxLayout;
     file->addWidget(new QLabel(tr("XML or CDS file:")));
     file->addWidget(m_xmlFile, 1);
+    file->addWidget(makeFileBrowseButton(*m_xmlFile, tr("XML files (*.xml *.cds)"), "bBrowseXmlFile"));
     file->addWidget(button(tr("open table"), "bOpenXml", [this] { openXml(); }));
     auto* layout = new QVBoxLayout(page);
     layout->addLayout(file);
@@ -220,7 +224,11 @@ QWidget* ImportWindow::buildAccessPage() {
             [this](const QString& table) { m_accessTable->setText(table); });
     auto* layout = new QGridLayout(page);
     layout->addWidget(new QLabel(tr("Access file:")), 0, 0);
-    layout->addWidget(m_accessFile, 0, 1);
+    auto* accessFile = new QHBoxLayout;
+    accessFile->addWidget(m_accessFile, 1);
+    accessFile->addWidget(
+        makeFileBrowseButton(*m_accessFile, tr("Access files (*.mdb *.accdb)"), "bBrowseMdbFile"));
+    layout->addLayout(accessFile, 0, 1);
     layout->addWidget(button(tr("list tables"), "bListMdbTables", [this] { listAccessTables(); }), 0, 2);
     layout->addWidget(new QLabel(tr("Table:")), 1, 0);
     layout->addWidget(m_accessTables, 1, 1);
@@ -242,6 +250,8 @@ QWidget* ImportWindow::buildVolumePage() {
     auto* file = new QHBoxLayout;
     file->addWidget(new QLabel(tr("Volume or WXT file:")));
     file->addWidget(m_volumeFile, 1);
+    file->addWidget(makeFileBrowseButton(*m_volumeFile, tr("Backup volumes and WXT files (*_bak *.wxt)"),
+                                         "bBrowseWxtFile"));
     file->addWidget(button(tr("Project Folder"), "bProjectFolder", [this] { showProjectBackupFolder(); }));
     auto* buttons = new QVBoxLayout;
     buttons->addWidget(button(tr("list tables"), "bListWxtTables", [this] { listVolumeTables(); }));

@@ -38,6 +38,8 @@ TableEditorWorkspacePage::TableEditorWorkspacePage(const PageContext& context)
       m_tabs(new QTabWidget(m_page)) {
     m_page->setObjectName("tsEditTable");
     m_tableName->setObjectName("edTableToEdit111");
+    m_tableName->setPlaceholderText(
+        QObject::tr("Type a table name and press Enter, or pick one with \"...\""));
     QObject::connect(m_tableName, &QLineEdit::returnPressed, m_page, [this] { editTypedTable(); });
     m_browse->setObjectName("bBrowseTables");
     m_browse->setToolTip(QObject::tr("Browse tables"));
