@@ -189,8 +189,13 @@ private slots:
         const std::vector<std::string> history = ddlHistoryNames(leftDdl());
         QCOMPARE(setup().history()->count(), int(history.size()));
         QCOMPARE(setup().history()->item(0)->text(), QString::fromStdString(history.front()));
+        // Without a chosen file there is nothing to compare with.
+        auto* compare = setup().findChild<QPushButton*>("bCompareWithHistory");
+        setup().history()->setCurrentRow(-1);
+        QVERIFY(!compare->isEnabled());
         setup().history()->setCurrentRow(0);
-        QTest::mouseClick(setup().findChild<QPushButton*>("bCompareWithHistory"), Qt::LeftButton);
+        QVERIFY(compare->isEnabled());
+        QTest::mouseClick(compare, Qt::LeftButton);
         QVERIFY(!page().setupShowing());
         QCOMPARE(results().rightTypeLabel()->text(), QString("Type: <history>"));
         QVERIFY(results().historyLabel()->text().startsWith(

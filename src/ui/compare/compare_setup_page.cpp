@@ -89,7 +89,7 @@ QWidget* CompareSetupPage::buildCurrentTab() {
     head->addRow(tr("Database:"), m_databaseName);
     head->addRow(tr("Tunnel:"), m_applicationUrl);
 
-    auto section = [tab](const QString& caption, QWidget* list, const QString& compareName,
+    auto section = [tab](const QString& caption, QAbstractItemView* list, const QString& compareName,
                          QList<QWidget*> extras) {
         auto* box = new QGroupBox(caption, tab);
         auto* buttons = new QHBoxLayout;
@@ -98,6 +98,12 @@ QWidget* CompareSetupPage::buildCurrentTab() {
         buttons->addStretch(1);
         QPushButton* compare = namedButton(tr("Compare"), compareName, box);
         buttons->addWidget(compare);
+        // Compare needs a chosen entry: the button is enabled while the list has one.
+        const auto followChoice = [list, compare] { compare->setEnabled(list->currentIndex().isValid()); };
+        followChoice();
+        connect(list->selectionModel(), &QItemSelectionModel::currentChanged, compare, followChoice);
+        connect(list->model(), &QAbstractItemModel::modelReset, compare, followChoice);
+        connect(list->model(), &QAbstractItemModel::rowsRemoved, compare, followChoice);
         auto* layout = new QVBoxLayout(box);
         layout->addWidget(list, 1);
         layout->addLayout(buttons);
