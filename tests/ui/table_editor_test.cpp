@@ -21,6 +21,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -109,6 +110,22 @@ private slots:
         waitForLoad(editor);
         QCOMPARE(columnNames(editor).first(), QString("CustomerId"));
         QCOMPARE(page().tableNameEdit()->text(), QString("Customers"));
+    }
+
+    // At 1280 pixels an open table editor fits beside the object tree and the list of open tables, whose
+    // names show whole.
+    void anOpenEditorFitsBesideTheObjectTreeAt1280() {
+        TableStructureEditor* editor = open("[OrderLines]");
+        QVERIFY(editor);
+        auto* openTables = window().findChild<QListWidget*>("tvTableEditors");
+        QVERIFY(openTables->minimumWidth() >= openTables->fontMetrics().horizontalAdvance("OrderLines"));
+        const int treeWidth = window().findChild<QWidget*>("panelTreeView")->sizeHint().width();
+        const int margins = 40;
+        QVERIFY2(treeWidth + openTables->minimumWidth() + editor->minimumSizeHint().width() + margins <= 1280,
+                 qPrintable(QString("%1 + %2 + %3")
+                                .arg(treeWidth)
+                                .arg(openTables->minimumWidth())
+                                .arg(editor->minimumSizeHint().width())));
     }
 
     void opensATableWithItsColumnsKeyAndDefaults() {

@@ -105,7 +105,9 @@ QWidget* BackupWorkspacePage::buildToolBar() {
     connect(scan, &QPushButton::clicked, this, &BackupWorkspacePage::scanTables);
     auto* tables = namedButton(tr(" Tables"), "bShowBackupTables", bar);
     connect(tables, &QPushButton::clicked, this, &BackupWorkspacePage::showTables);
+    tables->setIcon(themeIcon("x-office-spreadsheet", QStyle::SP_FileDialogDetailedView));
     auto* files = namedButton(tr(" Files"), "bShowBackupFiles", bar);
+    files->setIcon(themeIcon("folder", QStyle::SP_DirIcon));
     connect(files, &QPushButton::clicked, this, &BackupWorkspacePage::showFiles);
     m_downloadAfter = new QCheckBox(tr("Download after backup"), bar);
     m_downloadAfter->setObjectName("cbDownloadAfterBackup");

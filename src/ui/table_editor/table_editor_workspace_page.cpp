@@ -56,6 +56,8 @@ TableEditorWorkspacePage::TableEditorWorkspacePage(const PageContext& context)
 
     m_tabs->setObjectName("pcTableEditors");
     m_tabList->setObjectName("tvTableEditors");
+    // Wide enough for a usual table name beside the editors' own minimum width.
+    m_tabList->setMinimumWidth(m_tabList->fontMetrics().horizontalAdvance("OrderLines") + 24);
     QObject::connect(m_tabList, &QListWidget::currentRowChanged, m_tabs, [this](int row) {
         if (row >= 0)
             m_tabs->setCurrentIndex(row);

@@ -222,6 +222,8 @@ void TableStructureEditor::buildEditFieldTab() {
     defaults->addWidget(setDefaultButton);
     defaults->addWidget(dropDefault);
     auto* form = new QFormLayout(tab);
+    // A narrow side column puts a label above its field rather than narrowing the object tree.
+    form->setRowWrapPolicy(QFormLayout::WrapLongRows);
     form->addRow(tr("Name"), withButton(m_fieldName, rename));
     form->addRow(tr("Type"), withButton(m_fieldType, changeType));
     auto* flags = new QHBoxLayout;
@@ -242,10 +244,14 @@ void TableStructureEditor::buildKeyPanels() {
     connect(createKey, &QPushButton::clicked, this, &TableStructureEditor::createPrimaryKey);
     QPushButton* dropKey = button("bDropPrimaryKey", tr("Drop primary key"), m_keyPanel);
     connect(dropKey, &QPushButton::clicked, this, &TableStructureEditor::dropPrimaryKey);
-    auto* keyLayout = new QHBoxLayout(m_keyPanel);
-    keyLayout->addWidget(m_primaryKey, 1);
-    keyLayout->addWidget(createKey);
-    keyLayout->addWidget(dropKey);
+    // The key's fields above its buttons keep the side column narrow, so that the object tree beside the
+    // page keeps its width at 1280 pixels.
+    auto* keyButtons = new QHBoxLayout;
+    keyButtons->addWidget(createKey);
+    keyButtons->addWidget(dropKey);
+    auto* keyLayout = new QVBoxLayout(m_keyPanel);
+    keyLayout->addWidget(m_primaryKey);
+    keyLayout->addLayout(keyButtons);
 
     m_foreignKeyPanel = new QGroupBox(tr("Create foreign key"), m_side);
     m_referencedTable = lineEdit("edReferencedTable", m_foreignKeyPanel);
