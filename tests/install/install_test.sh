@@ -1,21 +1,30 @@
 #!/usr/bin/env bash
-# Installs the build into a temporary root as the package lays it out (prefix /usr), starts each installed
-# program with --version and checks that the desktop entry, the icons, the man pages, the service unit
-# and the licence landed where the desktop, man and systemd look for them.
+# Builds the Debian package from the build (uncompressed, for speed), unpacks it into a temporary root as
+# dpkg would lay it out, starts each unpacked program with --version and checks that the desktop entry, the
+# icons, the man pages, the service unit and the licence landed where the desktop, man and systemd look for
+# them, and that the package names the libraries the programs link.
 #   install_test.sh BUILD_DIR VERSION PROGRAM...
 set -uo pipefail
 build=$1 version=$2
 shift 2
-root=$(mktemp -d)
-trap 'rm -rf "$root"' EXIT
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+root=$work/root
 failures=0
 fail() {
   echo "FAILED: $*"
   failures=$((failures + 1))
 }
 
-DESTDIR=$root cmake --install "$build" --prefix /usr >"$root.log" 2>&1 || fail "cmake --install: $(tail -n 5 "$root.log")"
-rm -f "$root.log"
+(cd "$build" && cpack -G DEB -D CPACK_DEBIAN_COMPRESSION_TYPE=none -B "$work/package") >"$work/cpack.log" 2>&1 ||
+  fail "cpack: $(tail -n 5 "$work/cpack.log")"
+deb=$work/package/tessix-studio_${version}_$(dpkg --print-architecture).deb
+dpkg-deb -x "$deb" "$root" || fail "dpkg-deb -x $deb"
+depends=$(dpkg-deb -f "$deb" Depends 2>/dev/null)
+for library in libqt6widgets6 libqscintilla2-qt6 libcurl4 libodbc tdsodbc libsqlite3-0 libpugixml libmdb \
+  libxlsxwriter zlib1g; do
+  [[ $depends == *"$library"* ]] || fail "the package does not depend on $library: $depends"
+done
 
 for program in "$@"; do
   printed=$("$root/usr/bin/$program" --version 2>&1)
@@ -66,5 +75,5 @@ for line in "User=tessix-agent" "NoNewPrivileges=yes" "PrivateTmp=yes" "ProtectS
   grep -qxF "$line" "$unit" 2>/dev/null || fail "tessix-agent@.service lacks \"$line\""
 done
 
-[ "$failures" -eq 0 ] && echo "installed and started: $*"
+[ "$failures" -eq 0 ] && echo "unpacked and started: $*"
 exit $((failures > 0))
