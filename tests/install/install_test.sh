@@ -75,5 +75,13 @@ for line in "User=tessix-agent" "NoNewPrivileges=yes" "PrivateTmp=yes" "ProtectS
   grep -qxF "$line" "$unit" 2>/dev/null || fail "tessix-agent@.service lacks \"$line\""
 done
 
+# systemd knows every line of the unit (run with the unpacked program in the place of /usr/bin's).
+if command -v systemd-analyze >/dev/null; then
+  mkdir -p "$work/units"
+  sed "s#/usr/bin/tessix-agent#$root/usr/bin/tessix-agent#" "$unit" >"$work/units/tessix-agent@main.service"
+  complaints=$(systemd-analyze verify --man=no "$work/units/tessix-agent@main.service" 2>&1)
+  [ -z "$complaints" ] || fail "systemd-analyze verify: $complaints"
+fi
+
 [ "$failures" -eq 0 ] && echo "unpacked and started: $*"
 exit $((failures > 0))
