@@ -3,6 +3,8 @@
 
 #include "desktop_fixture.h"
 #include "tessix_version.h"
+#include "ui/query/query_page.h"
+#include "ui/query/sql_editor.h"
 #include "ui/shell/about_dialog.h"
 #include "ui/shell/shortcut_help.h"
 #include "ui/shell/shortcuts_panel.h"
@@ -10,6 +12,8 @@
 
 #include <QClipboard>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QProcess>
 #include <QPushButton>
 #include <QTableWidget>
@@ -202,6 +206,29 @@ private slots:
             boxes.first()->reject();
             QTRY_VERIFY(window().findChildren<AboutDialog*>().isEmpty());
         }
+    }
+
+    // The menus' Alt keys work from the query editor: Alt-H opens the Help menu and types nothing.
+    void altKeysOpenTheMenusFromTheQueryEditor() {
+        SqlEditor* editor = test::queryPage(window())->editor();
+        editor->setFocus();
+        QTRY_VERIFY(editor->hasFocus());
+        const QString before = editor->text();
+        QMenu* help = nullptr;
+        for (QAction* menu : window().menuBar()->actions())
+            if (menu->text() == "&Help")
+                help = menu->menu();
+        QVERIFY(help);
+        bool opened = false;
+        const QMetaObject::Connection shown = connect(help, &QMenu::aboutToShow, help, [help, &opened] {
+            opened = true;
+            QTimer::singleShot(0, help, [help] { help->close(); });
+        });
+        // As the window system sends it: the key with its text.
+        QTest::sendKeyEvent(QTest::Click, editor, Qt::Key_H, QString("h"), Qt::AltModifier);
+        QTRY_VERIFY(opened);
+        disconnect(shown);
+        QCOMPARE(editor->text(), before);
     }
 
     // "--help" and "--version" print and end before anything needs a display (there is none here, and the

@@ -19,17 +19,20 @@ namespace tessix {
 
 namespace {
 
+constexpr const char* kLicenceUrl = "https://www.gnu.org/licenses/gpl-3.0.html";
+
 QString qt(std::string_view text) {
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
 QString licenceText() {
     const QString file = AboutDialog::installedLicenceFile();
-    const QString where =
-        file.isEmpty() ? QObject::tr("The licence text is installed as %1 in the installation's folder.")
-                             .arg(qt(kLicenceFileInPrefix))
-                       : QObject::tr("The licence text: <a href=\"%1\">%2</a>")
-                             .arg(QUrl::fromLocalFile(file).toString(), file.toHtmlEscaped());
+    // Run from where it was built, the program has no installed licence file: the licence's own page stands
+    // in.
+    const QString where = file.isEmpty()
+                              ? QObject::tr("The licence: <a href=\"%1\">%1</a>").arg(kLicenceUrl)
+                              : QObject::tr("The licence text: <a href=\"%1\">%2</a>")
+                                    .arg(QUrl::fromLocalFile(file).toString(), file.toHtmlEscaped());
     return QObject::tr("Licence: %1. This program comes with ABSOLUTELY NO WARRANTY.<br>%2")
         .arg(qt(kProgramLicence), where);
 }
@@ -42,7 +45,9 @@ QTableWidget* libraryTable(QWidget* parent) {
         {QObject::tr("Library"), QObject::tr("Licence"), QObject::tr("Used for")});
     table->verticalHeader()->hide();
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setSelectionMode(QAbstractItemView::NoSelection);
+    table->setFocusPolicy(Qt::NoFocus);
+    table->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
     table->horizontalHeader()->setStretchLastSection(true);
     for (int row = 0; row < int(libraries.size()); ++row) {
         const LinkedLibrary& library = libraries[size_t(row)];
@@ -86,7 +91,8 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
     layout->addWidget(new QLabel(tr("Libraries used:"), this));
     layout->addWidget(m_libraries, 1);
     layout->addWidget(buttons);
-    resize(560, 460);
+    buttons->button(QDialogButtonBox::Close)->setFocus();
+    adjustSize();
 }
 
 QString AboutDialog::versionText() {

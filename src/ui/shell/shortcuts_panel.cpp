@@ -21,7 +21,7 @@ ShortcutsPanel::ShortcutsPanel(QWidget* parent)
     buttons->addWidget(close);
     bodyLayout()->addWidget(m_text, 1);
     bodyLayout()->addLayout(buttons);
-    resize(560, 480);
+    resize(580, 600);
     connect(close, &QPushButton::clicked, this, &QWidget::hide);
 }
 
