@@ -211,6 +211,7 @@ private slots:
     // The menus' Alt keys work from the query editor: Alt-H opens the Help menu and types nothing.
     void altKeysOpenTheMenusFromTheQueryEditor() {
         SqlEditor* editor = test::queryPage(window())->editor();
+        QApplication::setActiveWindow(&window());
         editor->setFocus();
         QTRY_VERIFY(editor->hasFocus());
         const QString before = editor->text();
