@@ -31,6 +31,25 @@ void printUsage(std::ostream& out) {
            "       tessix-agent --help | --version\n";
 }
 
+// The options one by one, for --help.
+void printOptions(std::ostream& out) {
+    out << "\nServes the agent pages of FOLDER (its Tessix.config and web.config) over HTTP.\n"
+           "  --root FOLDER         the agent folder to serve\n"
+           "  --port N              the port to listen on (default 80; 0 takes any free port)\n"
+           "  --bind ADDR           the address to listen on (default 0.0.0.0)\n"
+           "  --cert FILE --key FILE  serve HTTPS with this certificate and private key (PEM files)\n"
+           "  --threads N           the number of requests served at once (default 16)\n"
+           "  --head-timeout S      seconds a client may take to send a request's head\n"
+           "  --body-timeout S      seconds a client may take to send a request's body\n"
+           "  --idle-timeout S      seconds an idle connection is kept open\n"
+           "  --quiet               do not log every request on standard error\n"
+           "  --local-host FOLDER   host the desktop's local agent folder on 127.0.0.1 (port 82, or --port,\n"
+           "                        or a free one); a second start reports the running one's port and ends\n"
+           "  --stop FOLDER         stop the local agent that hosts FOLDER\n"
+           "  --help                print this help and end\n"
+           "  --version             print the version and end\n";
+}
+
 struct CommandLine {
     AgentServerOptions options;
     std::string localHostFolder;
@@ -181,6 +200,7 @@ int main(int argc, char** argv) {
         }
         if (line.help) {
             printUsage(std::cout);
+            printOptions(std::cout);
             return 0;
         }
         blockStopSignals();

@@ -19,6 +19,7 @@
 #include "util/reporter.h"
 #include "workspace/shell/command_line.h"
 #include "workspace/shell/crash_handler.h"
+#include "workspace/shell/desktop_usage.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -166,7 +167,11 @@ int main(int argc, char** argv) {
     QElapsedTimer sinceStart;
     sinceStart.start();
     const CommandLine commandLine(std::vector<std::string>(argv + 1, argv + argc));
-    // Before the application object: printing the version needs no display.
+    // Before the application object: printing the help or the version needs no display.
+    if (commandLine.hasSwitch("--help") || commandLine.hasSwitch("-h")) {
+        std::cout << desktopUsage();
+        return 0;
+    }
     if (commandLine.arguments() == std::vector<std::string>{"--version"}) {
         std::cout << "tessix " << kTessixVersion << '\n';
         return 0;

@@ -152,25 +152,6 @@ private slots:
         QVERIFY(!window().shortcutsPanel()->isVisible());
     }
 
-    // Every key the help lists is the shortcut of one of the window's actions.
-    void theShortcutsHelpListsOnlyKeysThatWork() {
-        QList<QKeySequence> bound;
-        for (QAction* action : window().findChildren<QAction*>())
-            bound << action->shortcuts();
-        int keysListed = 0;
-        for (const QString& line : ShortcutsPanel::helpText().split('\n')) {
-            const qsizetype dash = line.indexOf(" - ");
-            if (dash <= 0 || line.startsWith("-"))
-                continue;
-            for (QString key : line.left(dash).split(" / ")) {
-                key.replace(QRegularExpression("(Ctrl|Shift|Alt)-"), "\\1+");
-                QVERIFY2(bound.contains(QKeySequence(key)), qPrintable(line));
-                ++keysListed;
-            }
-        }
-        QVERIFY(keysListed >= 15);
-    }
-
     void theProjectDialogIsRefusedWhileAnotherCopyShowsIt() {
         const int before = m_projectDialogs;
         {

@@ -102,6 +102,16 @@ QWidget* BrowserWorkspacePage::sidePanel() const {
     return m_tree;
 }
 
+ShortcutHelp BrowserWorkspacePage::shortcutHelp() const {
+    return {shortcutLines(m_windowActions),
+            {shortcutLine({Qt::Key_Up, Qt::Key_Down},
+                          QObject::tr("Move in the object list (\"Browse Database Objects\")")),
+             shortcutLine({Qt::Key_Return}, QObject::tr("Open the chosen object")),
+             shortcutLine({QKeySequence::Copy}, QObject::tr("Copy the chosen object's name")),
+             shortcutLine({Qt::Key_Return}, QObject::tr("Open the object named in the object tree's filter")),
+             shortcutLine({QKeySequence::Find}, QObject::tr("Find in the DDL script"))}};
+}
+
 QueryEditorAccess* BrowserWorkspacePage::query() const {
     return m_context.pages.find<QueryEditorAccess>();
 }
@@ -139,14 +149,16 @@ void BrowserWorkspacePage::buildActions() {
                                       m_editorPage->save();
                               });
 
-    const auto objectShortcut = [this, &action](const char* objectName, QList<QKeySequence> keys,
-                                                ObjectGroup group) {
-        m_windowActions << action(objectName, {}, std::move(keys), [this, group] { browseForCode(group); });
+    const auto objectShortcut = [this, &action](const char* objectName, const QString& text,
+                                                QList<QKeySequence> keys, ObjectGroup group) {
+        m_windowActions << action(objectName, text, std::move(keys), [this, group] { browseForCode(group); });
     };
-    objectShortcut("ActionCodeCompleteTables", {QKeySequence("Ctrl+1"), QKeySequence("Ctrl+T")},
-                   ObjectGroup::Tables);
-    objectShortcut("ActionCodeCompleteViews", {QKeySequence("Ctrl+2")}, ObjectGroup::Views);
-    objectShortcut("ActionCodeCompleteSPs", {QKeySequence("Ctrl+3")}, ObjectGroup::Procedures);
+    objectShortcut("ActionCodeCompleteTables", QObject::tr("Type a table name (in an editor)"),
+                   {QKeySequence("Ctrl+1"), QKeySequence("Ctrl+T")}, ObjectGroup::Tables);
+    objectShortcut("ActionCodeCompleteViews", QObject::tr("Type a view name (in an editor)"),
+                   {QKeySequence("Ctrl+2")}, ObjectGroup::Views);
+    objectShortcut("ActionCodeCompleteSPs", QObject::tr("Type a stored procedure name (in an editor)"),
+                   {QKeySequence("Ctrl+3")}, ObjectGroup::Procedures);
 
     QAction* browse = action("bBrowseSchema", QObject::tr(" Browse (F8)"), {}, [this] {
         if (!m_context.services.ensureProjectOpen())

@@ -32,6 +32,7 @@ public:
     QWidget* widget() const override;
     QWidget* sidePanel() const override;
     QList<QAction*> windowActions() const override { return m_windowActions; }
+    ShortcutHelp shortcutHelp() const override;
     QList<QAction*> toolBarActions() const override { return m_toolBarActions; }
     QList<QAction*> editMenuActions() const override { return m_editMenuActions; }
     QList<QAction*> databaseMenuActions() const override { return m_databaseMenuActions; }

@@ -159,6 +159,11 @@ QWidget* CompareWorkspacePage::widget() const {
     return m_page;
 }
 
+ShortcutHelp CompareWorkspacePage::shortcutHelp() const {
+    return {shortcutLines(m_windowActions),
+            {shortcutLine({QKeySequence::Copy}, QObject::tr("Copy the text of a comparison pane"))}};
+}
+
 void CompareWorkspacePage::buildComparison() {
     m_results->placeComparison(m_comparisonTree, m_comparisonView);
     WorkspaceServices& services = m_context.services;
@@ -170,8 +175,9 @@ void CompareWorkspacePage::buildComparison() {
     m_comparison->setDiffTool([this] { return qt(diffTool().program); });
     QObject::connect(m_comparisonView, &ComparisonView::refreshBothRequested, m_page,
                      [this] { refreshBoth(); });
-    const auto updateKey = [this](const char* objectName, const char* key, UpdatedSide side) {
-        auto* action = new QAction(m_page);
+    const auto updateKey = [this](const char* objectName, const QString& text, const char* key,
+                                  UpdatedSide side) {
+        auto* action = new QAction(text, m_page);
         action->setObjectName(objectName);
         action->setShortcut(QKeySequence(key));
         action->setShortcutContext(Qt::WindowShortcut);
@@ -181,8 +187,10 @@ void CompareWorkspacePage::buildComparison() {
         });
         m_windowActions << action;
     };
-    updateKey("ActionCompareCopyRight", "Ctrl+Alt+Right", UpdatedSide::Right);
-    updateKey("ActionCompareCopyLeft", "Ctrl+Alt+Left", UpdatedSide::Left);
+    updateKey("ActionCompareCopyRight", QObject::tr("Script that updates the right object"), "Ctrl+Alt+Right",
+              UpdatedSide::Right);
+    updateKey("ActionCompareCopyLeft", QObject::tr("Script that updates the left object"), "Ctrl+Alt+Left",
+              UpdatedSide::Left);
 }
 
 void CompareWorkspacePage::connectSetup() {

@@ -50,6 +50,7 @@ public:
     PageAction action() const override;
     QWidget* widget() const override;
     QList<QAction*> windowActions() const override { return m_windowActions; }
+    ShortcutHelp shortcutHelp() const override;
     void activated() override;
     bool handleEscape() override;
     void projectOpened(const OpenedProject& opened) override;

@@ -124,6 +124,22 @@ QWidget* QueryWorkspacePage::widget() const {
     return m_page;
 }
 
+ShortcutHelp QueryWorkspacePage::shortcutHelp() const {
+    const QList<QKeySequence> listMoves{Qt::Key_Up, Qt::Key_Down, Qt::Key_PageUp, Qt::Key_PageDown};
+    return {
+        shortcutLines(m_windowActions),
+        {shortcutLine({QKeySequence("Ctrl+Return")},
+                      QObject::tr("Execute selected query text (in the editor)")),
+         shortcutLine({QKeySequence("Ctrl+Space")}, QObject::tr("Code completion list")),
+         shortcutLine(listMoves, QObject::tr("Move in the completion list")),
+         shortcutLine({Qt::Key_Return, Qt::Key_Tab}, QObject::tr("Take the completion list's row")),
+         shortcutLine({Qt::Key_Escape}, QObject::tr("Close the completion list")),
+         shortcutLine({QKeySequence::Copy}, QObject::tr("Copy the selected cells or history rows")),
+         shortcutLine({Qt::Key_F2}, QObject::tr("Edit the cell being edited in a larger box")),
+         shortcutLine({QKeySequence("Ctrl+Return")}, QObject::tr("Keep the text of the \"Edit field\" box")),
+         shortcutLine(listMoves, QObject::tr("Move in the found pages (\"Find Query\")"))}};
+}
+
 void QueryWorkspacePage::yieldWindowKeys(const QList<QKeySequence>& keys) {
     m_page->editor()->yieldKeys(keys);
     m_page->searchPanel()->preview()->yieldKeys(keys);

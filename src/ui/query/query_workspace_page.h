@@ -25,6 +25,7 @@ public:
     PageAction action() const override;
     QWidget* widget() const override;
     QList<QAction*> windowActions() const override { return m_windowActions; }
+    ShortcutHelp shortcutHelp() const override;
     QList<QAction*> fileMenuActions() const override { return m_fileMenuActions; }
     QList<QAction*> editMenuActions() const override { return m_editMenuActions; }
     QList<QAction*> debugPageActions() const override { return m_debugPageActions; }

@@ -4,7 +4,6 @@
 #include "client/client_environment.h"
 #include "client/local_agent_host.h"
 #include "project/project_controller.h"
-#include "tessix_version.h"
 #include "ui/shell/debug_page.h"
 #include "ui/shell/main_window.h"
 #include "ui/shell/page_stack.h"
@@ -17,7 +16,6 @@
 #include <QApplication>
 #include <QLayout>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QToolBar>
 
 namespace tessix {
@@ -39,8 +37,8 @@ void MainWindow::buildActions() {
         WorkspacePage* current = currentPage();
         if (!current || !current->editorHasFocus())
             m_pages->setCurrentWidget(m_debugPage);
-    });
-    action("ActionEscape", {Qt::Key_Escape}, [this] { handleEscape(); });
+    })->setText(tr("Debug page and developer commands"));
+    action("ActionEscape", {Qt::Key_Escape}, [this] { handleEscape(); })->setText(tr("Close the open panel"));
     m_registry.forEach([this](WorkspacePage& page) { addActions(page.windowActions()); });
 }
 
@@ -96,14 +94,9 @@ void MainWindow::buildMenus() {
         item->setVisible(false);
 
     QMenu* help = menuBar()->addMenu(tr("&Help"));
-    help->addAction(tr("Shortcuts"), this, [this] { showPanelCentered(m_shortcutsPanel); });
-    help->addAction(themeIcon("help-about"), tr("About"), this, [this] {
-        QMessageBox::about(
-            this, tr("About Tessix Studio"),
-            tr("<b>Tessix Studio %1</b><p>A workbench for SQL Server databases reached over HTTP."
-               "<p>Licence: GPL-3.0-or-later.")
-                .arg(QString::fromUtf8(kTessixVersion.data(), kTessixVersion.size())));
-    });
+    help->addAction(tr("Shortcuts"), this, &MainWindow::showShortcuts)->setObjectName("miShortcuts");
+    help->addAction(themeIcon("help-about"), tr("About"), this, &MainWindow::showAbout)
+        ->setObjectName("miAbout");
 }
 
 void MainWindow::buildToolBar() {

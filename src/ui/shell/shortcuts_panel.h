@@ -2,16 +2,22 @@
 
 #include "ui/widgets/caption_panel.h"
 
+class QPlainTextEdit;
+
 namespace tessix {
 
-// The "Program shortcuts" panel: the fixed help text and "Close".
+// The "Program shortcuts" panel: the help text the window gives it, and "Close".
 class ShortcutsPanel : public CaptionPanel {
     Q_OBJECT
 public:
     explicit ShortcutsPanel(QWidget* parent);
 
+    void setHelpText(const QString& text);
     // The help text, one entry per line.
-    static QString helpText();
+    QString helpText() const;
+
+private:
+    QPlainTextEdit* m_text = nullptr;
 };
 
 } // namespace tessix

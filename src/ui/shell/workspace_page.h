@@ -1,6 +1,7 @@
 #pragma once
 
 #include "project/ddl_generation.h"
+#include "ui/shell/shortcut_help.h"
 #include "workspace/shell/task_list.h"
 
 #include <QIcon>
@@ -79,6 +80,9 @@ public:
 
     // The page's commands that work anywhere in the window (their shortcuts are window-wide).
     virtual QList<QAction*> windowActions() const { return {}; }
+    // The page's lines of the "Program shortcuts" text: by default the keys of windowActions(); a page whose
+    // editors or lists handle keys of their own adds those.
+    virtual ShortcutHelp shortcutHelp() const { return {shortcutLines(windowActions()), {}}; }
     // Commands the page adds to the File menu.
     virtual QList<QAction*> fileMenuActions() const { return {}; }
     // The Edit menu items of the page.
