@@ -12,7 +12,9 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <functional>
 #include <iostream>
+#include <map>
 #include <pthread.h>
 #include <thread>
 
@@ -71,6 +73,28 @@ std::chrono::milliseconds secondsArgument(const std::string& name, const std::st
 }
 
 CommandLine parseCommandLine(int argc, char** argv) {
+    using Setter = std::function<void(CommandLine&, const std::string& name, const std::string& value)>;
+    static const std::map<std::string, Setter> valueOptions{
+        {"--root", [](CommandLine& l, auto&, auto& v) { l.options.root = v; }},
+        {"--port",
+         [](CommandLine& l, auto& n, auto& v) {
+             l.options.port = numberArgument(n, v);
+             l.portGiven = true;
+         }},
+        {"--bind", [](CommandLine& l, auto&, auto& v) { l.options.bindAddress = v; }},
+        {"--cert", [](CommandLine& l, auto&, auto& v) { l.options.certFile = v; }},
+        {"--key", [](CommandLine& l, auto&, auto& v) { l.options.keyFile = v; }},
+        {"--threads",
+         [](CommandLine& l, auto& n, auto& v) { l.options.threads = std::max(1, numberArgument(n, v)); }},
+        {"--head-timeout",
+         [](CommandLine& l, auto& n, auto& v) { l.options.limits.headTimeout = secondsArgument(n, v); }},
+        {"--body-timeout",
+         [](CommandLine& l, auto& n, auto& v) { l.options.limits.bodyTimeout = secondsArgument(n, v); }},
+        {"--idle-timeout",
+         [](CommandLine& l, auto& n, auto& v) { l.options.limits.idleTimeout = secondsArgument(n, v); }},
+        {"--local-host", [](CommandLine& l, auto&, auto& v) { l.localHostFolder = v; }},
+        {"--stop", [](CommandLine& l, auto&, auto& v) { l.stopFolder = v; }},
+    };
     CommandLine line;
     for (int i = 1; i < argc; ++i) {
         std::string name = argv[i];
@@ -86,34 +110,12 @@ CommandLine parseCommandLine(int argc, char** argv) {
             line.version = true;
             continue;
         }
+        const auto option = valueOptions.find(name);
+        if (option == valueOptions.end())
+            throw Error("unknown option " + name);
         if (i + 1 >= argc)
             throw Error("missing value after " + name);
-        std::string value = argv[++i];
-        if (name == "--root")
-            line.options.root = value;
-        else if (name == "--port") {
-            line.options.port = numberArgument(name, value);
-            line.portGiven = true;
-        } else if (name == "--bind")
-            line.options.bindAddress = value;
-        else if (name == "--cert")
-            line.options.certFile = value;
-        else if (name == "--key")
-            line.options.keyFile = value;
-        else if (name == "--threads")
-            line.options.threads = std::max(1, numberArgument(name, value));
-        else if (name == "--head-timeout")
-            line.options.limits.headTimeout = secondsArgument(name, value);
-        else if (name == "--body-timeout")
-            line.options.limits.bodyTimeout = secondsArgument(name, value);
-        else if (name == "--idle-timeout")
-            line.options.limits.idleTimeout = secondsArgument(name, value);
-        else if (name == "--local-host")
-            line.localHostFolder = value;
-        else if (name == "--stop")
-            line.stopFolder = value;
-        else
-            throw Error("unknown option " + name);
+        option->second(line, name, argv[++i]);
     }
     return line;
 }

@@ -49,7 +49,8 @@ TEST(AgentCommandLine, WrongLinesFailWithTheirMessage) {
     };
     for (const Case& c : {Case{"", 2, "usage: tessix-agent"}, Case{"--port", 1, "missing value after --port"},
                           Case{"--root /nonexistent --port x", 1, "invalid value for --port: x"},
-                          Case{"--root /nonexistent --versions 1", 1, "unknown option --versions"}}) {
+                          Case{"--root /nonexistent --versions 1", 1, "unknown option --versions"},
+                          Case{"--root /nonexistent --xyz", 1, "unknown option --xyz"}}) {
         const ProgramRun run = runAgent(c.arguments, true);
         EXPECT_EQ(run.status, c.status) << c.arguments;
         EXPECT_NE(run.out.find(c.message), std::string::npos) << c.arguments << ": " << run.out;
