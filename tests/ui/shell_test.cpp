@@ -15,11 +15,12 @@
 #include "util/text_file.h"
 #include "workspace/shell/crash_handler.h"
 
-#include <QPushButton>
-#include <QRegularExpression>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <QTreeWidget>
+#include <algorithm>
 #include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -196,6 +197,11 @@ private slots:
         QCOMPARE(menuItems("&Database"),
                  QStringList({"Browse Schema|F8", "Refresh Schema|Shift+F8", "View Database Text|"}));
         QVERIFY(menuItems("&Edit").contains("Refresh Cache|"));
+        const QStringList pages = menuItems("&View");
+        for (const char* page : {" Query", " Edit S.P.", " Edit Table", " Compare"})
+            QVERIFY2(std::any_of(pages.begin(), pages.end(),
+                                 [page](const QString& item) { return item.startsWith(page); }),
+                     page);
     }
 
     void theToolsMenuStartsAndStopsTheLocalAgent() {

@@ -82,6 +82,10 @@ void MainWindow::buildMenus() {
     m_executeHugeSql->setObjectName("miExecuteHugeSql");
     m_executeHugeSql->setVisible(false);
 
+    // Every page, also one without a key of its own, can be reached from the keyboard (Alt+V).
+    QMenu* view = menuBar()->addMenu(tr("&View"));
+    view->addActions(m_pageButtons);
+
     QMenu* tools = menuBar()->addMenu(tr("&Tools"));
     m_localAgentActions = {tools->addAction(tr("Start TessixService"), this, &MainWindow::startLocalAgent),
                            tools->addAction(tr("Test TessixService"), this, &MainWindow::testLocalAgent),
