@@ -189,6 +189,11 @@ private slots:
         const std::vector<std::string> history = ddlHistoryNames(leftDdl());
         QCOMPARE(setup().history()->count(), int(history.size()));
         QCOMPARE(setup().history()->item(0)->text(), QString::fromStdString(history.front()));
+        // The file names show whole at 1280 pixels.
+        window().resize(1280, 800);
+        QApplication::processEvents();
+        QVERIFY(setup().history()->fontMetrics().horizontalAdvance(setup().history()->item(0)->text()) <=
+                setup().history()->viewport()->width());
         // Without a chosen file there is nothing to compare with.
         auto* compare = setup().findChild<QPushButton*>("bCompareWithHistory");
         setup().history()->setCurrentRow(-1);

@@ -151,9 +151,9 @@ QWidget* CompareSetupPage::buildCurrentTab() {
     connect(refreshDatabases, &QPushButton::clicked, this, [this] { emit refreshDatabasesRequested(); });
 
     auto* sections = new QHBoxLayout;
-    sections->addWidget(similarBox, 2);
-    sections->addWidget(historyBox, 1);
-    sections->addWidget(databaseBox, 1);
+    sections->addWidget(similarBox, 3);
+    sections->addWidget(historyBox, 2);
+    sections->addWidget(databaseBox, 2);
     auto* layout = new QVBoxLayout(tab);
     layout->addLayout(head);
     layout->addLayout(sections, 1);
