@@ -3,11 +3,13 @@
 #include "client/agent_table.h"
 #include "client/client_environment.h"
 #include "client/local_agent_host.h"
+#include "project/program_settings.h"
 #include "project/project_controller.h"
 #include "tessix_version.h"
 #include "ui/shell/debug_page.h"
 #include "ui/shell/main_window.h"
 #include "ui/shell/page_stack.h"
+#include "ui/shell/settings_page.h"
 #include "ui/shell/shell_services.h"
 #include "ui/shell/shortcuts_panel.h"
 #include "ui/widgets/icons.h"
@@ -15,6 +17,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QLayout>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -40,7 +43,14 @@ void MainWindow::buildActions() {
         if (!current || !current->editorHasFocus())
             m_pages->setCurrentWidget(m_debugPage);
     });
-    action("ActionEscape", {Qt::Key_Escape}, [this] { handleEscape(); });
+    action("ActionEscape", {Qt::Key_Escape}, [this] {
+        if (!handleEscape())
+            closeSettingsPage();
+    });
+    action("Action_Settings", {QKeySequence("Ctrl+Shift+O")}, &MainWindow::showSettingsPage)
+        ->setText(tr("Options"));
+    action("ActionShowLabs", {QKeySequence("Ctrl+Shift+Alt+L")},
+           [this] { m_settingsPage->findChild<QCheckBox*>(kShowLabsControl)->toggle(); });
     m_registry.forEach([this](WorkspacePage& page) { addActions(page.windowActions()); });
 }
 
@@ -90,9 +100,10 @@ void MainWindow::buildMenus() {
     m_localAgentActions[0]->setObjectName("miStartTessixService");
     m_localAgentActions[1]->setObjectName("miTestTessixService");
     m_localAgentActions[2]->setObjectName("miStopTessixService");
-    m_localAgentActions << tools->menuAction();
     for (QAction* item : m_localAgentActions)
         item->setVisible(false);
+    // The menu item is the action itself, as for "Projects List".
+    tools->addAction(findChild<QAction*>("Action_Settings"));
 
     QMenu* help = menuBar()->addMenu(tr("&Help"));
     help->addAction(tr("Shortcuts"), this, [this] { showPanelCentered(m_shortcutsPanel); });
