@@ -11,7 +11,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <map>
 
 namespace tessix {
@@ -60,19 +62,29 @@ SettingsPage::SettingsPage(QWidget* parent) : QWidget(parent) {
         }
         addRow(setting, group);
     }
+    // The edits of every group start at one line.
+    int captionWidth = 0;
+    for (QLabel* caption : m_captions)
+        captionWidth = std::max(captionWidth, caption->sizeHint().width());
+    for (QLabel* caption : m_captions)
+        caption->setMinimumWidth(captionWidth);
     m_close = new QPushButton(tr("Close"), m_panel);
     m_close->setObjectName("bCloseSettings");
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(m_close);
     m_panel->bodyLayout()->addLayout(buttons);
-    m_panel->setMinimumWidth(640);
-    m_panel->setMaximumWidth(760);
+    // A fixed width lets the wrapped explanations take the height they need.
+    m_panel->setFixedWidth(720);
     m_panel->show();
 
-    auto* layout = new QGridLayout(this);
-    layout->addWidget(m_panel, 0, 0, Qt::AlignHCenter | Qt::AlignTop);
-    layout->setRowStretch(1, 1);
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    row->addWidget(m_panel);
+    row->addStretch(1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(row);
+    layout->addStretch(1);
 
     connect(m_close, &QPushButton::clicked, this, &SettingsPage::closeRequested);
     connect(m_panel, &CaptionPanel::closed, this, &SettingsPage::closeRequested);
@@ -91,6 +103,7 @@ QWidget* SettingsPage::addRow(const ProgramSetting& setting, QWidget* group) {
         auto* edit = new QLineEdit(qt(setting.defaultValue), group);
         auto* caption = new QLabel(qt(setting.caption) + ":", group);
         caption->setBuddy(edit);
+        m_captions << caption;
         grid->addWidget(caption, row, 0);
         grid->addWidget(edit, row, 1, 1, setting.kind == SettingKind::Text ? 2 : 1);
         if (setting.kind != SettingKind::Text) {
@@ -104,8 +117,15 @@ QWidget* SettingsPage::addRow(const ProgramSetting& setting, QWidget* group) {
     }
     control->setObjectName(qt(setting.control));
     control->setAccessibleDescription(qt(setting.explanation));
-    grid->addWidget(explanationLabel(setting, group), row + 1, setting.kind == SettingKind::Switch ? 0 : 1, 1,
-                    setting.kind == SettingKind::Switch ? 3 : 2);
+    QLabel* explanation = explanationLabel(setting, group);
+    if (setting.kind == SettingKind::Switch) {
+        // Under the check box's text, not under its box.
+        explanation->setIndent(style()->pixelMetric(QStyle::PM_IndicatorWidth) +
+                               style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing));
+        grid->addWidget(explanation, row + 1, 0, 1, 3);
+    } else {
+        grid->addWidget(explanation, row + 1, 1, 1, 2);
+    }
     return control;
 }
 

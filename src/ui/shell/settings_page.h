@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QList>
 #include <QWidget>
 #include <string>
 
+class QLabel;
 class QPushButton;
 
 namespace tessix {
@@ -34,6 +36,7 @@ private:
     QWidget* addRow(const ProgramSetting& setting, QWidget* group);
 
     CaptionPanel* m_panel;
+    QList<QLabel*> m_captions;
     QPushButton* m_close;
 };
 
