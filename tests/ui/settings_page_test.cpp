@@ -3,9 +3,14 @@
 
 #include "desktop_fixture.h"
 #include "project/program_settings.h"
+#include "ui/compare/compare_setup_page.h"
+#include "ui/compare/compare_workspace_page.h"
 #include "ui/export/export_panel.h"
+#include "ui/query/query_page.h"
+#include "ui/query/sql_editor.h"
 #include "ui/shell/page_stack.h"
 #include "ui/shell/settings_page.h"
+#include "ui/shell/shortcuts_panel.h"
 #include "ui/widgets/caption_panel.h"
 #include "util/strings.h"
 #include "util/text_codec.h"
@@ -90,12 +95,22 @@ private slots:
     void theKeysShowThePageAndEscapeOrCloseReturnToThePageBefore() {
         QWidget* start = shownWidget();
         QVERIFY(start != settings());
-        QTest::keyClick(&window(), Qt::Key_O, Qt::ControlModifier | Qt::ShiftModifier);
+        // The keys work while the query editor has the focus.
+        SqlEditor* editor = test::queryPage(window())->editor();
+        editor->setFocus();
+        QTRY_VERIFY(editor->hasFocus());
+        QTest::keyClick(editor, Qt::Key_O, Qt::ControlModifier | Qt::ShiftModifier);
         QCOMPARE(shownWidget(), static_cast<QWidget*>(settings()));
         QVERIFY(settings()->panel()->isVisible());
         QCOMPARE(settings()->panel()->objectName(), QString("panelSettings"));
         QCOMPARE(settings()->panel()->caption(), QString("Settings"));
-        QTest::keyClick(&window(), Qt::Key_Escape);
+        QTRY_VERIFY(QApplication::focusWidget() == settings()->control(kDiffToolControl));
+        // The shortcuts panel closes first, then the page goes, also from inside a field.
+        showPanelCentered(window().shortcutsPanel());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QVERIFY(!window().shortcutsPanel()->isVisible());
+        QCOMPARE(shownWidget(), static_cast<QWidget*>(settings()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         QCOMPARE(shownWidget(), start);
 
         // Tools > "Options" from another page; "Close" brings that page back with its button down.
@@ -119,6 +134,16 @@ private slots:
         QTest::keyClick(&window(), Qt::Key_Escape);
         QCOMPARE(shownWidget(), backup);
         button("bShowQueryPage")->trigger();
+    }
+
+    void theDiffToolSetHereIsTheOneTheComparisonUses() {
+        enter(kDiffToolControl, "sh");
+        auto& compare = *window().pages().find<CompareWorkspacePage>();
+        QVERIFY(QString::fromStdString(compare.diffTool().program).endsWith("/sh"));
+        window().findChild<QAction*>(compare.action().objectName)->trigger();
+        QVERIFY(compare.setupShowing());
+        QCOMPARE(compare.setupPage().diffToolEdit()->text(), QString("sh"));
+        enter(kDiffToolControl, "");
     }
 
     void everySettingHasItsControlExplanationAndBrowseButton() {
