@@ -119,7 +119,7 @@ private slots:
         QVERIFY(backup != start);
         QAction* options = nullptr;
         for (QAction* menu : window().menuBar()->actions())
-            if (menu->text() == "&Tools")
+            if (menu->text() == "&Tools" && menu->isVisible())
                 for (QAction* item : menu->menu()->actions())
                     if (item->text() == "Options")
                         options = item;
