@@ -27,6 +27,8 @@ ControlKind kindOfEntry(const std::string& entry) {
         return ControlKind::ListBox;
     if (entry.ends_with(".Lines"))
         return ControlKind::Memo;
+    if (entry.ends_with(".Checked"))
+        return ControlKind::CheckBox;
     return ControlKind::Edit;
 }
 

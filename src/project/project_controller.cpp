@@ -4,6 +4,7 @@
 #include "project/connection_string.h"
 #include "project/file_times.h"
 #include "project/named_lock.h"
+#include "project/program_settings.h"
 #include "project/project_client.h"
 #include "project/project_list.h"
 #include "project/project_window.h"
@@ -98,7 +99,10 @@ void configureMainWindowStores(FormSettingsStore& applicationSettings, FormSetti
     applicationSettings.singleProjectMode = true;
     applicationSettings.saveFormSize = true;
     applicationSettings.propertiesList = {"edLastSelectedProject.Text", "edSplitterHeight.Value",
-                                          "edWorkStationId.Text", "edTunnels.Items", "edDiffTool.Text"};
+                                          "edWorkStationId.Text", "edTunnels.Items"};
+    // The program settings come last, the diff tool first among them, as older files have them.
+    for (std::string& entry : storedSettingEntries())
+        applicationSettings.propertiesList.push_back(std::move(entry));
     projectSettings.singleProjectMode = false;
     projectSettings.saveFormSize = false;
     projectSettings.propertiesList = {"edBackupRelativePath.Text", "edLastSQL.Lines",

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "project/memory_property_host.h"
+#include "project/program_settings.h"
 #include "project/project.h"
 #include "project/project_window.h"
 
@@ -60,9 +61,11 @@ public:
 
 // The hidden controls of the main window that the two stores mirror.
 inline void addMainWindowControls(MemoryPropertyHost& host) {
-    for (const char* edit :
-         {"edLastSelectedProject", "edWorkStationId", "edBackupRelativePath", "edDiffTool"})
+    for (const char* edit : {"edLastSelectedProject", "edWorkStationId", "edBackupRelativePath"})
         host.addComponent(edit, ControlKind::Edit);
+    for (const ProgramSetting& setting : programSettings())
+        host.addComponent(setting.control,
+                          setting.kind == SettingKind::Switch ? ControlKind::CheckBox : ControlKind::Edit);
     host.addComponent("edSplitterHeight", ControlKind::NumberEdit);
     for (const char* memo : {"edLastSQL", "edNewBackupTables", "edDatabases", "edColumnSizes"})
         host.addComponent(memo, ControlKind::Memo);

@@ -7,6 +7,7 @@
 #include "demo/demo_project.h"
 #include "desktop_fixture.h"
 #include "project/named_lock.h"
+#include "project/program_settings.h"
 #include "project/project_controller.h"
 #include "project/project_details.h"
 #include "table/export_readers.h"
@@ -14,9 +15,11 @@
 #include "ui/backup/backup_workspace_page.h"
 #include "ui/backup/download_progress_panel.h"
 #include "ui/backup/volume_list_view.h"
+#include "ui/shell/settings_page.h"
 #include "util/strings.h"
 #include "util/text_file.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -311,6 +314,33 @@ private slots:
         downloadAndWait();
         QCOMPARE(panel()->status(), QString("Completed"));
         QCOMPARE(panelText("lbDownloadTotals"), QString("Files: 0, Total size: 0"));
+    }
+
+    void withAutoCloseOffACompletedDownloadStaysOpenAndThePanelWritesTheSettingBack() {
+        auto* setting = qobject_cast<QCheckBox*>(window().settingsPage()->control(kAutoCloseDownloadControl));
+        QVERIFY(setting->isChecked());
+        setting->click();
+        // The newest volume again pending: its local copy goes.
+        const std::string volume = m_volumes.back();
+        fs::remove(localName(volume));
+        refreshAndWait();
+        QCOMPARE(list("lvPendingBackups")->topLevelItemCount(), 1);
+        downloadAndWait();
+        QCOMPARE(panel()->status(), QString("Completed"));
+        QCOMPARE(panelText("lbDownloadTotalPercent"), QString("100%"));
+        QVERIFY(panel()->isVisible());
+        QVERIFY(!panel()->autoClose()->isChecked());
+        QCOMPARE(readFileBytes(localName(volume)), readFileBytes(agentBackups() / volume));
+        // Ticked on the panel, the setting follows, and the next completed download closes the panel.
+        panel()->autoClose()->click();
+        QVERIFY(setting->isChecked());
+        panel()->closeButton()->click();
+        fs::remove(localName(volume));
+        refreshAndWait();
+        downloadAndWait();
+        QCOMPARE(panel()->status(), QString("Completed"));
+        QVERIFY(!panel()->isVisible());
+        QVERIFY2(errors().empty(), join(errors(), "\n").c_str());
     }
 
     void examiningAVolumeShowsItsHeadItsContentsAndItsNextSession() {

@@ -59,6 +59,9 @@ private slots:
 
     void everyToolBarButtonFitsAt1280() {
         auto* bar = window().findChild<QToolBar*>("ToolBarMainTop");
+        // With the labs buttons too.
+        window().findChild<QAction*>("ActionShowLabs")->trigger();
+        QTRY_VERIFY(bar->widgetForAction(window().findChild<QAction*>("bQuickBackup"))->isVisible());
         for (QAction* action : bar->actions()) {
             if (!action->isVisible() || action->isSeparator())
                 continue;
@@ -66,6 +69,7 @@ private slots:
             QVERIFY2(button && button->isVisible() && bar->rect().contains(button->geometry()),
                      qPrintable(action->text() + " is not on the tool bar"));
         }
+        window().findChild<QAction*>("ActionShowLabs")->trigger();
     }
 
     void theWindowShowsTheDemoResult() {

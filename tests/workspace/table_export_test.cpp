@@ -44,6 +44,22 @@ TEST_F(TableExport, NamesOfTheFolderAndFiles) {
     EXPECT_EQ(withExportExtension("result.tsv", ExportFormat::Xlsx), "result.tsv.xlsx");
 }
 
+TEST(ExportFolderSetting, AChosenFolderReplacesTheDefaultAndABlankOneDoesNot) {
+    const std::string settings = "/home/u/.config/tessix-studio";
+    struct Case {
+        std::string setting;
+        std::string folder;
+    } cases[] = {
+        {"", settings + "/exports"},
+        {"   ", settings + "/exports"},
+        {"/data/my exports", "/data/my exports"},
+        {"/data/ trailing blank ", "/data/ trailing blank "},
+        {"older/exports", settings + "/older/exports"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(exportFolderOf(settings, c.setting), c.folder) << "setting \"" << c.setting << "\"";
+}
+
 TEST_F(TableExport, RefusesPathCharactersAndAMissingResultWithItsMessages) {
     struct Case {
         std::string fileName;

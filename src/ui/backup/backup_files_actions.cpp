@@ -3,6 +3,7 @@
 #include "backup/volume_extract.h"
 #include "backup/volume_gather.h"
 #include "project/file_times.h"
+#include "project/program_settings.h"
 #include "project/project_controller.h"
 #include "project/project_details.h"
 #include "project/project_operations.h"
@@ -16,6 +17,7 @@
 #include "util/error.h"
 #include "util/reporter.h"
 #include "util/strings.h"
+#include "workspace/export/table_export.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -28,9 +30,9 @@ namespace tessix {
 
 namespace {
 
-// What an extraction writes on this platform: a SQLite file where the desktop's first platform wrote an
-// Access file.
-constexpr const char* kExtractTarget = "exports/exports.db";
+// What an extraction writes into the export folder on this platform: a SQLite file where the desktop's first
+// platform wrote an Access file.
+constexpr const char* kExtractTarget = "exports.db";
 constexpr const char* kErrorLog = "importerrors.log";
 
 QString qt(const std::string& text) {
@@ -167,7 +169,10 @@ void BackupFilesPage::Parts::extractIncrementalVolumes() {
     const std::vector<size_t> selected = localList->selectedRows();
     if (selected.empty())
         return;
-    const std::string target = getSettingsFile(kExtractTarget);
+    const std::string target = (std::filesystem::path(exportFolderOf(
+                                    getSettingsFolder(), context.settings.text(kExportFolderControl))) /
+                                kExtractTarget)
+                                   .string();
     VolumeExtractOptions options;
     const SchemaCache& cache = context.services.projectController().schemaCache();
     options.keyOf = [&cache](const std::string& table) { return cache.getTablePrimaryKey(table); };

@@ -2,7 +2,9 @@
 #include "client/agent_table.h"
 #include "client/request_workers.h"
 #include "project/named_lock.h"
+#include "project/program_settings.h"
 #include "project/project_details.h"
+#include "project/property_host.h"
 #include "ui/backup/backup_files_parts.h"
 #include "ui/shell/gui_dispatcher.h"
 #include "ui/shell/workspace_services.h"
@@ -11,6 +13,7 @@
 #include "workspace/shell/task_list.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QListWidget>
 #include <QPushButton>
 
@@ -45,6 +48,8 @@ void BackupFilesPage::Parts::startDownload() {
     cancelWanted = false;
     downloadButton->setEnabled(false);
     counters = DownloadCounters();
+    // The panel's check box starts from the setting; a toggle on the panel goes back to it.
+    panel->autoClose()->setChecked(context.settings.checked(kAutoCloseDownloadControl));
     panel->start(counters);
     startRefresh([this](bool refreshed) { downloadPass(refreshed); });
 }

@@ -4,6 +4,7 @@
 #include "client/agent_table.h"
 #include "project/backup_settings.h"
 #include "project/named_lock.h"
+#include "project/program_settings.h"
 #include "project/project_controller.h"
 #include "project/project_window.h"
 #include "project/property_host.h"
@@ -15,6 +16,7 @@
 #include "ui/shell/workspace_services.h"
 #include "util/strings.h"
 
+#include <QCheckBox>
 #include <QDesktopServices>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -185,6 +187,8 @@ BackupFilesPage::BackupFilesPage(const PageContext& context, QWidget* parent)
     connect(p.refreshButton, &QPushButton::clicked, this, &BackupFilesPage::refresh);
     connect(p.downloadButton, &QPushButton::clicked, this, &BackupFilesPage::downloadPending);
     connect(p.panel, &DownloadProgressPanel::cancelClicked, this, [&p] { p.cancelWanted = true; });
+    connect(p.panel->autoClose(), &QCheckBox::toggled, this,
+            [&p](bool on) { p.context.settings.setChecked(kAutoCloseDownloadControl, on); });
     connect(p.localList, &QTreeWidget::itemSelectionChanged, this, [&p] {
         if (!p.selectedVolume().empty())
             p.examineSelected();

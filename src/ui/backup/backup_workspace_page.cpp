@@ -133,7 +133,8 @@ QString BackupWorkspacePage::caption() const {
 PageAction BackupWorkspacePage::action() const {
     return {.objectName = "bQuickBackup",
             .caption = tr(" Quick Backup"),
-            .icon = themeIcon("document-save", QStyle::SP_DriveHDIcon)};
+            .icon = themeIcon("document-save", QStyle::SP_DriveHDIcon),
+            .labs = true};
 }
 
 QWidget* BackupWorkspacePage::widget() const {

@@ -763,8 +763,9 @@ std::unique_ptr<AgentTable> CompareWorkspacePage::createTargetClient() const {
 DiffToolChoice CompareWorkspacePage::diffTool() const {
     const char* path = std::getenv("PATH");
     const std::string searchPath = path ? path : "";
+    // The stored control, which the Settings page and the setup page's mirror both change.
     return chooseDiffTool(
-        m_setup->diffToolEdit()->text().toStdString(),
+        m_context.settings.text(kDiffToolControl),
         [&searchPath](const std::string& program) { return findProgramOnPath(program, searchPath); });
 }
 

@@ -106,7 +106,7 @@ ExportFormat ExportPanel::shownFormat() const {
 }
 
 std::string ExportPanel::exportFolder() const {
-    return exportFolderOf(m_settingsFolder);
+    return exportFolderOf(m_settingsFolder, folderSetting ? folderSetting() : std::string());
 }
 
 std::string ExportPanel::exportShownPage() {

@@ -18,7 +18,8 @@ class Reporter;
 class Table;
 
 // The export panel: the result table to a SQLite database file (a new table per export), an XML data
-// packet, a TSV file or an Excel workbook in the export folder ("exports" in the settings folder). The
+// packet, a TSV file or an Excel workbook in the export folder (the setting's folder, or "exports" in the
+// settings folder). The
 // page shown decides what "Export" writes; XML, TSV and workbook files never replace an existing file and
 // are shown in the file manager once written.
 class ExportPanel : public CaptionPanel {
@@ -36,6 +37,8 @@ public:
     std::function<void(const std::string& path)> showFile;
     // Opens the export folder (the desktop's default program by default).
     std::function<void(const std::string& folder)> openFolder;
+    // The export folder setting as it stands (empty: the default folder).
+    std::function<std::string()> folderSetting;
 
     // The project's agent host and database id, which name the SQLite file.
     void setProject(const std::string& tunnelHostName, const std::string& databaseId);

@@ -39,7 +39,8 @@ QString ImportWorkspacePage::caption() const {
 PageAction ImportWorkspacePage::action() const {
     return {.objectName = "bShowImportPage",
             .caption = QObject::tr(" Import"),
-            .icon = themeIcon("document-import", QStyle::SP_ArrowDown)};
+            .icon = themeIcon("document-import", QStyle::SP_ArrowDown),
+            .labs = true};
 }
 
 QWidget* ImportWorkspacePage::widget() const {

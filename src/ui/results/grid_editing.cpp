@@ -1,6 +1,7 @@
 #include "ui/results/grid_editing.h"
 
 #include "client/agent_table.h"
+#include "project/program_settings.h"
 #include "project/project_controller.h"
 #include "project/project_details.h"
 #include "project/schema_cache.h"
@@ -46,6 +47,9 @@ GridEditing::GridEditing(WorkspaceServices& services, ResultViews& views, QWidge
     m_exportPanel->currentTable = [this] { return result(); };
     m_exportPanel->updateTable = [this] { return m_views.grid()->editBar()->updateTable().toStdString(); };
     m_exportPanel->columnWidths = [this] { return m_views.grid()->columnWidths(); };
+    m_exportPanel->folderSetting = [this] {
+        return m_services.projectController().applicationSettings().owner().text(kExportFolderControl);
+    };
 
     ResultGrid* grid = views.grid();
     GridEditBar* bar = grid->editBar();

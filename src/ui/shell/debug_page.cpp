@@ -34,7 +34,6 @@ DebugPage::DebugPage(const QList<QAction*>& commands, QWidget* parent) : QWidget
     applicationForm->addRow("edSplitterHeight", splitter);
     applicationForm->addRow("edWorkStationId", named<QLineEdit>("edWorkStationId", application));
     applicationForm->addRow("edTunnels", named<QListWidget>("edTunnels", application));
-    applicationForm->addRow("edDiffTool", named<QLineEdit>("edDiffTool", application));
 
     auto* project = new QGroupBox(tr("Project"), this);
     auto* projectForm = new QFormLayout(project);

@@ -7,7 +7,8 @@ class QAction;
 
 namespace tessix {
 
-// The "_Debug" page: the hidden controls the two settings stores mirror ("Application" and "Project"), and
+// The "_Debug" page: the hidden controls the two settings stores mirror ("Application" and "Project"; the
+// program settings have their own page), and
 // the current query page's file name ("edCurrentEditorFileName", which the query editor fills), and a button
 // for each developer command of the pages.
 class DebugPage : public QWidget {

@@ -15,6 +15,7 @@
 #include "ui/shell/page_stack.h"
 #include "ui/shell/please_wait_panel.h"
 #include "ui/shell/project_picker.h"
+#include "ui/shell/settings_page.h"
 #include "ui/shell/shortcuts_panel.h"
 #include "ui/shell/tasks_panel.h"
 #include "ui/shell/widget_property_host.h"
@@ -51,12 +52,15 @@ MainWindow::MainWindow(const CommandLine& commandLine, Reporter& reporter, Proje
     m_registry.forEach([&debugCommands](WorkspacePage& page) { debugCommands << page.debugPageActions(); });
     m_debugPage = new DebugPage(debugCommands, m_pages);
     m_pages->addWidget(m_debugPage);
+    m_settingsPage = new SettingsPage(m_pages);
+    m_pages->addWidget(m_settingsPage);
     setCentralWidget(withSidePanels(m_registry, m_pages));
     buildPanels();
     buildStatusBar();
     buildActions();
     buildMenus();
     buildToolBar();
+    connectSettingsPage();
 
     m_projectWindow = std::make_unique<MainProjectWindow>(*this);
     m_projectList = std::make_unique<ProjectList>();

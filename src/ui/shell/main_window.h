@@ -9,6 +9,7 @@
 #include "workspace/shell/task_list.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <memory>
 
 class QLabel;
@@ -26,6 +27,7 @@ class ProjectController;
 class RequestWorkers;
 class ShortcutsPanel;
 class ProjectList;
+class SettingsPage;
 class TasksPanel;
 class WidgetPropertyHost;
 
@@ -94,19 +96,27 @@ public:
 
     // --- pages and panels ---
     const PageRegistry& pages() const { return m_registry; }
-    // The page shown; null while the debug page shows.
+    // The page shown; null while the debug or the settings page shows.
     WorkspacePage* currentPage() const;
     PleaseWaitPanel* pleaseWaitMain() const { return m_pleaseWaitMain; }
     PleaseWaitPanel* pleaseWaitGeneric() const { return m_pleaseWaitGeneric; }
     TasksPanel* tasksPanel() const { return m_tasksPanel; }
     MessagesPanel* messagesPanel() const { return m_messagesPanel; }
     ShortcutsPanel* shortcutsPanel() const { return m_shortcutsPanel; }
+<<<<<<< HEAD
     // The shortcuts help of the window as it is now: the keys of its own actions and of every page's.
     QString shortcutsText() const;
     // Help > Shortcuts: the panel with the text of the moment, centred.
     void showShortcuts();
     // Help > About: the about box, closed by the user (it deletes itself).
     void showAbout();
+=======
+    SettingsPage* settingsPage() const { return m_settingsPage; }
+    // Shows the settings page (Tools > "Options", Ctrl+Shift+O), remembering the page shown before.
+    void showSettingsPage();
+    // Brings back the page shown before the settings page; false when the settings page is not shown.
+    bool closeSettingsPage();
+>>>>>>> settings
     AlertCenter& alerts() { return m_alerts; }
     // The window title the program started with.
     const QString& firstTitle() const { return m_firstTitle; }
@@ -137,6 +147,10 @@ private:
     void buildToolBar();
     void buildStatusBar();
     void buildPanels();
+    // Binds the settings page's controls to what they change (the code page, completion, labs buttons).
+    void connectSettingsPage();
+    // Applies the code page the settings page names; an unknown one is reported and the one in use kept.
+    void applyAnsiCodePage();
     void showTasksPanel();
     bool handleEscape();
     void openStartProject();
@@ -174,6 +188,8 @@ private:
     // The task groups the main please-wait panel's Cancel cancels.
     std::vector<std::string> m_mainPanelGroups;
     DebugPage* m_debugPage = nullptr;
+    SettingsPage* m_settingsPage = nullptr;
+    QPointer<QWidget> m_beforeSettings;
     PleaseWaitPanel* m_pleaseWaitMain = nullptr;
     PleaseWaitPanel* m_pleaseWaitGeneric = nullptr;
     TasksPanel* m_tasksPanel = nullptr;

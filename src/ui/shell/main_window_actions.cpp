@@ -3,10 +3,12 @@
 #include "client/agent_table.h"
 #include "client/client_environment.h"
 #include "client/local_agent_host.h"
+#include "project/program_settings.h"
 #include "project/project_controller.h"
 #include "ui/shell/debug_page.h"
 #include "ui/shell/main_window.h"
 #include "ui/shell/page_stack.h"
+#include "ui/shell/settings_page.h"
 #include "ui/shell/shell_services.h"
 #include "ui/shell/shortcuts_panel.h"
 #include "ui/widgets/icons.h"
@@ -14,6 +16,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QLayout>
 #include <QMenuBar>
 #include <QToolBar>
@@ -38,7 +41,15 @@ void MainWindow::buildActions() {
         if (!current || !current->editorHasFocus())
             m_pages->setCurrentWidget(m_debugPage);
     })->setText(tr("Debug page and developer commands"));
-    action("ActionEscape", {Qt::Key_Escape}, [this] { handleEscape(); })->setText(tr("Close the open panel"));
+    action("ActionEscape", {Qt::Key_Escape}, [this] {
+        if (!handleEscape())
+            closeSettingsPage();
+    })->setText(tr("Close the open panel"));
+    action("Action_Settings", {QKeySequence("Ctrl+Shift+O")}, &MainWindow::showSettingsPage)
+        ->setText(tr("Options"));
+    action("ActionShowLabs", {QKeySequence("Ctrl+Shift+Alt+L")},
+           [this] { m_settingsPage->findChild<QCheckBox*>(kShowLabsControl)->toggle(); })
+        ->setText(tr("Show labs"));
     m_registry.forEach([this](WorkspacePage& page) { addActions(page.windowActions()); });
 }
 
@@ -93,9 +104,10 @@ void MainWindow::buildMenus() {
     m_localAgentActions[0]->setObjectName("miStartTessixService");
     m_localAgentActions[1]->setObjectName("miTestTessixService");
     m_localAgentActions[2]->setObjectName("miStopTessixService");
-    m_localAgentActions << tools->menuAction();
     for (QAction* item : m_localAgentActions)
         item->setVisible(false);
+    // The menu item is the action itself, as for "Projects List".
+    tools->addAction(findChild<QAction*>("Action_Settings"));
 
     QMenu* help = menuBar()->addMenu(tr("&Help"));
     help->addAction(tr("Shortcuts"), this, &MainWindow::showShortcuts)->setObjectName("miShortcuts");

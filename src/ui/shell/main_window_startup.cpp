@@ -58,6 +58,7 @@ void MainWindow::showEvent(QShowEvent* event) {
 
 void MainWindow::onFirstShow() {
     m_projects->applicationSettings().formShown();
+    applyAnsiCodePage();
     const std::string lastSelected = m_host->text("edLastSelectedProject");
     m_projects->closeCurrentProject();
     m_host->setText("edLastSelectedProject", lastSelected);

@@ -23,6 +23,8 @@ QAction* PageStack::addPage(WorkspacePage& page) {
     button->setCheckable(true);
     button->setChecked(count() == 1);
     m_buttons->addAction(button);
+    if (wanted.labs)
+        m_labButtons << button;
     connect(button, &QAction::triggered, this, [this, &page] { showPage(page); });
     m_buttonOf[&page] = button;
     m_pageOf[page.widget()] = &page;
@@ -32,6 +34,19 @@ QAction* PageStack::addPage(WorkspacePage& page) {
 WorkspacePage* PageStack::currentPage() const {
     const auto found = m_pageOf.find(currentWidget());
     return found == m_pageOf.end() ? nullptr : found->second;
+}
+
+void PageStack::showWidget(QWidget* widget) {
+    const auto found = m_pageOf.find(widget);
+    if (found != m_pageOf.end())
+        showPage(*found->second);
+    else
+        setCurrentWidget(widget);
+}
+
+void PageStack::setLabsVisible(bool visible) {
+    for (QAction* button : m_labButtons)
+        button->setVisible(visible);
 }
 
 void PageStack::showPage(WorkspacePage& page) {

@@ -24,11 +24,18 @@ public:
     // The page shown; null before any was added.
     WorkspacePage* currentPage() const;
 
+    // Shows the widget of the stack: a registered page as showPage does, another one (the debug or settings
+    // page) as it is.
+    void showWidget(QWidget* widget);
+    // Shows or hides the buttons of the labs pages.
+    void setLabsVisible(bool visible);
+
     void showPage(WorkspacePage& page) override;
     bool isCurrentPage(const WorkspacePage& page) const override;
 
 private:
     QActionGroup* m_buttons;
+    QList<QAction*> m_labButtons;
     std::map<const WorkspacePage*, QAction*> m_buttonOf;
     std::map<const QWidget*, WorkspacePage*> m_pageOf;
 };

@@ -27,6 +27,8 @@ struct PageAction {
     QString caption;
     QIcon icon = {};
     QList<QKeySequence> keys = {};
+    // A labs page: its button shows only while "Show labs" is on (the page stays reachable otherwise).
+    bool labs = false;
 };
 
 // A task group whose cancel a page handles (the requests it starts carry that group).

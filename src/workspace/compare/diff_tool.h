@@ -1,15 +1,13 @@
 #pragma once
 
+#include "project/program_settings.h"
+
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace tessix {
-
-// The control of the application settings that names the external diff program, and its caption.
-inline constexpr const char* kDiffToolControl = "edDiffTool";
-inline constexpr const char* kDiffToolCaption = "Diff tool";
 
 // The programs tried, in this order, when the setting is empty.
 const std::vector<std::string>& defaultDiffTools();

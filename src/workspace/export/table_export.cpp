@@ -4,6 +4,7 @@
 #include "util/error.h"
 #include "util/file_names.h"
 #include "util/reporter.h"
+#include "util/strings.h"
 
 #include <filesystem>
 
@@ -19,8 +20,9 @@ bool hasSource(const Table* table) {
 
 } // namespace
 
-std::string exportFolderOf(const std::string& settingsFolder) {
-    return (fs::path(settingsFolder) / "exports").string();
+std::string exportFolderOf(const std::string& settingsFolder, const std::string& setting) {
+    const bool blank = trim(setting).empty();
+    return (fs::path(settingsFolder) / (blank ? std::string("exports") : setting)).string();
 }
 
 void createExportFolder(const std::string& folder) {

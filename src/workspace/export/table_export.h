@@ -11,8 +11,9 @@ namespace tessix {
 
 class Reporter;
 
-// The export folder: "exports" in the settings folder.
-std::string exportFolderOf(const std::string& settingsFolder);
+// The export folder: the folder the setting names (a relative one inside the settings folder), or
+// "exports" in the settings folder when the setting is empty or blank.
+std::string exportFolderOf(const std::string& settingsFolder, const std::string& setting = {});
 
 // Creates the folder (and its parents) when missing; throws Error "Cannot create folder ..." otherwise.
 void createExportFolder(const std::string& folder);
