@@ -103,20 +103,17 @@ public:
     TasksPanel* tasksPanel() const { return m_tasksPanel; }
     MessagesPanel* messagesPanel() const { return m_messagesPanel; }
     ShortcutsPanel* shortcutsPanel() const { return m_shortcutsPanel; }
-<<<<<<< HEAD
     // The shortcuts help of the window as it is now: the keys of its own actions and of every page's.
     QString shortcutsText() const;
     // Help > Shortcuts: the panel with the text of the moment, centred.
     void showShortcuts();
     // Help > About: the about box, closed by the user (it deletes itself).
     void showAbout();
-=======
     SettingsPage* settingsPage() const { return m_settingsPage; }
     // Shows the settings page (Tools > "Options", Ctrl+Shift+O), remembering the page shown before.
     void showSettingsPage();
     // Brings back the page shown before the settings page; false when the settings page is not shown.
     bool closeSettingsPage();
->>>>>>> settings
     AlertCenter& alerts() { return m_alerts; }
     // The window title the program started with.
     const QString& firstTitle() const { return m_firstTitle; }
