@@ -1,7 +1,5 @@
 #pragma once
 
-#include "client/local_agent_host.h"
-
 #include <QProcess>
 #include <QTest>
 #include <filesystem>
@@ -23,7 +21,8 @@ public:
             process.kill();
             process.waitForFinished();
         }
-        stopLocalAgent(agentFolder());
+        // This process may not know where the agent program is: the one the tests are built with stops it.
+        QProcess::execute(TESSIX_AGENT_BINARY, {"--stop", QString::fromStdString(agentFolder().string())});
     }
     ForeignCopy(const ForeignCopy&) = delete;
     ForeignCopy& operator=(const ForeignCopy&) = delete;
