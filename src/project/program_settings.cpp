@@ -1,5 +1,12 @@
 #include "project/program_settings.h"
 
+#include "project/memory_property_host.h"
+#include "project/store_properties.h"
+#include "util/ini_sections.h"
+#include "util/reporter.h"
+#include "util/strings.h"
+#include "util/text_file.h"
+
 #include <algorithm>
 
 namespace tessix {
@@ -72,6 +79,19 @@ std::vector<std::string> storedSettingEntries() {
         if (setting.stored)
             entries.push_back(storeEntryOf(setting));
     return entries;
+}
+
+std::string storedAnsiCodePage(const std::filesystem::path& applicationSettingsFile) {
+    if (!std::filesystem::exists(applicationSettingsFile))
+        return {};
+    // Read as the store reads it, so that the value's escapes come off the same way.
+    MemoryPropertyHost host;
+    host.addComponent(kAnsiCodePageControl, ControlKind::Edit);
+    const std::string header = "[" + std::string(kAnsiCodePageControl) + ".Text]";
+    SilentReporter silent;
+    applyStoredPropertyValue(host, kAnsiCodePageControl, "Text",
+                             readIniSectionValue(readTextFileLines(applicationSettingsFile), header), silent);
+    return trim(host.text(kAnsiCodePageControl));
 }
 
 } // namespace tessix

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,5 +48,9 @@ std::string storeEntryOf(const ProgramSetting& setting);
 
 // The store entries of the stored settings, in catalog order.
 std::vector<std::string> storedSettingEntries();
+
+// The ANSI code page kept in the application settings file, for the programs that read the file without the
+// window; empty when the file keeps none.
+std::string storedAnsiCodePage(const std::filesystem::path& applicationSettingsFile);
 
 } // namespace tessix

@@ -3,6 +3,7 @@
 #include "project/program_settings.h"
 #include "project/project_controller.h"
 #include "util/reporter.h"
+#include "util/temp_folder.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -47,6 +48,26 @@ TEST(ProgramSettings, EachSettingHasAUniqueControlACaptionAnExplanationAndAFitti
     EXPECT_EQ(storeEntryOf(*findProgramSetting(kAutoCloseDownloadControl)),
               "cbSettingAutoCloseDownload.Checked");
     EXPECT_EQ(storeEntryOf(*findProgramSetting(kAnsiCodePageControl)), "ansi_code_page.Text");
+}
+
+// tessix-cli reads the code page from the file the desktop's store wrote, escapes and all.
+TEST(ProgramSettings, TheCodePageIsReadBackFromTheFileTheStoreWrote) {
+    test::TempFolder folder;
+    const std::filesystem::path file = folder.path() / "tessix.ini";
+    EXPECT_EQ(storedAnsiCodePage(file), "");
+    for (const std::string& page : {std::string("CP1251"), std::string(" cp1250 "), std::string()}) {
+        MemoryPropertyHost host;
+        RecordingReporter reporter;
+        FormSettingsStore application(host, reporter);
+        FormSettingsStore project(host, reporter);
+        configureMainWindowStores(application, project);
+        for (const std::string& entry : application.propertiesList)
+            host.addComponent(entry.substr(0, entry.find('.')), ControlKind::Edit);
+        host.setText(kAnsiCodePageControl, page);
+        application.projectFn = file.string();
+        application.saveProject();
+        EXPECT_EQ(storedAnsiCodePage(file), page == " cp1250 " ? "cp1250" : page) << page;
+    }
 }
 
 } // namespace tessix
