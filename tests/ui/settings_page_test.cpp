@@ -315,6 +315,17 @@ private slots:
         QCOMPARE(m_desktop->errors().size(), size_t(1));
         QVERIFY(m_desktop->errors().front().find("NO-SUCH-PAGE") != std::string::npos);
     }
+
+    // Import and Quick Backup start hidden, but for the demo and "debug". Last: it restarts the window.
+    void theLabsButtonsStartAsTheCommandLineSays() {
+        for (const auto& [arguments, shown] : std::vector<std::pair<std::vector<std::string>, bool>>{
+                 {{}, false}, {{"demo"}, true}, {{"debug"}, true}}) {
+            restart(arguments);
+            QCOMPARE(control<QCheckBox>(kShowLabsControl)->isChecked(), shown);
+            QCOMPARE(buttonShown("bShowImportPage"), shown);
+            QCOMPARE(buttonShown("bQuickBackup"), shown);
+        }
+    }
 };
 
 QTEST_MAIN(SettingsPageTest)

@@ -47,7 +47,8 @@ void MainWindow::connectSettingsPage() {
     }
 
     auto* labs = qobject_cast<QCheckBox*>(m_settingsPage->control(kShowLabsControl));
-    labs->setChecked(m_commandLine.hasSwitch("debug"));
+    // The demo shows every workspace, as "debug" does.
+    labs->setChecked(m_commandLine.hasSwitch("debug") || m_commandLine.hasSwitch("demo"));
     m_pages->setLabsVisible(labs->isChecked());
     connect(labs, &QCheckBox::toggled, m_pages, &PageStack::setLabsVisible);
 }
