@@ -4,6 +4,7 @@
 #include "client/client_environment.h"
 #include "client/local_agent_host.h"
 #include "client/request_workers.h"
+#include "project/project_controller.h"
 #include "project/project_operations.h"
 #include "project/settings_folder.h"
 #include "ui/built_in_pages.h"
@@ -105,6 +106,15 @@ public:
                 return !window->tasks().tasksInProgress() && !window->mainClient().requestState().busy;
             },
             milliseconds);
+    }
+
+    // Waits until the open project's schema cache holds objects and no request is left.
+    bool waitUntilSchemaCached(int milliseconds = 20000) {
+        return waitUntilIdle() &&
+               QTest::qWaitFor(
+                   [this] { return !window->projectController().schemaCache().objects().empty(); },
+                   milliseconds) &&
+               waitUntilIdle();
     }
 
     std::vector<std::string> errors() const { return reporter.texts(RecordingReporter::Kind::Error); }

@@ -84,9 +84,7 @@ private slots:
     void initTestCase() {
         m_sandbox = std::make_unique<test::DesktopSandbox>();
         m_desktop = std::make_unique<test::Desktop>();
-        QVERIFY(m_desktop->waitUntilIdle());
-        QTRY_VERIFY_WITH_TIMEOUT(!project().schemaCache().objects().empty(), 20000);
-        QVERIFY(m_desktop->waitUntilIdle());
+        QVERIFY(m_desktop->waitUntilSchemaCached());
     }
     void cleanupTestCase() {
         m_desktop.reset();
