@@ -11,7 +11,8 @@ a leading "/"; a value follows "=" or ":".
 
   PROJECT                  open the saved project of that name
   project=NAME             open the saved project NAME
-  demo                     open the demo project (made on first use)
+  demo                     open the demo project (made on first use), with the
+                           Import and Quick Backup buttons shown
   get_db_schema            generate the named project's database text, then end:
                            status 0 when it was written, 1 otherwise
   incremental_backup       run the named project's incremental backup without
@@ -26,7 +27,8 @@ a leading "/"; a value follows "=" or ":".
   dateoffset=DAYS          days added to that day (may be negative)
   noinstall                keep the settings beside the program file in place of
                            ~/.config/tessix-studio
-  debug                    save every reply and loaded data packet
+  debug                    save every reply and loaded data packet, and show the
+                           Import and Quick Backup buttons
   debug_autocomplete       show the code completion's debug panel from the start
   exit_when_shown          end as soon as the main window is up (start-up timing)
   --help                   print this help and end
