@@ -2,9 +2,9 @@
 
 #include "project/program_settings.h"
 #include "ui/widgets/caption_panel.h"
+#include "ui/widgets/file_browse_button.h"
 
 #include <QCheckBox>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -31,18 +31,6 @@ QLabel* explanationLabel(const ProgramSetting& setting, QWidget* parent) {
     label->setWordWrap(true);
     label->setForegroundRole(QPalette::PlaceholderText);
     return label;
-}
-
-// Fills the edit with a program or folder picked in a file dialog; nothing changes when it is cancelled.
-void browse(SettingKind kind, QLineEdit* edit) {
-    const QString picked =
-        kind == SettingKind::Folder
-            ? QFileDialog::getExistingDirectory(edit, QObject::tr("Choose a folder"), edit->text())
-            : QFileDialog::getOpenFileName(edit, QObject::tr("Choose a program"), edit->text());
-    if (picked.isEmpty())
-        return;
-    edit->setText(picked);
-    emit edit->editingFinished();
 }
 
 } // namespace
@@ -109,8 +97,10 @@ QWidget* SettingsPage::addRow(const ProgramSetting& setting, QWidget* group) {
         if (setting.kind != SettingKind::Text) {
             auto* browseButton = new QPushButton(tr("Browse..."), group);
             browseButton->setObjectName(qt(setting.control) + "Browse");
-            connect(browseButton, &QPushButton::clicked, edit,
-                    [kind = setting.kind, edit] { browse(kind, edit); });
+            connect(browseButton, &QPushButton::clicked, edit, [kind = setting.kind, edit] {
+                chooseIntoBox(*edit,
+                              kind == SettingKind::Folder ? ChooserTarget::Folder : ChooserTarget::File);
+            });
             grid->addWidget(browseButton, row, 2);
         }
         control = edit;
